@@ -1,0 +1,43 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <string>
+
+namespace zelmora {
+
+using TimePoint = std::chrono::system_clock::time_point;
+
+// A point in time broken down in the machine's local time zone.
+struct LocalDateTime {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// The programs' one clock. Tests fix it and move it by hand, so pages and file names are exact.
+class Clock {
+public:
+    static Clock& Instance();
+
+    TimePoint Now() const;
+    void Fix(TimePoint at);
+    void Advance(std::chrono::seconds by);
+    void Release();
+
+private:
+    Clock() = default;
+
+    std::atomic<bool> fixed_{false};
+    std::atomic<TimePoint::rep> fixedAt_{0};
+};
+
+LocalDateTime ToLocal(TimePoint at);
+TimePoint FromLocal(const LocalDateTime& local);
+// "YYYY-MM-DD HH:MM:SS" in local time: how points in time are stored in the database.
+std::string FormatStoredTime(TimePoint at);
+
+}  // namespace zelmora
