@@ -35,16 +35,21 @@ std::string MatchingMask(const std::string& value, std::size_t stars)
     return mask + "\\*";
 }
 
+// Times scoring `value` against `mask`, which should give `expected`.
+void RunAccepts(benchmark::State& state, const std::string& value, const std::string& mask, bool expected)
+{
+    TTextAnswer answer;
+    answer.SetRight(mask);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(answer.Accepts(value));
+    if (answer.Accepts(value) != expected)
+        state.SkipWithError("the mask scored wrongly");
+}
+
 void MaskMatches(benchmark::State& state)
 {
     const std::string value = MakeValue(static_cast<std::size_t>(state.range(0)));
-    TTextAnswer answer;
-    answer.SetRight(MatchingMask(value, static_cast<std::size_t>(state.range(1))));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(answer.Accepts(value));
-    if (!answer.Accepts(value))
-        state.SkipWithError("the mask should match");
-    state.SetComplexityN(state.range(0) * state.range(1));
+    RunAccepts(state, value, MatchingMask(value, static_cast<std::size_t>(state.range(1))), true);
 }
 
 // The classic trap for backtracking matchers: stars around literals that almost match
@@ -55,13 +60,7 @@ void MaskNearMisses(benchmark::State& state)
     std::string mask;
     for (std::int64_t i = 0; i < state.range(1); ++i)
         mask += "\\*AAAAAAAB";
-    mask += "\\*";
-    TTextAnswer answer;
-    answer.SetRight(mask);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(answer.Accepts(value));
-    if (answer.Accepts(value))
-        state.SkipWithError("the mask should not match");
+    RunAccepts(state, value, mask + "\\*", false);
 }
 
 // Many stars around single characters: every literal found at once.
@@ -71,13 +70,7 @@ void MaskManyShortLiterals(benchmark::State& state)
     std::string mask;
     for (std::int64_t i = 0; i < state.range(1); ++i)
         mask += "\\*A";
-    mask += "\\*B";
-    TTextAnswer answer;
-    answer.SetRight(mask);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(answer.Accepts(value));
-    if (!answer.Accepts(value))
-        state.SkipWithError("the mask should match");
+    RunAccepts(state, value, mask + "\\*B", true);
 }
 
 void Sizes(benchmark::internal::Benchmark* bench)

@@ -3,6 +3,8 @@
 #include "model/QuestionManager.h"
 #include "model/kinds/QuestionKinds.h"
 
+#include <gtest/gtest.h>
+
 namespace zelmora::testing {
 
 std::unique_ptr<TQuestion> MakeQuestion(int kind, std::initializer_list<AnswerSpec> answers)
@@ -32,6 +34,14 @@ void GiveValues(TQuestion& question, const std::vector<std::string>& values)
 {
     for (std::size_t i = 0; i < values.size(); ++i)
         question.Answers.Items(static_cast<int>(i)).Given = values[i];
+}
+
+void ExpectScore(TQuestion& question, const ScoreCase& scoreCase)
+{
+    GiveValues(question, scoreCase.given);
+    const TItemResult result = question.ComputeResult();
+    EXPECT_EQ(result.Current, scoreCase.current) << scoreCase.name;
+    EXPECT_EQ(result.Answered, scoreCase.answered) << scoreCase.name;
 }
 
 std::vector<int> SelectedIndexes(const TQuestionRefList& selection)

@@ -27,6 +27,28 @@ void AddSingleQuestions(TTestDoc& doc, int count, int rating = 1);
 // Gives each answer of `question` the value of the same position.
 void GiveValues(TQuestion& question, const std::vector<std::string>& values);
 
+// Given values for every answer of a question and what the question then scores.
+struct ScoreCase {
+    const char* name;
+    std::vector<std::string> given;
+    int current;
+    bool answered;
+};
+
+// Scores a fresh question from `make` with each case's values and checks the outcome.
+template <class Make>
+void ExpectScores(Make make, const std::vector<ScoreCase>& cases);
+void ExpectScore(TQuestion& question, const ScoreCase& scoreCase);
+
+template <class Make>
+void ExpectScores(Make make, const std::vector<ScoreCase>& cases)
+{
+    for (const ScoreCase& scoreCase : cases) {
+        std::unique_ptr<TQuestion> question = make();
+        ExpectScore(*question, scoreCase);
+    }
+}
+
 // The indexes of the questions in a selection, in order.
 std::vector<int> SelectedIndexes(const TQuestionRefList& selection);
 

@@ -28,25 +28,13 @@ TEST(BoxQuest, ChoiceOrderDoesNotFollowTheAnswers)
 
 TEST(BoxQuest, MatchesScoreWhenEqualWithoutRegardToCase)
 {
-    struct Case {
-        const char* name;
-        std::vector<std::string> given;
-        int current;
-        bool answered;
-    };
-    const Case cases[] = {
-        {"all right", {"ПАРИЖ", " мАДРИД "}, 5, true},
-        {"one right", {"Париж", "Париж"}, 2, true},
-        {"none right", {"Мадрид", "Париж"}, 0, true},
-        {"one left empty", {"Париж", " "}, 0, false},
-    };
-    for (const Case& c : cases) {
-        auto question = testing::MakeQuestion(kBoxKind, {{2, "Париж"}, {3, "Мадрид"}});
-        testing::GiveValues(*question, c.given);
-        const TItemResult result = question->ComputeResult();
-        EXPECT_EQ(result.Current, c.current) << c.name;
-        EXPECT_EQ(result.Answered, c.answered) << c.name;
-    }
+    testing::ExpectScores([] { return testing::MakeQuestion(kBoxKind, {{2, "Париж"}, {3, "Мадрид"}}); },
+                          {
+                              {"all right", {"ПАРИЖ", " мАДРИД "}, 5, true},
+                              {"one right", {"Париж", "Париж"}, 2, true},
+                              {"none right", {"Мадрид", "Париж"}, 0, true},
+                              {"one left empty", {"Париж", " "}, 0, false},
+                          });
 }
 
 }  // namespace

@@ -5,31 +5,17 @@
 namespace zelmora {
 namespace {
 
-using testing::GiveValues;
 using testing::MakeQuestion;
-
-struct ChoiceCase {
-    const char* name;
-    std::vector<std::string> given;
-    int current;
-    bool answered;
-};
 
 TEST(RadioQuest, LastChosenAnswerScores)
 {
-    const ChoiceCase cases[] = {
-        {"none chosen", {"", "", ""}, 0, false},
-        {"one chosen", {"", "1", ""}, 3, true},
-        {"two chosen, the later wins", {"1", "", "1"}, -1, true},
-        {"only exactly 1 chooses", {"1 ", "yes", "on"}, 0, false},
-    };
-    for (const ChoiceCase& c : cases) {
-        auto question = MakeQuestion(kSingleKind, {{2}, {3}, {-1}});
-        GiveValues(*question, c.given);
-        const TItemResult result = question->ComputeResult();
-        EXPECT_EQ(result.Current, c.current) << c.name;
-        EXPECT_EQ(result.Answered, c.answered) << c.name;
-    }
+    testing::ExpectScores([] { return MakeQuestion(kSingleKind, {{2}, {3}, {-1}}); },
+                          {
+                              {"none chosen", {"", "", ""}, 0, false},
+                              {"one chosen", {"", "1", ""}, 3, true},
+                              {"two chosen, the later wins", {"1", "", "1"}, -1, true},
+                              {"only exactly 1 chooses", {"1 ", "yes", "on"}, 0, false},
+                          });
 }
 
 TEST(RadioQuest, MaxIsTheBestAnswer)
@@ -41,20 +27,14 @@ TEST(RadioQuest, MaxIsTheBestAnswer)
 
 TEST(CheckQuest, ChosenAnswersAddUpUnlessOneIsWorthNothing)
 {
-    const ChoiceCase cases[] = {
-        {"none chosen", {"", "", "", ""}, 0, false},
-        {"two right", {"1", "1", "", ""}, 5, true},
-        {"a negative one subtracts", {"1", "1", "1", ""}, 3, true},
-        {"a worthless one spoils all", {"1", "1", "", "1"}, 0, true},
-        {"only the worthless one", {"", "", "", "1"}, 0, true},
-    };
-    for (const ChoiceCase& c : cases) {
-        auto question = MakeQuestion(kCheckKind, {{2}, {3}, {-2}, {0}});
-        GiveValues(*question, c.given);
-        const TItemResult result = question->ComputeResult();
-        EXPECT_EQ(result.Current, c.current) << c.name;
-        EXPECT_EQ(result.Answered, c.answered) << c.name;
-    }
+    testing::ExpectScores([] { return MakeQuestion(kCheckKind, {{2}, {3}, {-2}, {0}}); },
+                          {
+                              {"none chosen", {"", "", "", ""}, 0, false},
+                              {"two right", {"1", "1", "", ""}, 5, true},
+                              {"a negative one subtracts", {"1", "1", "1", ""}, 3, true},
+                              {"a worthless one spoils all", {"1", "1", "", "1"}, 0, true},
+                              {"only the worthless one", {"", "", "", "1"}, 0, true},
+                          });
     EXPECT_EQ(MakeQuestion(kCheckKind, {{2}, {3}, {-2}, {0}})->MaxRating(), 3);
 }
 
