@@ -7,14 +7,14 @@
 
 namespace zelmora::testing {
 
-std::unique_ptr<TQuestion> MakeQuestion(int kind, std::initializer_list<AnswerSpec> answers)
+std::unique_ptr<TQuestion> MakeQuestion(int kind, std::initializer_list<FixtureAnswer> answers)
 {
     RegisterQuestionKinds();
     std::unique_ptr<TQuestion> question = QuestionManager().Create(kind);
-    for (const AnswerSpec& spec : answers) {
+    for (const FixtureAnswer& entry : answers) {
         TAnswer& answer = question->AddAnswer();
-        answer.Rating = spec.rating;
-        answer.SetRight(spec.right);
+        answer.Rating = entry.rating;
+        answer.SetRight(entry.right);
     }
     return question;
 }

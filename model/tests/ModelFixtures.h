@@ -11,14 +11,14 @@
 namespace zelmora::testing {
 
 // One answer of a fixture question: its points and its right value.
-struct AnswerSpec {
-    AnswerSpec(int points, std::string rightValue = {}) : rating(points), right(std::move(rightValue)) {}
+struct FixtureAnswer {
+    FixtureAnswer(int points, std::string rightValue = {}) : rating(points), right(std::move(rightValue)) {}
     int rating;
     std::string right;
 };
 
-// A question of `kind` made through the registry, with one answer per spec.
-std::unique_ptr<TQuestion> MakeQuestion(int kind, std::initializer_list<AnswerSpec> answers);
+// A question of `kind` made through the registry, with one answer per entry.
+std::unique_ptr<TQuestion> MakeQuestion(int kind, std::initializer_list<FixtureAnswer> answers);
 
 // Appends `count` single-choice questions to `doc`, each with a right answer worth `rating` and a
 // wrong one worth 0; their ids are "q1", "q2" ...
