@@ -1,0 +1,102 @@
+#pragma once
+
+#include "model/AnswerBuf.h"
+#include "model/MarkProfileList.h"
+#include "model/MessagesList.h"
+#include "model/OutManager.h"
+#include "model/Question.h"
+#include "model/Section.h"
+#include "model/TestObject.h"
+
+#include "platform/Clock.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelmora {
+
+// The in-memory test: questions, the sections that draw them, result messages, mark profiles and
+// the state of one run. Items refer to one another by index; every editing operation below keeps
+// those indexes exact.
+class TTestDoc : public TTestObject {
+public:
+    TTestDoc() = default;
+
+    TSectionList Sections;
+    TQuestionList Questions;
+    TMessagesList Messages;
+    std::string Name;
+    std::string Author;
+    std::vector<std::string> Abstract;
+    // The first profile is the run's.
+    TMarkProfileList MarkProfiles;
+
+    // Run state.
+    // The lines of the last page built.
+    std::vector<std::string> Page;
+    // Posted answers not yet applied.
+    TAnswerBuf AnswerBuf;
+    // Null until a run starts.
+    std::unique_ptr<TOutManager> Pager;
+    // A run has been started since creation (also through Clear).
+    bool Prepared = false;
+    bool Running = false;
+    // Names the element of the stop block: "test-end", "user-stop" or "time-out".
+    std::string StopReason;
+    TimePoint StartTime{};
+    // 0 means no limit.
+    std::chrono::seconds TimeLimit{0};
+    std::chrono::seconds PassTime{0};
+    std::chrono::seconds LeftTime{0};
+    int AnsweredQuestions = 0;
+    // The run's questions at the current level.
+    int QuestionCount = 0;
+    int AnsweredSections = 0;
+    // Copied into every question by Prepare and BuildReport.
+    bool ShowRight = false;
+
+    // Editing. Question and section indexes run from 0; -1 appends. An index outside the list
+    // raises EListError.
+
+    // Null (and nothing changed) for a kind code the registry does not know.
+    TQuestion* AddQuestion(int kindCode, int index);
+    TSection& AddSection(int index);
+    // The caller sets the message's TargetKind.
+    TTestMessage& AddMessage(int index);
+    // A new empty question of the kind in place of the old one; pools and message targets now name
+    // it. Null (and nothing changed) for an unknown kind code.
+    TQuestion* ReplaceQuestion(int index, int kindCode);
+    TSection& ReplaceSection(int index);
+    TTestMessage& ReplaceMessage(int index);
+    void DeleteQuestion(int index);
+    void DeleteSection(int index);
+    void DeleteMessage(int index);
+    // Empties the test. The pager, the last page, Prepared, TimeLimit and ShowRight stay.
+    void Clear();
+
+    // Readies a run: the automatic section when there is none, answer orders, draws, the mark
+    // profile and the clocks. Returns the sum of the sections' Max.
+    int Prepare() override;
+    TItemResult ComputeResult() override;
+
+    // Run operations; they live with the pagers and the page builder.
+    void StartTest(int mode, int level);
+    void PostAnswer(std::string_view questionIndex, std::string answerId, std::string value);
+    void NextPage();
+    void SkipPage();
+    void BuildPage();
+    void BuildReport();
+    void Stop(std::string reason);
+    void StopTest(std::string reason);
+    void RefreshPage();
+    void Tick();
+
+private:
+    // Drops a question that is about to go from every section's selection.
+    void ForgetSelected(const TQuestion& question);
+};
+
+}  // namespace zelmora
