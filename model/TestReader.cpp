@@ -231,26 +231,25 @@ void TTestReader::ReadPool(TSection& section, TSectionPool& pool, const xmlNode*
 void TTestReader::ReadMessage(TTestMessage& message, const xmlNode* element, bool keepIds)
 {
     ForEachAttribute(element, [&](std::string_view name, const std::string& value) {
-        const std::vector<std::string> tokens = ids_.Parse(value);
-        if ((name != "idref" && name != "idrating") || std::find(tokens.begin(), tokens.end(), kAll) != tokens.end())
+        if (name != "idref" && name != "idrating")
             return;
-        if (name == "idref") {
-            for (const std::string& token : tokens) {
-                const int index = message.TargetKind == TMessageTarget::Sections
-                                      ? document_.Sections.IndexByRef(token)
-                                      : document_.Questions.IndexByRef(token);
-                if (index >= 0)
-                    message.Targets.Add(index);
-                else if (keepIds)
-                    throw Error(NotFound(message, token) + OuterText(element));
-            }
-        } else {
-            for (const std::string& token : tokens) {
+        const std::vector<std::string> tokens = ids_.Parse(value);
+        if (std::find(tokens.begin(), tokens.end(), kAll) != tokens.end())
+            return;
+        for (const std::string& token : tokens) {
+            if (name == "idrating") {
                 const auto result = IndexIn(kResultWords, token);
                 if (!result)
                     throw Error("Недопустимое значение параметра" + std::string(kNewLine) + AttributeText(name, value));
                 message.Results.Add(*result);
+                continue;
             }
+            const int index = message.TargetKind == TMessageTarget::Sections ? document_.Sections.IndexByRef(token)
+                                                                             : document_.Questions.IndexByRef(token);
+            if (index >= 0)
+                message.Targets.Add(index);
+            else if (keepIds)
+                throw Error(NotFound(message, token) + OuterText(element));
         }
     });
     if (HasAnswerBelow(element))

@@ -138,24 +138,18 @@ void TTestWriter::WriteTest(std::vector<std::string>& lines) const
             lines.push_back((i > 0 ? "\n" : "") + XmlEscape(document_.Abstract[i]));
         lines.emplace_back("</abstract>");
     }
-    if (!document_.Questions.Empty()) {
-        lines.emplace_back("<questions>");
-        for (const TQuestion& question : document_.Questions)
-            WriteQuestion(question, lines);
-        lines.emplace_back("</questions>");
-    }
-    if (!document_.Sections.Empty()) {
-        lines.emplace_back("<selector>");
-        for (const TSection& section : document_.Sections)
-            WriteSection(section, lines);
-        lines.emplace_back("</selector>");
-    }
-    if (!document_.Messages.Empty()) {
-        lines.emplace_back("<messages>");
-        for (const TTestMessage& message : document_.Messages)
-            WriteMessage(message, lines);
-        lines.emplace_back("</messages>");
-    }
+    // Each list in its container element, which is left out when the list is empty.
+    const auto writeAll = [&lines](std::string_view container, const auto& list, auto write) {
+        if (list.Empty())
+            return;
+        lines.push_back("<" + std::string(container) + ">");
+        for (const auto& item : list)
+            write(item);
+        lines.push_back("</" + std::string(container) + ">");
+    };
+    writeAll("questions", document_.Questions, [&](const TQuestion& q) { WriteQuestion(q, lines); });
+    writeAll("selector", document_.Sections, [&](const TSection& s) { WriteSection(s, lines); });
+    writeAll("messages", document_.Messages, [&](const TTestMessage& m) { WriteMessage(m, lines); });
     lines.emplace_back("</test>");
 }
 

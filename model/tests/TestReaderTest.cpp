@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace zelmora {
 namespace {
 
@@ -44,6 +46,9 @@ TEST_F(TestReader, BadFilesFailWithTheUsersMessage)
         {"root the schema does not know", "<!DOCTYPE quiz SYSTEM \"XTF_v1p1.dtd\"><quiz></quiz>",
          "Element 'quiz' not defined in the DTD."},
         {"declarations of its own", "<!DOCTYPE test SYSTEM \"XTF_v1p1.dtd\" [<!ENTITY e \"x\">]><test></test>",
+         "Bad DTD structure."},
+        {"external entity", "<!DOCTYPE test SYSTEM \"XTF_v1p1.dtd\" [<!ENTITY x SYSTEM \"/etc/passwd\">]>"
+                            "<test><name>&x;</name></test>",
          "Bad DTD structure."},
         {"undeclared element", Questions("<single><span>x</span></single>"),
          "Element 'single' contains a child element that is not defined in the DTD."},
@@ -219,10 +224,18 @@ TEST_F(TestReader, RebuiltHtmlReadsBackAsItWasWritten)
 TEST_F(TestReader, DocumentTypeChoosesOneOfOurSchemas)
 {
     // Any other system identifier reads with the first format's schema, which takes the current
-    // vocabulary; a file never brings a schema of its own.
+    // vocabulary; a schema that the file names itself is never read.
+    const auto own = schemas_.ProgramFile("own.dtd");
+    std::ofstream(own) << "<!ELEMENT test (evil)*><!ELEMENT evil EMPTY>";
     Load("<!DOCTYPE test SYSTEM \"http://example.invalid/any.dtd\"><test><questions><single format=\"free\">"
          "<p>a<answer rating=\"1\"></answer></p></single></questions></test>");
     EXPECT_EQ(doc_.Questions.Count(), 1);
+    try {
+        Load("<!DOCTYPE test SYSTEM \"" + own.string() + "\"><test><evil/></test>");
+        ADD_FAILURE() << "read with the file's own schema";
+    } catch (const EInvalidDocument& e) {
+        EXPECT_STREQ(e.what(), "Element 'test' contains a child element that is not defined in the DTD.");
+    }
 }
 
 TEST_F(TestReader, ClipboardItemsTakeNoIdsAndDropWhatDoesNotResolve)
