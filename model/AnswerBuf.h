@@ -1,7 +1,8 @@
 #pragma once
 
+#include "model/ListIndex.h"
+
 #include <string>
-#include <vector>
 
 namespace zelmora {
 
@@ -13,18 +14,12 @@ struct TAnswerRec {
 };
 
 // The answers posted since the last page, in posting order.
-class TAnswerBuf {
+class TAnswerBuf : public ValueList<TAnswerRec> {
 public:
-    void Add(int questionIndex, std::string answerId, std::string value);
-    int Count() const { return static_cast<int>(records_.size()); }
-    const TAnswerRec& Items(int index) const;
-    void Clear() { records_.clear(); }
-
-    auto begin() const { return records_.begin(); }
-    auto end() const { return records_.end(); }
-
-private:
-    std::vector<TAnswerRec> records_;
+    void Add(int questionIndex, std::string answerId, std::string value)
+    {
+        Append({questionIndex, std::move(answerId), std::move(value)});
+    }
 };
 
 }  // namespace zelmora

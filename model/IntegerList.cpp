@@ -1,6 +1,6 @@
 #include "model/IntegerList.h"
 
-#include "platform/Errors.h"
+#include "model/ListIndex.h"
 
 #include <algorithm>
 
@@ -47,22 +47,9 @@ int TIntegerList::IndexOf(std::int32_t value) const
     return at == values_.end() ? -1 : static_cast<int>(at - values_.begin());
 }
 
-void TIntegerList::Move(int from, int to)
-{
-    Check(from);
-    Check(to);
-    auto first = values_.begin();
-    if (from < to)
-        std::rotate(first + from, first + from + 1, first + to + 1);
-    else if (from > to)
-        std::rotate(first + to, first + from, first + from + 1);
-}
+void TIntegerList::Move(int from, int to) { MoveListItem(values_, from, to); }
 
-void TIntegerList::Check(int index) const
-{
-    if (index < 0 || index >= Count())
-        throw EListError::OutOfBounds(index);
-}
+void TIntegerList::Check(int index) const { CheckListIndex(index, Count()); }
 
 void TIntegerList::Changed() const
 {

@@ -1,21 +1,6 @@
 #include "model/MarkProfile.h"
 
-#include "platform/Errors.h"
-
 namespace zelmora {
-
-int TMarkElementList::Add(std::int32_t threshold, std::string mark)
-{
-    elements_.push_back({threshold, std::move(mark)});
-    return Count() - 1;
-}
-
-const TMarkElement& TMarkElementList::Items(int index) const
-{
-    if (index < 0 || index >= Count())
-        throw EListError::OutOfBounds(index);
-    return elements_[static_cast<std::size_t>(index)];
-}
 
 std::string TMarkProfile::GetMark(int percent) const
 {

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "model/ListIndex.h"
+
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace zelmora {
 
@@ -14,18 +15,9 @@ struct TMarkElement {
 };
 
 // The thresholds of a mark profile, in the order they were written.
-class TMarkElementList {
+class TMarkElementList : public ValueList<TMarkElement> {
 public:
-    int Add(std::int32_t threshold, std::string mark);
-    int Count() const { return static_cast<int>(elements_.size()); }
-    const TMarkElement& Items(int index) const;
-    void Clear() { elements_.clear(); }
-
-    auto begin() const { return elements_.begin(); }
-    auto end() const { return elements_.end(); }
-
-private:
-    std::vector<TMarkElement> elements_;
+    int Add(std::int32_t threshold, std::string mark) { return Append({threshold, std::move(mark)}); }
 };
 
 // Turns a percentage into the administrator's mark: the mark of the highest threshold reached

@@ -1,6 +1,6 @@
 #include "model/MarkProfileList.h"
 
-#include "platform/Errors.h"
+#include "model/ListIndex.h"
 
 namespace zelmora {
 
@@ -12,8 +12,7 @@ int TMarkProfileList::Add(std::unique_ptr<TMarkProfile> profile)
 
 TMarkProfile* TMarkProfileList::Items(int index) const
 {
-    if (index < 0 || index >= Count())
-        throw EListError::OutOfBounds(index);
+    CheckListIndex(index, Count());
     return profiles_[static_cast<std::size_t>(index)].get();
 }
 

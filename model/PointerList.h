@@ -1,9 +1,10 @@
 #pragma once
 
+#include "model/ListIndex.h"
+
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
 
-#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <string_view>
@@ -69,8 +70,7 @@ public:
 
     T& Insert(int index, Holder item)
     {
-        if (index < 0 || index > Count())
-            throw EListError::OutOfBounds(index);
+        CheckListIndex(index, Count() + 1);
         RefuseNull(item);
         return **items_.insert(items_.begin() + index, std::move(item));
     }
@@ -110,16 +110,7 @@ public:
     }
 
     // Moves one item to `to`; the items between shift by one place.
-    void Move(int from, int to)
-    {
-        Check(from);
-        Check(to);
-        auto first = items_.begin();
-        if (from < to)
-            std::rotate(first + from, first + from + 1, first + to + 1);
-        else if (from > to)
-            std::rotate(first + to, first + from, first + from + 1);
-    }
+    void Move(int from, int to) { MoveListItem(items_, from, to); }
 
     // A file reference to an item: a text that reads as an integer n is the position n (counted
     // from 1, -1 when there is no such position; ids never start with a digit); any other text is
@@ -138,11 +129,7 @@ public:
     Iterator end() const { return Iterator(items_.end()); }
 
 private:
-    void Check(int index) const
-    {
-        if (index < 0 || index >= Count())
-            throw EListError::OutOfBounds(index);
-    }
+    void Check(int index) const { CheckListIndex(index, Count()); }
 
     static void RefuseNull(const Holder& item)
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ListIndex.h"
+
 #include <string>
 #include <string_view>
 #include <variant>
@@ -22,25 +24,15 @@ struct TAnswLinkItm {
 using TQuestContentItem = std::variant<TStrItm, TAnswLinkItm>;
 
 // The text of a question: text runs only in fixed layout, runs and answer slots in free layout.
-class TQuestionContent {
+class TQuestionContent : public ValueList<TQuestContentItem> {
 public:
     void AddAnswerLink(int answerIndex);
     // Appends to the last run when the last item is one; returns the index of the run written.
     int AddText(std::string_view text);
     // AddText for every line, with nothing between them.
     void AddLines(const std::vector<std::string>& lines);
-    void Clear() { items_.clear(); }
-
-    int Count() const { return static_cast<int>(items_.size()); }
-    const TQuestContentItem& Items(int index) const;
     // All text runs in order, slots left out.
     std::string GetText() const;
-
-    auto begin() const { return items_.begin(); }
-    auto end() const { return items_.end(); }
-
-private:
-    std::vector<TQuestContentItem> items_;
 };
 
 }  // namespace zelmora
