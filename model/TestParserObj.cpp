@@ -38,7 +38,7 @@ xml::DocPtr ParseStrictly(std::string_view bytes, const std::string& name)
 }
 
 // The writer's lines join with nothing between them: any white space put there would become
-// part of the texts on the next load.
+// read back into the texts on the next load.
 std::string Joined(const std::vector<std::string>& lines)
 {
     std::size_t size = 0;

@@ -15,7 +15,7 @@ class TTestMessage;
 // (not empty, not beginning with a digit or reading as a number, a single name token, the first
 // of its list to carry it); every other item, and every item without `keepIds`, is named by its
 // 1-based position. Texts are escaped here; HTML content is written as it stands. The lines are
-// meant to be joined with nothing between them: white space there would become part of the texts.
+// meant to be joined with nothing between them: white space there would end up in the texts.
 class TTestWriter {
 public:
     TTestWriter(const TTestDoc& document, bool keepIds);

@@ -122,7 +122,7 @@ TEST_F(TestReader, WhatTheParserRefusesKeepsTheLibrarysMessage)
     struct Case {
         const char* name;
         std::string file;
-        const char* part;
+        const char* fragment;
     };
     const Case cases[] = {
         {"not well-formed", TestFileText("<test><name></test>"), "mismatch"},
@@ -135,7 +135,7 @@ TEST_F(TestReader, WhatTheParserRefusesKeepsTheLibrarysMessage)
             Load(c.file);
             ADD_FAILURE() << "loaded";
         } catch (const xml::XmlError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.part), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
         }
     }
 }
