@@ -37,8 +37,8 @@ xml::DocPtr ParseStrictly(std::string_view bytes, const std::string& name)
     return doc;
 }
 
-// The writer's lines join with nothing between them: any white space put there would become
-// read back into the texts on the next load.
+// The writer's lines join with nothing between them: any white space put there would be read
+// back into the texts on the next load.
 std::string Joined(const std::vector<std::string>& lines)
 {
     std::size_t size = 0;
