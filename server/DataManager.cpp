@@ -274,11 +274,10 @@ void TDataManager::AddLoginListNode(xmlNode* parent)
 void TDataManager::AddTestListNode(xmlNode* parent, int runningTestId, int userId)
 {
     database_.Run([&] {
-        const soci::rowset<soci::row> rows =
-            (database_.Session().prepare << std::string("SELECT t.TEST_ID,t.TESTNAME FROM Tests t WHERE t.DELETED=0 AND ") +
-                                                kAppointedToUser + " AND (COALESCE(t.RUNCOUNT,0)=0 OR " + kRunsOfUser +
-                                                "<t.RUNCOUNT) ORDER BY t.TEST_ID",
-             soci::use(userId, "parUserId"));
+        const std::string sql = std::string("SELECT t.TEST_ID,t.TESTNAME FROM Tests t WHERE t.DELETED=0 AND ") +
+                                kAppointedToUser + " AND (COALESCE(t.RUNCOUNT,0)=0 OR " + kRunsOfUser +
+                                "<t.RUNCOUNT) ORDER BY t.TEST_ID";
+        const soci::rowset<soci::row> rows = (database_.Session().prepare << sql, soci::use(userId, "parUserId"));
         xmlNode* list = xml::AddElement(parent, "test-list");
         for (const soci::row& row : rows) {
             const int testId = IntAt(row, 0);
@@ -377,7 +376,8 @@ int TDataManager::InsertReport(const TResultInfo& info)
             soci::use(info.QUESTCOUNT, "parQuestCount"), soci::use(info.QANSWERED, "parQAnswered"),
             soci::use(info.SECTCOUNT, "parSectCount"), soci::use(info.SANSWERED, "parSAnswered"),
             soci::use(timeSpend, "parTimeSpend"), soci::use(info.MAXRATING, "parMaxRating"),
-            soci::use(info.RATING, "parRating"), soci::use(info.RPERCENT, "parPercent"), soci::use(info.MARK, "parMark"),
+            soci::use(info.RATING, "parRating"), soci::use(info.RPERCENT, "parPercent"),
+            soci::use(info.MARK, "parMark"),
             soci::use(info.REPFILE, "parRepFile"), soci::use(info.TESTFILE, "parTestFile"),
             soci::use(testTime, "parTestTime"), soci::into(reportId);
         return reportId;

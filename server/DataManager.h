@@ -17,7 +17,8 @@ class TSettingsManager;
 
 // Every database access of the server. Values from a request are always bound, never joined
 // into SQL; the page operations append their elements to the page being built. Failures of the
-// database raise DatabaseError; a row that is not there raises an Error that says so.
+// database raise DatabaseError; a row that is not there raises an Error that says so. One thread
+// at a time: the server calls it only under its request lock.
 class TDataManager {
 public:
     // Opens the database that the settings name, creating it with its default rows when the

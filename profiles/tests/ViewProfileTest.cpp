@@ -116,7 +116,8 @@ TEST(ViewProfile, ReadingKeepsWhatTheFileDoesNotMention)
 TEST(ViewProfile, UnreadableFileFailsAndChangesNothing)
 {
     testing::TempFolder folder;
-    for (const fs::path& file : {folder.Write("bad.xml", "<view-profile><base-params>"), folder.Path() / "absent.xml"}) {
+    const fs::path broken = folder.Write("bad.xml", "<view-profile><base-params>");
+    for (const fs::path& file : {broken, folder.Path() / "absent.xml"}) {
         SCOPED_TRACE(file.string());
         TViewProfile profile;
         try {

@@ -246,7 +246,8 @@ TEST_F(DataManagerTest, ResultListFollowsTheViewProfiles)
               "<month>05</month><year>2024</year></date><time><hour>10</hour><min>00</min><sec>00</sec></time></begin>"
               "<sections><count>0</count><answered>0</answered></sections><questions><count>0</count>"
               "<answered>0</answered></questions><rating><current>0</current><max>0</max><in-percent>0</in-percent>"
-              "</rating><test-time><pass><hour>00</hour><min>00</min><sec>00</sec></pass></test-time></summary></result>"
+              "</rating><test-time><pass><hour>00</hour><min>00</min><sec>00</sec></pass></test-time></summary>"
+              "</result>"
               "</result-list>");
 }
 
@@ -256,10 +257,12 @@ protected:
     {
         user_ = AddUser("u");
         test_ = AddTest(Test("Физика").ViewProfile("phys.xml").Folder("phys"));
-        folder_.Folder().Write("data/Reports/" + std::to_string(user_) + std::to_string(test_) + "001.xml",
+        const std::string name = std::to_string(user_) + std::to_string(test_) + "001.xml";
+        folder_.Folder().Write("data/Reports/" + name,
                                "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<test-out mode=\"report\">"
-                               "<summary><old/></summary><section id=\"1\"><q>Вопрос</q></section><!-- c --></test-out>");
-        report_ = AddReport(user_, test_, "2007-03-01 09:05:03", std::to_string(user_) + std::to_string(test_) + "001.xml");
+                               "<summary><old/></summary><section id=\"1\"><q>Вопрос</q></section><!-- c -->"
+                               "</test-out>");
+        report_ = AddReport(user_, test_, "2007-03-01 09:05:03", name);
     }
 
     int user_ = 0;

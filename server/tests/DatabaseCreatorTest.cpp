@@ -71,7 +71,8 @@ TEST_F(DatabaseCreatorTest, NewDatabaseHoldsExactlyTheDefaultRows)
     EXPECT_EQ(Rows(sql, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%' ORDER BY rowid"),
               (std::vector<std::string>{"SystemRegFields", "Documents", "Groops", "Users", "Tests", "Appoint",
                                         "Reports", "Sysinfo"}));
-    EXPECT_EQ(Rows(sql, "SELECT name || ' ' || type || ' ' || COALESCE(dflt_value,'-') FROM pragma_table_info('Users')"),
+    EXPECT_EQ(Rows(sql, "SELECT name || ' ' || type || ' ' || COALESCE(dflt_value,'-') "
+                        "FROM pragma_table_info('Users')"),
               (std::vector<std::string>{
                   "USER_ID INTEGER -", "DELETED INTEGER 0", "SYSLOGIN VARCHAR(60) -", "SYSPASSWORD VARCHAR(60) -",
                   "GROOP INTEGER 1", "LASTNAME VARCHAR(60) -", "FIRSTNAME VARCHAR(60) -", "PATRONYMIC VARCHAR(60) -",
