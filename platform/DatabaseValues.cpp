@@ -30,7 +30,7 @@ std::string TextAt(const soci::row& row, std::size_t column)
     }
     case soci::dt_date: {
         const std::tm parts = row.get<std::tm>(column);
-        char text[32];
+        char text[80];
         std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", parts.tm_year + 1900, parts.tm_mon + 1,
                       parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
         return text;
