@@ -1,0 +1,1 @@
+zelmora_add_bench(server_queries_bench ${CMAKE_CURRENT_LIST_DIR}/ServerQueriesBench.cpp LIBS zelmora_server)

@@ -1,0 +1,92 @@
+#include "platform/Database.h"
+
+#include <soci/sqlite3/soci-sqlite3.h>
+
+namespace zelmora::db {
+
+namespace fs = std::filesystem;
+
+Database::Database(fs::path file, std::unique_ptr<SqlDialect> dialect)
+    : file_(std::move(file)), dialect_(std::move(dialect))
+{
+}
+
+Database::Database(Database&&) noexcept = default;
+Database& Database::operator=(Database&&) noexcept = default;
+Database::~Database() = default;
+
+Database Database::Open(const fs::path& file)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(file, error))
+        throw DatabaseError("cannot open database '" + file.string() + "': no such file");
+    Database database(file, std::make_unique<SqliteDialect>());
+    database.Connect();
+    return database;
+}
+
+Database Database::Create(const fs::path& file)
+{
+    std::error_code error;
+    if (fs::symlink_status(file, error).type() != fs::file_type::not_found)
+        throw DatabaseError("cannot create database '" + file.string() + "': the file already exists");
+    Database database(file, std::make_unique<SqliteDialect>());
+    database.Connect();
+    return database;
+}
+
+void Database::Connect()
+{
+    try {
+        session_ = std::make_unique<soci::session>(*soci::factory_sqlite3(), dialect_->ConnectString(file_.string()));
+        dialect_->PrepareConnection(*session_);
+    } catch (const soci::soci_error& error) {
+        session_.reset();
+        throw DatabaseError("cannot open database '" + file_.string() + "': " + error.get_error_message());
+    }
+}
+
+void Database::RemoveFiles(const fs::path& file) noexcept
+{
+    std::error_code ignored;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        fs::remove(fs::path(file.string() + suffix), ignored);
+}
+
+soci::session& Database::Session()
+{
+    if (!session_)
+        throw DatabaseError("cannot use database '" + file_.string() + "': the connection is closed");
+    return *session_;
+}
+
+void Database::Close()
+{
+    if (session_)
+        session_->close();
+    session_.reset();
+}
+
+Transaction::Transaction(Database& database) : database_(database)
+{
+    database_.Run([&] { database_.Session() << database_.Dialect().BeginTransactionStatement(); });
+}
+
+Transaction::~Transaction()
+{
+    if (!open_)
+        return;
+    try {
+        database_.Session() << "ROLLBACK";
+    } catch (...) {
+        // A failed rollback leaves nothing to undo: the back-end has ended the transaction itself.
+    }
+}
+
+void Transaction::Commit()
+{
+    database_.Run([&] { database_.Session() << "COMMIT"; });
+    open_ = false;
+}
+
+}  // namespace zelmora::db

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/Errors.h"
+#include "platform/SqlDialect.h"
+
+#include <soci/soci.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace zelmora::db {
+
+// A failure of the database or of a statement; the message is the back-end's own.
+class DatabaseError : public Error {
+public:
+    using Error::Error;
+};
+
+// One connection to the programs' database file, prepared by its dialect. Statements bind their
+// values by name (":parName") through Session(); values from outside are never joined into SQL.
+class Database {
+public:
+    // Connects to a database file that exists; a missing file is an error, never a new database.
+    static Database Open(const std::filesystem::path& file);
+    // Makes a new, empty database file; an existing file is an error.
+    static Database Create(const std::filesystem::path& file);
+    // Removes a database file together with the journal files beside it; never throws.
+    static void RemoveFiles(const std::filesystem::path& file) noexcept;
+
+    Database(Database&&) noexcept;
+    Database& operator=(Database&&) noexcept;
+    ~Database();
+
+    soci::session& Session();
+    const SqlDialect& Dialect() const { return *dialect_; }
+    const std::filesystem::path& File() const { return file_; }
+    // Ends the connection; the object is unusable afterwards.
+    void Close();
+
+    // Runs `work` and turns the back-end's failures into DatabaseError, so that callers meet
+    // one kind of failure that carries a readable message.
+    template <typename Work>
+    decltype(auto) Run(Work&& work)
+    {
+        try {
+            return work();
+        } catch (const soci::soci_error& error) {
+            throw DatabaseError(error.get_error_message());
+        }
+    }
+
+private:
+    Database(std::filesystem::path file, std::unique_ptr<SqlDialect> dialect);
+    void Connect();
+
+    std::filesystem::path file_;
+    std::unique_ptr<SqlDialect> dialect_;
+    std::unique_ptr<soci::session> session_;
+};
+
+// Makes a group of statements one change: it is rolled back unless Commit() is called.
+class Transaction {
+public:
+    explicit Transaction(Database& database);
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    ~Transaction();
+
+    void Commit();
+
+private:
+    Database& database_;
+    bool open_ = true;
+};
+
+}  // namespace zelmora::db

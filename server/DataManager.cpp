@@ -1,0 +1,387 @@
+#include "server/DataManager.h"
+
+#include "platform/DatabaseValues.h"
+#include "platform/FileNames.h"
+#include "platform/Utf8Text.h"
+#include "platform/XmlDocument.h"
+#include "server/DatabaseCreator.h"
+#include "server/RegFields.h"
+#include "server/SettingsManager.h"
+
+#include <algorithm>
+
+namespace zelmora {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kTestNotFound = "Test not Found";
+constexpr const char* kReportFileNotFound = "Report file not found";
+
+// Tests appointed to the user :parUserId: to him, to everybody, or to his group. Written for a
+// Tests row named t; the indexes on Appoint keep it to a few rows per test.
+constexpr const char* kAppointedToUser =
+    "EXISTS (SELECT 1 FROM Appoint a WHERE a.TESTID=t.TEST_ID AND (a.USERID=:parUserId OR a.FROMALL=1"
+    " OR a.GROOPID=(SELECT u.GROOP FROM Users u WHERE u.USER_ID=:parUserId)))";
+
+// How many results the user :parUserId has of the test t, through the index on Reports.
+constexpr const char* kRunsOfUser = "(SELECT COUNT(*) FROM Reports r WHERE r.USERID=:parUserId AND r.TESTID=t.TEST_ID)";
+
+// The leading columns of both result queries (Reports as r), read by SummaryAt.
+constexpr const char* kSummaryColumns =
+    "r.BEGDATE,r.QUESTCOUNT,r.QANSWERED,r.SECTCOUNT,r.SANSWERED,r.TIMESPEND,r.MAXRATING,r.RATING,r.RPERCENT,"
+    "r.MARK,r.TESTTIME";
+constexpr std::size_t kSummaryColumnCount = 11;
+
+int IntAt(const soci::row& row, std::size_t column) { return static_cast<int>(db::IntegerAt(row, column)); }
+
+TSummaryRec SummaryAt(const soci::row& row)
+{
+    TSummaryRec summary;
+    summary.BeginDate = db::ParseStoredTime(db::TextAt(row, 0)).value_or(LocalDateTime{});
+    summary.QuestCount = IntAt(row, 1);
+    summary.QuestAnswered = IntAt(row, 2);
+    summary.SectCount = IntAt(row, 3);
+    summary.SectAnswered = IntAt(row, 4);
+    summary.PassTime = std::chrono::seconds(db::IntegerAt(row, 5));
+    summary.MaxRating = IntAt(row, 6);
+    summary.Rating = IntAt(row, 7);
+    summary.Percent = IntAt(row, 8);
+    summary.Mark = Trim(db::TextAt(row, 9));
+    summary.TotalTime = std::chrono::seconds(db::IntegerAt(row, 10));
+    summary.LeftTime = std::max(summary.TotalTime - summary.PassTime, std::chrono::seconds(0));
+    return summary;
+}
+
+void AddTestNode(xmlNode* parent, const std::string& testId, const std::string& testName)
+{
+    xml::SetAttribute(xml::AddElement(parent, "test", testName), "id", testId);
+}
+
+}  // namespace
+
+TDataManager::TDataManager(const TSettingsManager& settings)
+    : viewProfileFolder_(settings.ViewProfileFolder()),
+      reportFolder_(settings.ReportFolder()),
+      database_(OpenOrCreate(settings.DatabaseFile()))
+{
+}
+
+db::Database TDataManager::OpenOrCreate(const fs::path& file)
+{
+    std::error_code error;
+    if (fs::symlink_status(file, error).type() == fs::file_type::not_found)
+        return TDatabaseCreator().Create(file);
+    return db::Database::Open(file);
+}
+
+int TDataManager::CheckLogin(const std::string& login, const std::string& password)
+{
+    const bool passwordHidden = GetLoginFlags().PasswordHidden;
+    return database_.Run([&] {
+        const db::SqlDialect& d = database_.Dialect();
+        const soci::rowset<soci::row> rows =
+            (database_.Session().prepare << "SELECT USER_ID,SYSPASSWORD FROM Users WHERE DELETED=0 AND " +
+                                                d.NoCase("SYSLOGIN") + "=" + d.NoCase(":parSysLogin") +
+                                                " ORDER BY USER_ID",
+             soci::use(login, "parSysLogin"));
+        for (const soci::row& row : rows) {
+            // The posted password is not trimmed: a blank typed after it is a wrong password.
+            if (passwordHidden || Trim(db::TextAt(row, 1)) == password)
+                return IntAt(row, 0);
+        }
+        return -1;
+    });
+}
+
+TLoginFlags TDataManager::GetLoginFlags()
+{
+    return database_.Run([&] {
+        soci::session& sql = database_.Session();
+        TLoginFlags flags;
+        soci::row row;
+        sql << "SELECT FLREGSHOW FROM SystemRegFields WHERE FLNAME='SYSPASSWORD'", soci::into(row);
+        // Without its row the password stays asked for.
+        flags.PasswordHidden = sql.got_data() && !db::FlagAt(row, 0);
+        soci::row loginRow;
+        sql << "SELECT FLAGS FROM SystemRegFields WHERE FLNAME='SYSLOGIN'", soci::into(loginRow);
+        flags.LoginSelect = sql.got_data() && Trim(db::TextAt(loginRow, 0)) == "login_select";
+        return flags;
+    });
+}
+
+bool TDataManager::RegistrationAllowed()
+{
+    return database_.Run([&] {
+        soci::session& sql = database_.Session();
+        int groupId = 0;
+        sql << "SELECT GROOP_ID FROM Groops WHERE AUTOREG=1 LIMIT 1", soci::into(groupId);
+        return sql.got_data();
+    });
+}
+
+TRegFieldList TDataManager::GetRegFields() { return ReadRegFields(database_); }
+
+std::vector<std::string> TDataManager::GetSelectValues(const TFieldRec& field)
+{
+    // The source names and the filter are the administrator's settings, not the examinee's.
+    std::string sql = "SELECT " + CheckedSqlName(field.FLSOURCEFIELD) + " FROM " +
+                      CheckedSqlName(field.FLSOURCETABLE);
+    if (!field.FLSOURCEFILTER.empty())
+        sql += " WHERE " + field.FLSOURCEFILTER;
+    sql += " ORDER BY " + CheckedSqlName(field.FLSOURCEVALUE);
+    return database_.Run([&] {
+        std::vector<std::string> values;
+        const soci::rowset<soci::row> rows = database_.Session().prepare << sql;
+        for (const soci::row& row : rows)
+            values.push_back(Trim(db::TextAt(row, 0)));
+        return values;
+    });
+}
+
+std::string TDataManager::ResolveRegValue(const TRegElement& element)
+{
+    const TFieldRec& field = element.Field;
+    if (field.FLTYPE != kFieldSelect)
+        return element.Value;
+    const db::SqlDialect& d = database_.Dialect();
+    // Only rows the field offers count, so a crafted post cannot reach one the filter keeps out.
+    std::string sql = "SELECT " + CheckedSqlName(field.FLSOURCEVALUE) + " FROM " +
+                      CheckedSqlName(field.FLSOURCETABLE) + " WHERE " +
+                      d.NoCase("trim(" + CheckedSqlName(field.FLSOURCEFIELD) + ")") + "=" + d.NoCase(":parValue");
+    if (!field.FLSOURCEFILTER.empty())
+        sql += " AND (" + field.FLSOURCEFILTER + ")";
+    sql += " ORDER BY " + field.FLSOURCEVALUE + " LIMIT 1";
+    return database_.Run([&] {
+        soci::session& session = database_.Session();
+        soci::row row;
+        session << sql, soci::use(element.Value, "parValue"), soci::into(row);
+        if (!session.got_data())
+            throw db::DatabaseError("cannot find the choice '" + element.Value + "' of field '" + field.FLNAME + "'");
+        return db::TextAt(row, 0);
+    });
+}
+
+bool TDataManager::ValueExists(const std::string& value, const std::string& column)
+{
+    const db::SqlDialect& d = database_.Dialect();
+    const std::string sql = "SELECT USER_ID FROM Users WHERE " + d.NoCase(CheckedSqlName(column)) + "=" +
+                            d.NoCase(":parValue") + " AND DELETED=0 LIMIT 1";
+    return database_.Run([&] {
+        soci::session& session = database_.Session();
+        int userId = 0;
+        session << sql, soci::use(value, "parValue"), soci::into(userId);
+        return session.got_data();
+    });
+}
+
+int TDataManager::InsertUser(const TRegElementList& elements)
+{
+    std::vector<std::string> values;
+    std::vector<std::string> parameters;
+    std::string columns;
+    std::string placeholders;
+    for (const TRegElement& element : elements) {
+        values.push_back(ResolveRegValue(element));
+        parameters.push_back("par" + CheckedSqlName(element.Field.FLNAME));
+        columns += (columns.empty() ? "" : ",") + element.Field.FLNAME;
+        placeholders += (placeholders.empty() ? ":" : ",:") + parameters.back();
+    }
+    const std::string sql = (elements.empty() ? std::string("INSERT INTO Users DEFAULT VALUES")
+                                              : "INSERT INTO Users (" + columns + ") VALUES (" + placeholders + ")") +
+                            database_.Dialect().ReturningKey("USER_ID");
+    return database_.Run([&] {
+        int userId = -1;
+        soci::statement statement(database_.Session());
+        for (std::size_t i = 0; i < values.size(); ++i)
+            statement.exchange(soci::use(values[i], parameters[i]));
+        statement.exchange(soci::into(userId));
+        statement.alloc();
+        statement.prepare(sql);
+        statement.define_and_bind();
+        statement.execute(true);
+        return userId;
+    });
+}
+
+int TDataManager::FindAutoRunTest(int userId)
+{
+    return database_.Run([&] {
+        soci::session& sql = database_.Session();
+        int testId = -1;
+        sql << std::string("SELECT t.TEST_ID FROM Tests t WHERE t.AUTORUN=1 AND t.DELETED=0 AND ") +
+                   kAppointedToUser +
+                   " AND NOT EXISTS (SELECT 1 FROM Reports r WHERE r.USERID=:parUserId AND r.TESTID=t.TEST_ID)"
+                   " ORDER BY t.TEST_ID LIMIT 1",
+            soci::use(userId, "parUserId"), soci::into(testId);
+        return sql.got_data() ? testId : -1;
+    });
+}
+
+TTestInfo TDataManager::GetTestInfo(int testId, int userId)
+{
+    return database_.Run([&] {
+        soci::session& sql = database_.Session();
+        soci::row row;
+        sql << std::string("SELECT t.TESTFILE,t.TESTNAME,t.TESTTIME,t.RUNCOUNT,t.MARKPROF,t.VIEWPROF,t.RLEVEL,") +
+                   kRunsOfUser + " FROM Tests t WHERE t.TEST_ID=:parTestId AND t.DELETED=0 AND " + kAppointedToUser,
+            soci::use(testId, "parTestId"), soci::use(userId, "parUserId"), soci::into(row);
+        if (!sql.got_data())
+            throw Error(kTestNotFound);
+        TTestInfo info;
+        info.TESTFILE = Trim(db::TextAt(row, 0));
+        info.TESTNAME = db::TextAt(row, 1);
+        info.TESTTIME = std::chrono::seconds(db::IntegerAt(row, 2));
+        const int runCount = IntAt(row, 3);
+        info.MARKPROF = Trim(db::TextAt(row, 4));
+        info.VIEWPROF = Trim(db::TextAt(row, 5));
+        info.RLEVEL = IntAt(row, 6);
+        // Never -1 for a limited test: -1 means unlimited, also after RUNCOUNT was lowered.
+        info.RunsLeft = runCount != 0 ? std::max(runCount - IntAt(row, 7), 0) : -1;
+        return info;
+    });
+}
+
+void TDataManager::AddUserNode(xmlNode* parent, int userId)
+{
+    database_.Run([&] {
+        soci::session& sql = database_.Session();
+        soci::row row;
+        sql << "SELECT FIRSTNAME,LASTNAME,PATRONYMIC FROM Users WHERE USER_ID=:parUserId",
+            soci::use(userId, "parUserId"), soci::into(row);
+        if (!sql.got_data())
+            return;
+        xmlNode* user = xml::AddElement(parent, "user");
+        xml::AddElement(user, "first-name", db::TextAt(row, 0));
+        xml::AddElement(user, "last-name", db::TextAt(row, 1));
+        xml::AddElement(user, "patronymic-name", db::TextAt(row, 2));
+    });
+}
+
+void TDataManager::AddLoginListNode(xmlNode* parent)
+{
+    database_.Run([&] {
+        const soci::rowset<soci::row> rows =
+            database_.Session().prepare << "SELECT SYSLOGIN FROM Users WHERE DELETED=0 ORDER BY " +
+                                               database_.Dialect().NoCase("SYSLOGIN") + ",SYSLOGIN";
+        xmlNode* list = xml::AddElement(parent, "login-list");
+        for (const soci::row& row : rows)
+            xml::AddElement(list, "user-login", Trim(db::TextAt(row, 0)));
+    });
+}
+
+void TDataManager::AddTestListNode(xmlNode* parent, int runningTestId, int userId)
+{
+    database_.Run([&] {
+        const std::string sql = std::string("SELECT t.TEST_ID,t.TESTNAME FROM Tests t WHERE t.DELETED=0 AND ") +
+                                kAppointedToUser + " AND (COALESCE(t.RUNCOUNT,0)=0 OR " + kRunsOfUser +
+                                "<t.RUNCOUNT) ORDER BY t.TEST_ID";
+        const soci::rowset<soci::row> rows = (database_.Session().prepare << sql, soci::use(userId, "parUserId"));
+        xmlNode* list = xml::AddElement(parent, "test-list");
+        for (const soci::row& row : rows) {
+            const int testId = IntAt(row, 0);
+            xmlNode* test = xml::AddElement(list, "test", db::TextAt(row, 1));
+            xml::SetAttribute(test, "id", std::to_string(testId));
+            xml::SetAttribute(test, "active", testId == runningTestId ? "1" : "0");
+        }
+    });
+}
+
+TViewProfileMap TDataManager::GetViewProfileMap() const { return TViewProfileMap(viewProfileFolder_); }
+
+void TDataManager::AddResultListNode(xmlNode* parent, int userId)
+{
+    TViewProfileMap profiles = GetViewProfileMap();
+    database_.Run([&] {
+        const soci::rowset<soci::row> rows =
+            (database_.Session().prepare << std::string("SELECT ") + kSummaryColumns +
+                                                ",r.REP_ID,r.TESTID,t.TESTNAME,t.VIEWPROF FROM Reports r"
+                                                " JOIN Tests t ON t.TEST_ID=r.TESTID WHERE r.USERID=:parUserId"
+                                                " ORDER BY r.BEGDATE,r.REP_ID",
+             soci::use(userId, "parUserId"));
+        xmlNode* list = xml::AddElement(parent, "result-list");
+        for (const soci::row& row : rows) {
+            const TResultVisibility visibility = profiles.Visibility(Trim(db::TextAt(row, kSummaryColumnCount + 3)));
+            if (visibility == TResultVisibility::Hidden)
+                continue;
+            xmlNode* result = xml::AddElement(list, "result");
+            xml::SetAttribute(result, "id", db::TextAt(row, kSummaryColumnCount));
+            xml::SetAttribute(result, "rep-available", visibility == TResultVisibility::NoReport ? "0" : "1");
+            AddTestNode(result, Trim(db::TextAt(row, kSummaryColumnCount + 1)),
+                        Trim(db::TextAt(row, kSummaryColumnCount + 2)));
+            AddSummaryNode(result, SummaryAt(row));
+        }
+    });
+}
+
+std::string TDataManager::GetReportViewProfile(int reportId)
+{
+    return database_.Run([&] {
+        soci::session& sql = database_.Session();
+        soci::row row;
+        sql << "SELECT t.VIEWPROF FROM Reports r JOIN Tests t ON t.TEST_ID=r.TESTID WHERE r.REP_ID=:parRepId",
+            soci::use(reportId, "parRepId"), soci::into(row);
+        if (!sql.got_data())
+            throw Error("cannot find report '" + std::to_string(reportId) + "'");
+        return Trim(db::TextAt(row, 0));
+    });
+}
+
+std::string TDataManager::AddReportNodes(xmlNode* parent, int reportId, int userId)
+{
+    soci::row row;
+    database_.Run([&] {
+        soci::session& sql = database_.Session();
+        sql << std::string("SELECT ") + kSummaryColumns +
+                   ",r.REPFILE,r.TESTID,r.TESTFILE,t.TESTNAME FROM Reports r JOIN Tests t ON t.TEST_ID=r.TESTID"
+                   " JOIN Users u ON u.USER_ID=r.USERID WHERE r.REP_ID=:parRepId AND r.USERID=:parUserId",
+            soci::use(reportId, "parRepId"), soci::use(userId, "parUserId"), soci::into(row);
+        if (!sql.got_data())
+            throw Error("cannot find report '" + std::to_string(reportId) + "'");
+    });
+    // The file name comes from the database: it must name a plain file in the report folder.
+    const std::string reportFile = Trim(db::TextAt(row, kSummaryColumnCount));
+    std::error_code error;
+    const fs::path file = reportFolder_ / reportFile;
+    if (!IsSafeBareFileName(reportFile) || fs::symlink_status(file, error).type() != fs::file_type::regular)
+        throw Error(kReportFileNotFound);
+    const xml::DocPtr report = xml::ParseFile(file);
+
+    AddTestNode(parent, Trim(db::TextAt(row, kSummaryColumnCount + 1)), Trim(db::TextAt(row, kSummaryColumnCount + 3)));
+    AddSummaryNode(parent, SummaryAt(row));
+    if (const xmlNode* root = xmlDocGetRootElement(report.get())) {
+        for (const xmlNode* child = root->children; child != nullptr; child = child->next) {
+            if (!(child->type == XML_ELEMENT_NODE && xml::Name(child) == "summary"))
+                ImportNode(child, parent);
+        }
+    }
+    return Trim(db::TextAt(row, kSummaryColumnCount + 2));
+}
+
+int TDataManager::InsertReport(const TResultInfo& info)
+{
+    const std::string begDate = FormatStoredTime(info.BEGDATE);
+    const long long timeSpend = info.TIMESPEND.count();
+    const long long testTime = info.TESTTIME.count();
+    return database_.Run([&] {
+        int reportId = -1;
+        database_.Session()
+            << "INSERT INTO Reports (BEGDATE,USERID,TESTID,QUESTCOUNT,QANSWERED,SECTCOUNT,SANSWERED,TIMESPEND,"
+               "MAXRATING,RATING,RPERCENT,MARK,REPFILE,TESTFILE,TESTTIME) VALUES (:parBegDate,:parUserId,:parTestId,"
+               ":parQuestCount,:parQAnswered,:parSectCount,:parSAnswered,:parTimeSpend,:parMaxRating,:parRating,"
+               ":parPercent,:parMark,:parRepFile,:parTestFile,:parTestTime)" +
+                   database_.Dialect().ReturningKey("REP_ID"),
+            soci::use(begDate, "parBegDate"), soci::use(info.USERID, "parUserId"), soci::use(info.TESTID, "parTestId"),
+            soci::use(info.QUESTCOUNT, "parQuestCount"), soci::use(info.QANSWERED, "parQAnswered"),
+            soci::use(info.SECTCOUNT, "parSectCount"), soci::use(info.SANSWERED, "parSAnswered"),
+            soci::use(timeSpend, "parTimeSpend"), soci::use(info.MAXRATING, "parMaxRating"),
+            soci::use(info.RATING, "parRating"), soci::use(info.RPERCENT, "parPercent"),
+            soci::use(info.MARK, "parMark"),
+            soci::use(info.REPFILE, "parRepFile"), soci::use(info.TESTFILE, "parTestFile"),
+            soci::use(testTime, "parTestTime"), soci::into(reportId);
+        return reportId;
+    });
+}
+
+}  // namespace zelmora

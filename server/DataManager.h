@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/Database.h"
+#include "server/DataRecords.h"
+#include "server/ViewProfileMap.h"
+#include "server/XMLTools.h"
+
+#include <libxml/tree.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zelmora {
+
+class TSettingsManager;
+
+// Every database access of the server. Values from a request are always bound, never joined
+// into SQL; the page operations append their elements to the page being built. Failures of the
+// database raise DatabaseError; a row that is not there raises an Error that says so. One thread
+// at a time: the server calls it only under its request lock.
+class TDataManager {
+public:
+    // Opens the database that the settings name, creating it with its default rows when the
+    // file is missing (DatabaseError when either fails).
+    explicit TDataManager(const TSettingsManager& settings);
+
+    db::Database& Connection() { return database_; }
+
+    // USER_ID of the user who is not deleted, has this login (letter case ignored) and, unless
+    // passwords are off, this password (compared exactly with the stored one trimmed); else -1.
+    int CheckLogin(const std::string& login, const std::string& password);
+    TLoginFlags GetLoginFlags();
+    // True while some group is open to self-registration.
+    bool RegistrationAllowed();
+
+    TRegFieldList GetRegFields();
+    // The choices of a select field, trimmed, as the register page offers them.
+    std::vector<std::string> GetSelectValues(const TFieldRec& field);
+    // The value stored in Users for an entered value: for a select field the key of the chosen
+    // row among those the field offers (DatabaseError when there is none), else the value itself.
+    std::string ResolveRegValue(const TRegElement& element);
+    // True when a user who is not deleted holds `value` in `column` (letter case ignored).
+    bool ValueExists(const std::string& value, const std::string& column);
+    // Inserts a user with the elements' values; the other columns keep their defaults.
+    int InsertUser(const TRegElementList& elements);
+
+    // The first test (by key) that is not deleted, starts by itself, is appointed to the user
+    // (to him, to his group or to everybody) and has no result of his; else -1.
+    int FindAutoRunTest(int userId);
+    // The test about to start for the user. A test that is missing, deleted or not appointed to
+    // him raises Error "Test not Found"; runs left is never below 0 for a limited test.
+    TTestInfo GetTestInfo(int testId, int userId);
+
+    // `user` with the user's names; nothing for a user who is not there.
+    void AddUserNode(xmlNode* parent, int userId);
+    // `login-list` with the logins of the users who are not deleted, sorted.
+    void AddLoginListNode(xmlNode* parent);
+    // `test-list` with the tests the user may take now; `runningTestId` (-1: none) is marked active.
+    void AddTestListNode(xmlNode* parent, int runningTestId, int userId);
+    // `result-list` with the user's results that their view profiles let him see, oldest first.
+    void AddResultListNode(xmlNode* parent, int userId);
+    TViewProfileMap GetViewProfileMap() const;
+
+    // The view profile file name of a result's test.
+    std::string GetReportViewProfile(int reportId);
+    // `test`, `summary` and the stored report of one of the user's results; returns the test's
+    // folder name. A result that is not his, or whose file is missing or unreadable, raises
+    // Error and adds nothing.
+    std::string AddReportNodes(xmlNode* parent, int reportId, int userId);
+
+    // Records a finished run; returns its REP_ID.
+    int InsertReport(const TResultInfo& info);
+
+private:
+    static db::Database OpenOrCreate(const std::filesystem::path& file);
+
+    std::filesystem::path viewProfileFolder_;
+    std::filesystem::path reportFolder_;
+    db::Database database_;
+};
+
+}  // namespace zelmora

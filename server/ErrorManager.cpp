@@ -1,0 +1,57 @@
+#include "server/ErrorManager.h"
+
+#include "platform/XmlDocument.h"
+#include "server/ServerException.h"
+
+#include <typeinfo>
+
+namespace zelmora {
+
+namespace {
+
+constexpr std::string_view kOtherFailureCode = "100";
+constexpr std::string_view kUnknownError = "Неизвестная ошибка";
+
+}  // namespace
+
+TErrorManager::TErrorManager()
+    : errors_{
+          {"101", "Неверное имя пользователя или пароль"},
+          {"102", "Браузер не поддерживает сессии"},
+          {"103", "Не удалось зарегистрировать пользователя"},
+          {"404", "Документ не найден"},
+          {"104", "Исчерпано колчичество попыток выполнения теста"},
+          {"105", "Вы не закончили выполнение теста. Если выйти сейчас, то в следующий раз придется выполнять "
+                  "этот тест с самого начала."},
+      }
+{
+}
+
+std::string TErrorManager::ErrorText(std::string_view code) const
+{
+    for (const auto& [knownCode, text] : errors_) {
+        if (knownCode == code)
+            return text;
+    }
+    return {};
+}
+
+void TErrorManager::AddErrorPage(const std::exception& error, xmlNode* parent) const
+{
+    std::string code;
+    std::string text;
+    if (typeid(error) == typeid(EServerException)) {
+        const auto& serverError = static_cast<const EServerException&>(error);
+        code = serverError.Code();
+        text = serverError.Text().empty() ? ErrorText(code) : serverError.Text();
+    } else {
+        code = kOtherFailureCode;
+        text = error.what();
+        if (text.empty())
+            text = kUnknownError;
+    }
+    xmlNode* page = xml::AddElement(parent, "error-page", text);
+    xml::SetAttribute(page, "error-code", code);
+}
+
+}  // namespace zelmora

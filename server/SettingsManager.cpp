@@ -1,0 +1,57 @@
+#include "server/SettingsManager.h"
+
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Utf8Text.h"
+
+#include <string>
+
+namespace zelmora {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kServerStyles = "XSLStyles/server";
+constexpr std::string_view kDatabaseFile = "data/tsdat.db";
+constexpr std::string_view kDtdFile = "DTDShema/test.dtd";
+constexpr std::string_view kIniFile = "relaybrook.ini";
+
+}  // namespace
+
+TSettingsManager::TSettingsManager() : TSettingsManager(zelmora::ProgramFolder()) {}
+
+TSettingsManager::TSettingsManager(fs::path programFolder) : programFolder_(std::move(programFolder))
+{
+    cacheFolder_ = programFolder_ / folders::kCache;
+    databaseFile_ = programFolder_ / kDatabaseFile;
+    markProfileFolder_ = programFolder_ / folders::kMarkProfiles;
+    viewProfileFolder_ = programFolder_ / folders::kViewProfiles;
+    reportFolder_ = programFolder_ / folders::kReports;
+    dtdFile_ = programFolder_ / kDtdFile;
+    iniFile_ = programFolder_ / kIniFile;
+    styleFile_ = StyleFileFor(kDefaultStyle);
+    LoadIni();
+}
+
+void TSettingsManager::LoadIni()
+{
+    const zelmora::IniFile ini(iniFile_);
+    const std::int32_t port = ini.ReadInteger("TCP_SETTINGS", "Port", kDefaultPort);
+    // A port the listener could never use reads as the default, like any other bad value.
+    port_ = port >= 1 && port <= 65535 ? static_cast<std::uint16_t>(port) : kDefaultPort;
+    const std::int32_t timeOut = ini.ReadInteger("SESSION_SETTINGS", "TimeOut", kDefaultSessionTimeOut.count());
+    sessionTimeOut_ = timeOut > 0 ? std::chrono::minutes(timeOut) : kDefaultSessionTimeOut;
+    styleFile_ = StyleFileFor(ini.ReadString("VIEW", "CurrentStyle", kDefaultStyle));
+}
+
+// The style is joined unchecked (a missing style file shows itself on the first page), but always
+// below the styles folder, as a leading separator never made it absolute.
+fs::path TSettingsManager::StyleFileFor(std::string_view style) const
+{
+    std::string relative = ReplaceAll(style, "\\", "/");
+    relative.erase(0, relative.find_first_not_of('/'));
+    return programFolder_ / kServerStyles / fs::path(relative).lexically_normal();
+}
+
+}  // namespace zelmora

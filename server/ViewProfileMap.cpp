@@ -1,0 +1,44 @@
+#include "server/ViewProfileMap.h"
+
+#include "platform/Errors.h"
+#include "platform/FileNames.h"
+#include "platform/Utf8Text.h"
+#include "profiles/ViewProfile.h"
+
+namespace zelmora {
+
+namespace {
+
+TResultVisibility Load(const std::filesystem::path& folder, std::string_view name)
+{
+    if (name.size() < 4 || !SameTextNoCase(name.substr(name.size() - 4), ".xml"))
+        return TResultVisibility::Full;
+    const auto file = FindInFolderNoCase(folder, name);
+    if (!file)
+        return TResultVisibility::Full;
+    TViewProfile profile;
+    try {
+        profile.LoadFromFile(*file);
+    } catch (const Error&) {
+        return TResultVisibility::Full;
+    }
+    if (!profile.ShowResults)
+        return TResultVisibility::Hidden;
+    return profile.ShowReport ? TResultVisibility::Full : TResultVisibility::NoReport;
+}
+
+}  // namespace
+
+TViewProfileMap::TViewProfileMap(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+TResultVisibility TViewProfileMap::Visibility(std::string_view profileName)
+{
+    const std::string key = LowerText(profileName);
+    if (const auto known = known_.find(key); known != known_.end())
+        return known->second;
+    const TResultVisibility visibility = Load(folder_, profileName);
+    known_.emplace(key, visibility);
+    return visibility;
+}
+
+}  // namespace zelmora

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/Clock.h"
+
+#include <libxml/tree.h>
+
+#include <chrono>
+#include <string>
+
+namespace zelmora {
+
+// The figures of one stored result, as the `summary` element shows them.
+struct TSummaryRec {
+    LocalDateTime BeginDate;
+    int SectCount = 0;
+    int SectAnswered = 0;
+    int QuestCount = 0;
+    int QuestAnswered = 0;
+    std::chrono::seconds TotalTime{0};  // 0: no time limit
+    std::chrono::seconds PassTime{0};
+    std::chrono::seconds LeftTime{0};
+    int MaxRating = 0;
+    int Rating = 0;
+    int Percent = 0;
+    std::string Mark;
+};
+
+// `date` with `day`, `month`, `year`.
+void AddDateNode(xmlNode* parent, const LocalDateTime& at);
+// An element named `name` with `hour`, `min`, `sec`: the time of day of a point in time...
+void AddTimeNode(xmlNode* parent, const char* name, const LocalDateTime& at);
+// ...or a duration, in whole hours (not wrapped at a day); a negative one counts as 0.
+void AddTimeNode(xmlNode* parent, const char* name, std::chrono::seconds duration);
+// `summary` with begin, sections, questions, rating, test-time and mark.
+void AddSummaryNode(xmlNode* parent, const TSummaryRec& summary);
+
+// Copies an element with its attributes, elements and text under `parent` (which may belong to
+// another document); comments, CDATA sections and processing instructions are left behind.
+void ImportNode(const xmlNode* source, xmlNode* parent);
+
+}  // namespace zelmora

@@ -1,0 +1,136 @@
+#include "platform/DatabaseValues.h"
+#include "server/DatabaseCreator.h"
+#include "server/tests/ServerFixture.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/FileNames.h"
+
+#include <algorithm>
+
+namespace zelmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every row of a query as text, columns joined by "|".
+std::vector<std::string> Rows(soci::session& sql, const std::string& query)
+{
+    std::vector<std::string> rows;
+    const soci::rowset<soci::row> result = sql.prepare << query;
+    for (const soci::row& row : result) {
+        std::string line;
+        for (std::size_t i = 0; i < row.size(); ++i)
+            line += (i ? "|" : "") + db::TextAt(row, i);
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+class DatabaseCreatorTest : public testing::ServerFixture {};
+
+TEST_F(DatabaseCreatorTest, NewDatabaseHoldsExactlyTheDefaultRows)
+{
+    ASSERT_FALSE(fs::exists(settings_->DatabaseFile()));
+    soci::session& sql = Sql();
+    EXPECT_TRUE(fs::exists(folder_.Path() / "data/tsdat.db"));
+
+    EXPECT_EQ(Rows(sql, "SELECT FL_ID,FLNAME,FLTYPE,FLLENGTH,FLSOURCETABLE,FLSOURCEFIELD,FLSOURCEVALUE,FLSOURCEFILTER,"
+                        "FLEMPTYVALUE,FLCAPTION,FLREGSHOW,FLREQUIRED,FLDUBL,FLUNIQUE,FLALLOWCHANGE,"
+                        "COALESCE(FLAGS,'null') FROM SystemRegFields ORDER BY FL_ID"),
+              (std::vector<std::string>{
+                  "1|SYSLOGIN|0|60||||||Логин|1|1|0|1|0|null",
+                  "2|SYSPASSWORD|1|60||||||Пароль|1|1|1|0|0|null",
+                  "3|GROOP|3|0|Groops|GRNAME|GROOP_ID|AUTOREG=1 AND SYSREC=0|(НЕТ)|Группа|1|1|0|0|0|null",
+                  "4|LASTNAME|0|60||||||Фамилия|1|0|0|0|1|null",
+                  "5|FIRSTNAME|0|60||||||Имя|1|0|0|0|1|null",
+                  "6|PATRONYMIC|0|60||||||Отчество|1|0|0|0|1|null",
+                  "7|DOCUMENT|3|0|Documents|DOCNAME|USDOC_ID||(НЕТ)|Документ|0|0|0|0|1|null",
+                  "8|DOCSERIES|0|8||||||Серия|0|0|0|0|1|null",
+                  "9|DOCNUMBER|0|8||||||Номер|0|0|0|0|1|null",
+                  "10|DOCDATE|0|10||||||Дата документа|0|0|0|0|1|null",
+                  "11|DOCORG|0|50||||||Кем выдан|0|0|0|0|1|null",
+                  "12|PHONEHOME|0|40||||||Домашний телефон|0|0|0|0|1|null",
+                  "13|PHONEWORK|0|40||||||Служебный телефон|0|0|0|0|1|null",
+                  "14|PHONEMOB|0|40||||||Мобильный телефон|0|0|0|0|1|null",
+                  "15|ADDRES|2|0||||||Адрес|0|0|0|0|1|null",
+                  "16|MAIL|0|80||||||e-mail|0|0|0|0|1|null",
+                  "17|NOTES|2|0||||||Заметки|0|0|0|0|1|null",
+              }));
+    EXPECT_EQ(Rows(sql, "SELECT USDOC_ID,DOCNAME,SYSREC FROM Documents ORDER BY USDOC_ID"),
+              (std::vector<std::string>{"1|(НЕТ)|1", "2|Паспорт|0", "3|Военный билет|0", "4|Студенческий билет|0",
+                                        "5|Служебное удостоверение|0"}));
+    EXPECT_EQ(Rows(sql, "SELECT GROOP_ID,GRNAME,AUTOREG,COALESCE(NOTES,'null'),SYSREC FROM Groops ORDER BY GROOP_ID"),
+              (std::vector<std::string>{"1|(НЕТ)|0|null|1",
+                                        "2|по умолчанию|1|Эта группа создана системой автоматически. Вы можете "
+                                        "удалить или отредактировать эту группу|0"}));
+    EXPECT_EQ(Rows(sql, "SELECT SYS_ID,APPNAME,APPVERSION FROM Sysinfo"), (std::vector<std::string>{"1|Zelmora|1.8"}));
+    for (const char* table : {"Users", "Tests", "Appoint", "Reports"})
+        EXPECT_EQ(Rows(sql, std::string("SELECT COUNT(*) FROM ") + table), std::vector<std::string>{"0"}) << table;
+
+    EXPECT_EQ(Rows(sql, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%' ORDER BY rowid"),
+              (std::vector<std::string>{"SystemRegFields", "Documents", "Groops", "Users", "Tests", "Appoint",
+                                        "Reports", "Sysinfo"}));
+    EXPECT_EQ(Rows(sql, "SELECT name || ' ' || type || ' ' || COALESCE(dflt_value,'-') "
+                        "FROM pragma_table_info('Users')"),
+              (std::vector<std::string>{
+                  "USER_ID INTEGER -", "DELETED INTEGER 0", "SYSLOGIN VARCHAR(60) -", "SYSPASSWORD VARCHAR(60) -",
+                  "GROOP INTEGER 1", "LASTNAME VARCHAR(60) -", "FIRSTNAME VARCHAR(60) -", "PATRONYMIC VARCHAR(60) -",
+                  "DOCUMENT INTEGER 1", "DOCSERIES VARCHAR(8) -", "DOCNUMBER VARCHAR(8) -", "DOCDATE VARCHAR(10) -",
+                  "DOCORG VARCHAR(50) -", "PHONEHOME VARCHAR(40) -", "PHONEWORK VARCHAR(40) -",
+                  "PHONEMOB VARCHAR(40) -", "ADDRES TEXT -", "MAIL VARCHAR(80) -", "NOTES TEXT -"}));
+    EXPECT_EQ(Rows(sql, "SELECT name FROM sqlite_master WHERE type='index' AND name NOT LIKE 'sqlite%' ORDER BY name"),
+              (std::vector<std::string>{"AppointByGroup", "AppointByTest", "AppointByUser", "ReportsByUserTest"}));
+    EXPECT_TRUE(Data().RegistrationAllowed());
+}
+
+TEST_F(DatabaseCreatorTest, ExistingDatabaseIsOpenedUnchanged)
+{
+    Sql() << "DELETE FROM Documents WHERE USDOC_ID>1";
+    data_.reset();
+    EXPECT_EQ(Rows(Sql(), "SELECT COUNT(*) FROM Documents"), std::vector<std::string>{"1"});
+}
+
+TEST_F(DatabaseCreatorTest, AFailureAtAnyStepLeavesNoFileAndNamesTheCause)
+{
+    const fs::path file = settings_->DatabaseFile();
+    for (const char* failingTable : {"SystemRegFields", "Groops", "Users", "Reports", "Sysinfo"}) {
+        SCOPED_TRACE(failingTable);
+        const TDatabaseCreator creator([&](std::string_view table) {
+            if (table == failingTable)
+                throw Error("disk full after " + std::string(table));
+        });
+        try {
+            creator.Create(file);
+            FAIL() << "created";
+        } catch (const db::DatabaseError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "cannot create database '" + file.string() + "': disk full after " + failingTable);
+        }
+        EXPECT_TRUE(std::none_of(fs::directory_iterator(file.parent_path()), fs::directory_iterator(),
+                                 [](const fs::directory_entry& entry) { return entry.is_regular_file(); }));
+    }
+    // The next start builds the database afresh.
+    EXPECT_TRUE(Data().RegistrationAllowed());
+}
+
+TEST_F(DatabaseCreatorTest, CreationFailuresAreReportedAndTouchNothingElse)
+{
+    const fs::path file = settings_->DatabaseFile();
+    try {
+        TDatabaseCreator().Create(folder_.Path() / "missing" / "tsdat.db");
+        FAIL() << "created in a missing folder";
+    } catch (const db::DatabaseError& error) {
+        EXPECT_NE(std::string(error.what()).find("cannot create database '"), std::string::npos) << error.what();
+    }
+    EXPECT_FALSE(fs::exists(folder_.Path() / "missing"));
+
+    folder_.Folder().Write("data/tsdat.db", "not a database");
+    EXPECT_THROW(TDatabaseCreator().Create(file), db::DatabaseError);
+    EXPECT_EQ(ReadFileBytes(file), "not a database");
+    EXPECT_THROW(Data(), db::DatabaseError);
+    EXPECT_EQ(ReadFileBytes(file), "not a database");
+}
+
+}  // namespace
+}  // namespace zelmora

@@ -1,0 +1,142 @@
+#include "platform/DatabaseValues.h"
+#include "server/SelfRegistration.h"
+#include "server/ServerException.h"
+#include "server/tests/ServerFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace zelmora {
+namespace {
+
+// The default form: login, password twice, group, last, first and patronymic name.
+TPostedFields GoodForm()
+{
+    return {{"SYSLOGIN", "ivanov"},      {"SYSPASSWORD", "пароль"},  {"SYSPASSWORD2", "пароль"},
+            {"GROOP", "по умолчанию"},   {"LASTNAME", "Иванов"},     {"FIRSTNAME", "Иван"},
+            {"PATRONYMIC", ""}};
+}
+
+TPostedFields With(TPostedFields form, const std::string& name, const std::string& value)
+{
+    for (auto& [fieldName, fieldValue] : form) {
+        if (fieldName == name) {
+            fieldValue = value;
+            return form;
+        }
+    }
+    form.emplace_back(name, value);
+    return form;
+}
+
+TPostedFields Without(TPostedFields form, const std::string& name)
+{
+    std::erase_if(form, [&](const auto& field) { return field.first == name; });
+    return form;
+}
+
+class SelfRegistrationTest : public testing::ServerFixture {
+protected:
+    int UserCount()
+    {
+        int count = 0;
+        Sql() << "SELECT COUNT(*) FROM Users", soci::into(count);
+        return count;
+    }
+};
+
+TEST_F(SelfRegistrationTest, GoodFormInsertsTheUserWithTheChosenGroupsKey)
+{
+    std::vector<TRegInput> inputs;
+    const int id = TSelfRegistration(Data()).Register(
+        With(With(GoodForm(), "SYSLOGIN", "Иванов-Петров"), "DOCNUMBER", "123"), inputs);
+    EXPECT_EQ(id, 1);
+    soci::row row;
+    Sql() << "SELECT SYSLOGIN,SYSPASSWORD,GROOP,LASTNAME,FIRSTNAME,PATRONYMIC,DOCUMENT,DOCNUMBER FROM Users",
+        soci::into(row);
+    std::string line;
+    for (std::size_t i = 0; i < row.size(); ++i)
+        line += (i ? "|" : "") + db::TextAt(row, i);
+    // Empty and hidden fields keep the column defaults; DOCNUMBER is not on the form.
+    EXPECT_EQ(line, "Иванов-Петров|пароль|2|Иванов|Иван||1|");
+
+    std::vector<std::string> remembered;
+    for (const TRegInput& input : inputs)
+        remembered.push_back(input.Name + "=" + input.Value);
+    EXPECT_EQ(remembered, (std::vector<std::string>{"SYSLOGIN=Иванов-Петров", "SYSPASSWORD=пароль",
+                                                    "SYSPASSWORD2=пароль", "GROOP=по умолчанию",
+                                                    "LASTNAME=Иванов", "FIRSTNAME=Иван", "PATRONYMIC="}));
+    EXPECT_EQ(Data().CheckLogin("иванов-петров", "пароль"), id);
+}
+
+TEST_F(SelfRegistrationTest, EachFailingFieldGivesItsMessageAndNothingIsInserted)
+{
+    AddUser("taken");
+    AddGroup("Закрытая", false);
+    const std::string tooLong(61, 'x');
+    const std::string longestCyrillic = [] {
+        std::string text;
+        for (int i = 0; i < 61; ++i)
+            text += "ж";
+        return text;
+    }();
+    struct Case {
+        const char* name;
+        TPostedFields form;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"login missing", Without(GoodForm(), "SYSLOGIN"), "Не заполнено обязательное поле Логин"},
+        {"login taken in another case", With(GoodForm(), "SYSLOGIN", "TAKEN"),
+         "Пользователь с Логин = TAKEN уже существует"},
+        {"login too long", With(GoodForm(), "SYSLOGIN", tooLong), "Неверно заполнено поле Логин"},
+        {"61 Cyrillic letters", With(GoodForm(), "LASTNAME", longestCyrillic), "Неверно заполнено поле Фамилия"},
+        {"not UTF-8", With(GoodForm(), "FIRSTNAME", "\xC0\xC1"), "Неверно заполнено поле Имя"},
+        {"confirmation differs", With(GoodForm(), "SYSPASSWORD2", "Пароль"), "Неверно заполнено поле Пароль"},
+        {"group is the empty choice", With(GoodForm(), "GROOP", "(нет)"), "Не заполнено обязательное поле Группа"},
+        {"group left out", Without(GoodForm(), "GROOP"), "Не заполнено обязательное поле Группа"},
+        {"group closed to self-registration", With(GoodForm(), "GROOP", "Закрытая"), "Неверно заполнено поле Группа"},
+        {"group in another case is not offered", With(GoodForm(), "GROOP", "ПО УМОЛЧАНИЮ"),
+         "Неверно заполнено поле Группа"},
+        {"only the last failure is shown",
+         With(With(GoodForm(), "SYSLOGIN", "taken"), "SYSPASSWORD2", "other"), "Неверно заполнено поле Пароль"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TRegInput> inputs;
+        try {
+            TSelfRegistration(Data()).Register(c.form, inputs);
+            FAIL() << "registered";
+        } catch (const EServerException& error) {
+            EXPECT_EQ(error.Code(), "103");
+            EXPECT_EQ(error.Text(), c.message);
+        }
+        EXPECT_EQ(UserCount(), 1);
+    }
+}
+
+TEST_F(SelfRegistrationTest, LongestValuesFitAndFieldNamesIgnoreCase)
+{
+    std::string sixtyCyrillic;
+    for (int i = 0; i < 60; ++i)
+        sixtyCyrillic += "ж";
+    TPostedFields form = {{"syslogin", "anna"},         {"SysPassword", "p"},     {"SYSPASSWORD2", "p"},
+                          {"groop", "по умолчанию"},    {"LASTNAME", sixtyCyrillic}};
+    std::vector<TRegInput> inputs;
+    const int id = TSelfRegistration(Data()).Register(form, inputs);
+    EXPECT_EQ(Data().CheckLogin("anna", "p"), id);
+    EXPECT_TRUE(Data().ValueExists(sixtyCyrillic, "LASTNAME"));
+}
+
+TEST_F(SelfRegistrationTest, FieldsOffTheFormAreNeitherCheckedNorInserted)
+{
+    Sql() << "UPDATE SystemRegFields SET FLREGSHOW=0 WHERE FLNAME IN ('SYSPASSWORD','GROOP')";
+    std::vector<TRegInput> inputs;
+    const int id = TSelfRegistration(Data()).Register({{"SYSLOGIN", "solo"}, {"GROOP", "(НЕТ)"}}, inputs);
+    int group = 0;
+    Sql() << "SELECT GROOP FROM Users WHERE USER_ID=:id", soci::use(id, "id"), soci::into(group);
+    EXPECT_EQ(group, 1);
+    EXPECT_EQ(inputs.size(), 4u);  // login and the three names
+}
+
+}  // namespace
+}  // namespace zelmora

@@ -1,0 +1,66 @@
+#include "server/SettingsManager.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace zelmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SettingsManager, WithoutIniFileEverySettingIsItsDefault)
+{
+    testing::ScopedProgramFolder folder;
+    const TSettingsManager settings;
+    const fs::path home = folder.Path();
+    EXPECT_EQ(settings.Port(), 80);
+    EXPECT_EQ(settings.SessionTimeOut(), std::chrono::minutes(60));
+    EXPECT_EQ(std::chrono::milliseconds(settings.SessionTimeOut()).count(), 3600000);
+    EXPECT_EQ(settings.StyleFile(), home / "XSLStyles/server/default/default-style.xsl");
+    EXPECT_EQ(settings.StyleFolder(), home / "XSLStyles/server/default");
+    EXPECT_EQ(settings.DatabaseFile(), home / "data/tsdat.db");
+    EXPECT_EQ(settings.CacheFolder(), home / "cache");
+    EXPECT_EQ(settings.ReportFolder(), home / "data/Reports");
+    EXPECT_EQ(settings.ViewProfileFolder(), home / "data/ViewProfiles");
+    EXPECT_EQ(settings.MarkProfileFolder(), home / "data/MarkProfiles");
+}
+
+TEST(SettingsManager, ReadsTheThreeKeysWithoutRegardToCase)
+{
+    testing::TempFolder folder;
+    folder.Write("relaybrook.ini",
+                 "[tcp_settings]\nport=8080\n[Session_Settings]\nTIMEOUT=15\n[view]\ncurrentstyle=blue\\Main.xsl\n");
+    const TSettingsManager settings(folder.Path());
+    EXPECT_EQ(settings.Port(), 8080);
+    EXPECT_EQ(settings.SessionTimeOut(), std::chrono::minutes(15));
+    EXPECT_EQ(settings.StyleFile(), folder.Path() / "XSLStyles/server/blue/Main.xsl");
+    EXPECT_EQ(settings.StyleFolder(), folder.Path() / "XSLStyles/server/blue");
+}
+
+TEST(SettingsManager, BadValuesReadAsTheirDefaults)
+{
+    struct Case {
+        const char* ini;
+        int port;
+        int minutes;
+        const char* style;
+    };
+    const Case cases[] = {
+        {"[TCP_SETTINGS]\nPort=eighty\n[SESSION_SETTINGS]\nTimeOut=1h\n", 80, 60, "default/default-style.xsl"},
+        {"[TCP_SETTINGS]\nPort=0\n[SESSION_SETTINGS]\nTimeOut=-5\n", 80, 60, "default/default-style.xsl"},
+        {"[TCP_SETTINGS]\nPort=70000\n[VIEW]\nCurrentStyle=\\\\other\\x.xsl\n", 80, 60, "other/x.xsl"},
+        {"[TCP_SETTINGS]\nPort=65535\n", 65535, 60, "default/default-style.xsl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini);
+        testing::TempFolder folder;
+        folder.Write("relaybrook.ini", c.ini);
+        const TSettingsManager settings(folder.Path());
+        EXPECT_EQ(settings.Port(), c.port);
+        EXPECT_EQ(settings.SessionTimeOut().count(), c.minutes);
+        EXPECT_EQ(settings.StyleFile(), folder.Path() / "XSLStyles/server" / c.style);
+    }
+}
+
+}  // namespace
+}  // namespace zelmora
