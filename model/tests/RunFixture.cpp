@@ -98,6 +98,30 @@ void Post(TTestDoc& doc, int question, int answer, std::string value)
     doc.PostAnswer(std::to_string(question), std::to_string(answer), std::move(value));
 }
 
+void PostRightAnswers(TTestDoc& doc)
+{
+    // By question index: the answers and values that earn every point.
+    static const std::vector<std::vector<std::pair<int, std::string>>> kRight = {
+        {{1, "1"}}, {{0, "1"}, {2, "1"}}, {{0, "Париж"}}, {{0, "4"}}, {{0, "Россия"}, {1, "Франция"}}};
+    for (int i = 0; i < doc.Questions.Count() && i < static_cast<int>(kRight.size()); ++i)
+        if (doc.Pager && doc.Pager->OnPage(doc.Questions.Items(i)))
+            for (const auto& [answer, value] : kRight[static_cast<std::size_t>(i)])
+                Post(doc, i, answer, value);
+}
+
+std::vector<std::string> RunThroughRight(TTestDoc& doc)
+{
+    std::vector<std::string> shown;
+    for (int page = 0; page < 30; ++page) {
+        shown.push_back(Shows(doc.Page));
+        if (!doc.Running)
+            break;
+        PostRightAnswers(doc);
+        doc.NextPage();
+    }
+    return shown;
+}
+
 xml::DocPtr ParsePage(const std::vector<std::string>& page)
 {
     std::string text;

@@ -23,6 +23,13 @@ std::unique_ptr<TTestDoc> MakeRunTest();
 // Posts a form field the way the server turns it into an answer.
 void Post(TTestDoc& doc, int question, int answer, std::string value = "1");
 
+// Posts the right answers of every question on the current page of a run of MakeRunTest.
+void PostRightAnswers(TTestDoc& doc);
+
+// Answers every page right and goes on with NEXT until the run ends; what each page showed
+// (see Shows), the end page included. Bounded, so a pager that never ends fails instead of hanging.
+std::vector<std::string> RunThroughRight(TTestDoc& doc);
+
 // The page parsed as XML; fails the current test when it is not well-formed.
 xml::DocPtr ParsePage(const std::vector<std::string>& page);
 
