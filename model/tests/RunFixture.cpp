@@ -157,7 +157,8 @@ std::string Shows(const std::vector<std::string>& page)
             if (!first)
                 shown += ' ';
             first = false;
-            shown += xml::Attribute(question, "id").value_or("") + "#" + xml::Attribute(question, "number").value_or("");
+            shown += xml::Attribute(question, "id").value_or("") + "#";
+            shown += xml::Attribute(question, "number").value_or("");
         }
         shown += "]";
     }
