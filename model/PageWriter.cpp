@@ -41,7 +41,7 @@ std::string Counts(std::string_view name, int count, int answered)
     return Element(name, Element("count", std::to_string(count)) + Element("answered", std::to_string(answered)));
 }
 
-// Hours of the day part only: a duration of a day or more wraps, as the pages have always shown it.
+// Hours within the day only: a duration of a day or more wraps, as the pages have always shown it.
 std::string Duration(std::string_view name, std::chrono::seconds duration)
 {
     const long long total = duration.count() < 0 ? 0 : duration.count();

@@ -14,12 +14,12 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// The lines as one element, so that a part of a page parses on its own.
-xml::DocPtr ParsePart(const Lines& lines)
+// The lines as one element, so that a piece of a page parses on its own.
+xml::DocPtr ParseFragment(const Lines& lines)
 {
-    Lines wrapped{"<part>"};
+    Lines wrapped{"<fragment>"};
     wrapped.insert(wrapped.end(), lines.begin(), lines.end());
-    wrapped.emplace_back("</part>");
+    wrapped.emplace_back("</fragment>");
     return testing::ParsePage(wrapped);
 }
 
@@ -86,9 +86,9 @@ TEST(PageWriter, FixedLayoutFollowsTextPositionAndAnswerLayout)
         question->Reset();
         Lines lines;
         TPageWriter(lines).Question(*question, TAnswerForm::Input);
-        const xml::DocPtr part = ParsePart(lines);
-        ASSERT_TRUE(part);
-        const xmlNode* out = xml::FirstChildElement(xmlDocGetRootElement(part.get()), "question-out");
+        const xml::DocPtr fragment = ParseFragment(lines);
+        ASSERT_TRUE(fragment);
+        const xmlNode* out = xml::FirstChildElement(xmlDocGetRootElement(fragment.get()), "question-out");
         EXPECT_EQ(Outline(out), std::string("summary(rating(max current in-percent)) ") + c.outline)
             << "text position " << c.textPosition << ", layout " << c.answerLayout;
     }
@@ -113,7 +113,7 @@ TEST(PageWriter, FreeLayoutSkipsSlotsThatNameNoAnswer)
     EXPECT_EQ(lines.at(lines.size() - 2),
               "<free-out><p>A <answ-input type=\"text\" owner-id=\"6\" id=\"0\" number=\"1\"/> B C "
               "<answ-input type=\"text\" owner-id=\"6\" id=\"1\" number=\"2\"/></p></free-out>");
-    EXPECT_TRUE(ParsePart(lines));
+    EXPECT_TRUE(ParseFragment(lines));
 }
 
 TEST(PageWriter, FreeLayoutBoxInputCarriesItsChoicesOnOneLine)

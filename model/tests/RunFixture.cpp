@@ -171,8 +171,8 @@ void GoldenTranscript::Add(std::string_view heading, const std::vector<std::stri
     lines_.push_back("=== " + std::string(heading) + " ===");
     // A line may hold breaks of its own (a free-layout box input); the file shows them as lines.
     for (const std::string& line : page)
-        for (std::string& part : SplitText(line, '\n'))
-            lines_.push_back(std::move(part));
+        for (std::string& piece : SplitText(line, '\n'))
+            lines_.push_back(std::move(piece));
 }
 
 void GoldenTranscript::Check() const
