@@ -14,7 +14,7 @@ class TTestDoc;
 class TTestMessage;
 class TTestObject;
 
-// Appends the parts of a `test-out` page to a list of lines. Names, marks, ids and given values
+// Appends the elements of a `test-out` page to a list of lines. Names, marks, ids and given values
 // are escaped; question, answer and message HTML goes in as it is (the content filter keeps it
 // well-formed).
 class TPageWriter {
