@@ -2,13 +2,10 @@
 
 #include "platform/Utf8Text.h"
 
-#include <algorithm>
 
 namespace zelmora::http {
 
 namespace {
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
@@ -64,12 +61,6 @@ bool IsFormBody(const FieldList& headers)
 
 }  // namespace
 
-bool SameHeaderName(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
-}
-
 HttpRequest HttpRequest::FromWire(std::string method, std::string_view target, FieldList headers, std::string body)
 {
     HttpRequest request;
@@ -103,11 +94,7 @@ std::optional<std::string> HttpRequest::FieldValue(std::string_view name) const
 
 std::optional<std::string> HttpRequest::HeaderValue(std::string_view name) const
 {
-    for (const auto& [headerName, value] : headers_) {
-        if (SameHeaderName(headerName, name))
-            return value;
-    }
-    return std::nullopt;
+    return HeaderValueIn(headers_, name);
 }
 
 std::vector<std::string> HttpRequest::CookieValues(std::string_view name) const

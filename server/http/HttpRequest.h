@@ -49,7 +49,4 @@ private:
     std::string body_;
 };
 
-// Whether two header names are the same, ASCII letter case ignored.
-bool SameHeaderName(std::string_view a, std::string_view b);
-
 }  // namespace zelmora::http

@@ -1,7 +1,6 @@
 #include "server/http/HttpResponse.h"
 
 #include "server/http/HttpDate.h"
-#include "server/http/HttpRequest.h"
 #include "server/http/MimeTypes.h"
 
 #include <algorithm>
@@ -33,11 +32,7 @@ void HttpResponse::SetHeader(std::string_view name, std::string_view value)
 
 std::optional<std::string> HttpResponse::HeaderValue(std::string_view name) const
 {
-    for (const auto& [headerName, value] : headers_) {
-        if (SameHeaderName(headerName, name))
-            return value;
-    }
-    return std::nullopt;
+    return HeaderValueIn(headers_, name);
 }
 
 void HttpResponse::Redirect(std::string_view location)

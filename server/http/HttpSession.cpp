@@ -78,6 +78,16 @@ void HttpSession::OnRead(beast::error_code error, std::size_t)
     Answer(parser_->release());
 }
 
+template <class Message>
+void HttpSession::Send(Message&& message)
+{
+    auto held = std::make_shared<std::decay_t<Message>>(std::forward<Message>(message));
+    pending_ = held;
+    stream_.expires_after(state_.limits.writeTimeout);
+    wire::async_write(stream_, *held,
+                      beast::bind_front_handler(&HttpSession::OnWrite, shared_from_this(), held->need_eof()));
+}
+
 void HttpSession::Answer(WireRequest&& request)
 {
     const unsigned version = request.version();
@@ -107,18 +117,8 @@ void HttpSession::Answer(WireRequest&& request)
 
 void HttpSession::Refuse(int status, std::string_view text)
 {
-    // Whatever else the client sent is not read: the connection ends after this answer.
+    // The rest of such a request is never parsed: the connection ends after this answer.
     Send(ToWireResponse(HttpResponse::Plain(status, text), 11, false));
-}
-
-template <class Message>
-void HttpSession::Send(Message&& message)
-{
-    auto held = std::make_shared<std::decay_t<Message>>(std::forward<Message>(message));
-    pending_ = held;
-    stream_.expires_after(state_.limits.writeTimeout);
-    wire::async_write(stream_, *held,
-                      beast::bind_front_handler(&HttpSession::OnWrite, shared_from_this(), held->need_eof()));
 }
 
 void HttpSession::OnWrite(bool close, beast::error_code error, std::size_t)

@@ -1,14 +1,11 @@
 #pragma once
 
+#include "server/http/FieldList.h"
+
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace zelmora::http {
-
-// Name and value pairs in the order they were sent; a name may repeat.
-using FieldList = std::vector<std::pair<std::string, std::string>>;
 
 // Undoes percent-encoding of one part of a URL. "+" reads as a blank in query and form fields,
 // never in a path. A "%" that is not followed by two hex digits stays as it is.

@@ -1,6 +1,5 @@
 #include "server/http/tests/HttpTestClient.h"
 
-#include "server/http/HttpRequest.h"
 #include "server/http/RequestProcessor.h"
 
 #include <boost/asio/connect.hpp>
@@ -24,14 +23,7 @@ std::string ToStd(beast::string_view text) { return std::string(text.data(), tex
 
 }  // namespace
 
-std::optional<std::string> TestResponse::Header(std::string_view name) const
-{
-    for (const auto& [headerName, value] : headers) {
-        if (SameHeaderName(headerName, name))
-            return value;
-    }
-    return std::nullopt;
-}
+std::optional<std::string> TestResponse::Header(std::string_view name) const { return HeaderValueIn(headers, name); }
 
 std::string TestResponse::SessionId() const
 {
