@@ -141,7 +141,8 @@ void TRunningTest::ApplyInput(const TPostedFields& fields)
         return;
     if (move == TPageMove::Next)
         RecordIfEnded([this] { doc_->NextPage(); });
-    else if (move == TPageMove::Skip)
+    // Skipping is the view profile's to allow; a crafted SKIP must not pass questions by.
+    else if (move == TPageMove::Skip && viewProfile_->AllowQuestionSkip)
         RecordIfEnded([this] { doc_->SkipPage(); });
 }
 

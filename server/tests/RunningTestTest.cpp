@@ -248,24 +248,29 @@ TEST_F(RunningTestTest, AnswerFieldsAreBufferedUntilACommandMovesThePage)
 
 TEST_F(RunningTestTest, TheLastCommandFieldMovesThePageAndOnlyTheCurrentPageTakesAnswers)
 {
-    const int testId = AddCapitals();
+    WriteViewProfile("skipping.xml", Profile(TViewRunMode::Step, true));
+    const int skipping = AddCapitals(Test("Столицы").Folder("capitals").ViewProfile("skipping.xml"));
+    const int noSkipping = AddCapitals();
     struct Case {
         const char* name;
+        int testId;
         std::vector<const char*> commands;
         const char* shows;
         bool capitalAnswered;
     };
     const Case cases[] = {
-        {"next", {"CMD/NEXT"}, "river", true},
-        {"lower case", {"cmd/next"}, "river", true},
-        {"next, then skip", {"CMD/NEXT", "CMD/SKIP"}, "river", false},
-        {"skip, then next", {"CMD/SKIP", "CMD/NEXT"}, "river", true},
-        {"unknown command keeps the last", {"CMD/NEXT", "CMD/BACK"}, "river", true},
-        {"no command", {}, "capital", false},
+        {"next", skipping, {"CMD/NEXT"}, "river", true},
+        {"lower case", skipping, {"cmd/next"}, "river", true},
+        {"next, then skip", skipping, {"CMD/NEXT", "CMD/SKIP"}, "river", false},
+        {"skip, then next", skipping, {"CMD/SKIP", "CMD/NEXT"}, "river", true},
+        {"unknown command keeps the last", skipping, {"CMD/NEXT", "CMD/BACK"}, "river", true},
+        {"no command", skipping, {}, "capital", false},
+        {"skip the profile does not allow", noSkipping, {"CMD/SKIP"}, "capital", false},
+        {"next, then a skip not allowed", noSkipping, {"CMD/NEXT", "CMD/SKIP"}, "capital", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Run().Start(testId);
+        Run().Start(c.testId);
         // The river question is not on this page: its answer is dropped, not kept for later.
         TPostedFields fields{Choice(kCapital, "0"), Choice(kRiver, "1")};
         for (const char* command : c.commands)
@@ -279,7 +284,7 @@ TEST_F(RunningTestTest, TheLastCommandFieldMovesThePageAndOnlyTheCurrentPageTake
 
 TEST_F(RunningTestTest, EveryEndOfARunIsRecordedOnce)
 {
-    WriteViewProfile("messages.xml", Profile(TViewRunMode::StepWithMessages));
+    WriteViewProfile("messages.xml", Profile(TViewRunMode::StepWithMessages, true));
     const int plain = AddCapitals(Test("Столицы").Folder("capitals").TimeSeconds(60));
     const int withMessages = AddCapitals(Test("Столицы").Folder("capitals").ViewProfile("messages.xml"));
     struct Case {
