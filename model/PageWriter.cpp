@@ -9,18 +9,10 @@
 #include "platform/Clock.h"
 
 #include <chrono>
-#include <cstdio>
 
 namespace zelmora {
 
 namespace {
-
-std::string TwoDigits(long long value)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "%02lld", value);
-    return text;
-}
 
 std::string Element(std::string_view name, std::string_view content)
 {
@@ -41,12 +33,12 @@ std::string Counts(std::string_view name, int count, int answered)
     return Element(name, Element("count", std::to_string(count)) + Element("answered", std::to_string(answered)));
 }
 
-// Hours within the day only: a duration of a day or more wraps, as the pages have always shown it.
+// Whole hours: a limit of a day or more must not read as a few hours.
 std::string Duration(std::string_view name, std::chrono::seconds duration)
 {
-    const long long total = duration.count() < 0 ? 0 : duration.count();
-    return Element(name, Element("hour", TwoDigits(total / 3600 % 24)) + Element("min", TwoDigits(total / 60 % 60)) +
-                             Element("sec", TwoDigits(total % 60)));
+    const ClockReading reading = ReadDuration(duration);
+    return Element(name, Element("hour", TwoDigits(reading.hours)) + Element("min", TwoDigits(reading.minutes)) +
+                             Element("sec", TwoDigits(reading.seconds)));
 }
 
 std::string Rating(const TTestObject& item)

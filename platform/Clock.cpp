@@ -31,6 +31,19 @@ void Clock::Advance(std::chrono::seconds by)
 
 void Clock::Release() { fixed_.store(false); }
 
+ClockReading ReadDuration(std::chrono::seconds duration)
+{
+    const long long total = duration.count() > 0 ? duration.count() : 0;
+    return {total / 3600, static_cast<int>(total / 60 % 60), static_cast<int>(total % 60)};
+}
+
+std::string TwoDigits(long long value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%02lld", value);
+    return text;
+}
+
 LocalDateTime ToLocal(TimePoint at)
 {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(at);

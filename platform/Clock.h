@@ -35,6 +35,17 @@ private:
     std::atomic<TimePoint::rep> fixedAt_{0};
 };
 
+// A duration as shown on pages and in results: whole hours (not wrapped at a day), minutes and
+// seconds; a negative duration shows as zero.
+struct ClockReading {
+    long long hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+};
+ClockReading ReadDuration(std::chrono::seconds duration);
+// Decimal with a "0" in front below 10, as dates and times are written in pages.
+std::string TwoDigits(long long value);
+
 LocalDateTime ToLocal(TimePoint at);
 TimePoint FromLocal(const LocalDateTime& local);
 // "YYYY-MM-DD HH:MM:SS" in local time: how points in time are stored in the database.

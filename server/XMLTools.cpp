@@ -2,19 +2,10 @@
 
 #include "platform/XmlDocument.h"
 
-#include <cstdio>
 
 namespace zelmora {
 
 namespace {
-
-// Decimal, with a "0" in front below 10.
-std::string TwoDigits(long long value)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "%02lld", value);
-    return text;
-}
 
 void AddClock(xmlNode* parent, const char* name, long long hours, int minutes, int seconds)
 {
@@ -43,8 +34,8 @@ void AddTimeNode(xmlNode* parent, const char* name, const LocalDateTime& at)
 
 void AddTimeNode(xmlNode* parent, const char* name, std::chrono::seconds duration)
 {
-    const long long total = duration.count() > 0 ? duration.count() : 0;
-    AddClock(parent, name, total / 3600, static_cast<int>(total / 60 % 60), static_cast<int>(total % 60));
+    const ClockReading reading = ReadDuration(duration);
+    AddClock(parent, name, reading.hours, reading.minutes, reading.seconds);
 }
 
 void AddSummaryNode(xmlNode* parent, const TSummaryRec& summary)

@@ -140,9 +140,10 @@ TEST(PageWriter, TestTimeShowsTheLimitOnlyWhenThereIsOne)
         {seconds(0), seconds(61), seconds(0),
          {"<test-time>", "<pass><hour>00</hour><min>01</min><sec>01</sec></pass>", "</test-time>"}},
         {seconds(90000), seconds(3 * 3600 + 2), seconds(86400 + 62),
-         {"<test-time>", "<total><hour>01</hour><min>00</min><sec>00</sec></total>",
+         // A limit of a day or more keeps its whole hours rather than wrapping to a few.
+         {"<test-time>", "<total><hour>25</hour><min>00</min><sec>00</sec></total>",
           "<pass><hour>03</hour><min>00</min><sec>02</sec></pass>",
-          "<left><hour>00</hour><min>01</min><sec>02</sec></left>", "</test-time>"}},
+          "<left><hour>24</hour><min>01</min><sec>02</sec></left>", "</test-time>"}},
     };
     for (const auto& c : cases) {
         TTestDoc doc;
