@@ -2,6 +2,7 @@
 
 #include "platform/FileNames.h"
 #include "server/host/ServiceUnit.h"
+#include "server/host/tests/ChildProcess.h"
 #include "tests/support/TestSupport.h"
 
 #include <gmock/gmock.h>
@@ -9,19 +10,13 @@
 
 #include <arpa/inet.h>
 #include <csignal>
-#include <fcntl.h>
+#include <cstring>
 #include <netinet/in.h>
-#include <poll.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <sstream>
-#include <thread>
-
-extern char** environ;
 
 namespace zelmora::host {
 namespace {
@@ -61,89 +56,10 @@ TEST(ServiceHostTest, InstallAndUninstallManageTheUnitOfThisProgram)
     EXPECT_FALSE(served);
 }
 
-// A host_probe process with its output and error streams read through pipes.
-class Probe {
+// A host_probe process serving on the port given.
+class Probe : public testing::ChildProcess {
 public:
-    explicit Probe(unsigned short port)
-    {
-        int out[2];
-        int err[2];
-        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
-            throw std::runtime_error("cannot make pipes");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-        const std::string portText = std::to_string(port);
-        char* argv[] = {const_cast<char*>(HOST_PROBE), const_cast<char*>(portText.c_str()), nullptr};
-        const int spawned = ::posix_spawn(&pid_, HOST_PROBE, &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        ::close(err[1]);
-        out_ = out[0];
-        err_ = err[0];
-        if (spawned != 0)
-            throw std::runtime_error("cannot start the probe");
-    }
-
-    ~Probe()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        ::close(out_);
-        ::close(err_);
-    }
-
-    // The first line of output, or empty when none comes in time.
-    std::string FirstLine()
-    {
-        std::string line;
-        char c = 0;
-        while (Readable(out_, 10s) && ::read(out_, &c, 1) == 1 && c != '\n')
-            line += c;
-        return line;
-    }
-
-    std::string RestOf(bool errorStream)
-    {
-        const int fd = errorStream ? err_ : out_;
-        std::string text;
-        char buffer[512];
-        ssize_t got = 0;
-        while (Readable(fd, 5s) && (got = ::read(fd, buffer, sizeof buffer)) > 0)
-            text.append(buffer, static_cast<std::size_t>(got));
-        return text;
-    }
-
-    void Signal(int signal) const { ::kill(pid_, signal); }
-
-    // The exit status once the process has ended by itself; -1 when it did not in time or was
-    // ended by a signal.
-    int ExitStatus()
-    {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        int status = 0;
-        while (::waitpid(pid_, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return -1;
-            std::this_thread::sleep_for(10ms);
-        }
-        pid_ = 0;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    static bool Readable(int fd, std::chrono::milliseconds within)
-    {
-        pollfd entry{fd, POLLIN, 0};
-        return ::poll(&entry, 1, static_cast<int>(within.count())) > 0;
-    }
-
-    pid_t pid_ = 0;
-    int out_ = -1;
-    int err_ = -1;
+    explicit Probe(unsigned short port) : ChildProcess(HOST_PROBE, {std::to_string(port)}) {}
 };
 
 // A loopback TCP socket; listening when asked, so that its port is taken.
