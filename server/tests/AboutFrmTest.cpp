@@ -6,7 +6,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <thread>
 
 namespace zelmora {
 namespace {
@@ -16,22 +15,11 @@ using namespace std::chrono_literals;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using testing::Browser;
+using testing::Eventually;
 using testing::PageKind;
 using testing::TestResponse;
 
 constexpr const char* kFileNotFound = "Файл не найден:";
-
-template <class Condition>
-bool Eventually(Condition condition, std::chrono::milliseconds within = 10s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + within;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
 
 std::string Location(const TestResponse& response) { return response.Header("Location").value_or(""); }
 
@@ -399,6 +387,18 @@ TEST_F(AboutFrmTest, StaticFilesComeOnlyFromTheTestStorageAndTheStyleFolder)
     EXPECT_EQ(head.status, 200);
     EXPECT_EQ(head.Header("Content-Length"), "12");
     EXPECT_EQ(head.body, "");
+}
+
+TEST_F(AboutFrmTest, WithoutItsStyleSheetEveryPageIsABareServerError)
+{
+    fs::remove_all(folder_.Path() / "XSLStyles");
+    Browser browser = NewBrowser();
+    for (const char* target : {"/", "/missing.css"}) {
+        SCOPED_TRACE(target);
+        const TestResponse response = browser.Get(target);
+        EXPECT_EQ(response.status, 500);
+    }
+    EXPECT_EQ(Location(browser.Get("/home")), "/index") << "a redirect needs no page";
 }
 
 class AboutFrmWithoutDatabaseTest : public testing::CommandServer {

@@ -3,17 +3,14 @@
 #include "platform/FileNames.h"
 #include "server/host/ServiceUnit.h"
 #include "server/host/tests/ChildProcess.h"
+#include "server/host/tests/LoopbackSocket.h"
 #include "tests/support/TestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <csignal>
 #include <cstring>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <sstream>
@@ -62,53 +59,6 @@ public:
     explicit Probe(unsigned short port) : ChildProcess(HOST_PROBE, {std::to_string(port)}) {}
 };
 
-// A loopback TCP socket; listening when asked, so that its port is taken.
-class Socket {
-public:
-    Socket() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
-    ~Socket() { ::close(fd_); }
-
-    unsigned short Listen()
-    {
-        sockaddr_in address = Loopback(0);
-        socklen_t length = sizeof address;
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(fd_, 1);
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        return ntohs(address.sin_port);
-    }
-
-    // Sends one request on a connection that stays open, and returns what the answer holds.
-    std::string Ask(unsigned short port)
-    {
-        sockaddr_in address = Loopback(port);
-        timeval timeout{5, 0};
-        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            return {};
-        const std::string request = "GET / HTTP/1.1\r\nHost: x\r\n\r\n";
-        ::send(fd_, request.data(), request.size(), MSG_NOSIGNAL);
-        std::string answer;
-        char buffer[512];
-        ssize_t got = 0;
-        while (answer.find("probe") == std::string::npos && (got = ::recv(fd_, buffer, sizeof buffer, 0)) > 0)
-            answer.append(buffer, static_cast<std::size_t>(got));
-        return answer;
-    }
-
-private:
-    static sockaddr_in Loopback(unsigned short port)
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return address;
-    }
-
-    int fd_;
-};
-
 TEST(ServiceHostTest, StopSignalsEndTheServerCleanly)
 {
     for (const int signal : {SIGTERM, SIGINT}) {
@@ -119,8 +69,8 @@ TEST(ServiceHostTest, StopSignalsEndTheServerCleanly)
         const auto port = static_cast<unsigned short>(std::stoi(started.substr(started.rfind(' ') + 1)));
 
         // A kept-alive connection stays open while the signal arrives.
-        Socket browser;
-        EXPECT_THAT(browser.Ask(port), HasSubstr("200 OK"));
+        testing::LoopbackSocket browser;
+        EXPECT_THAT(browser.Ask(port, "/", "probe"), HasSubstr("200 OK"));
         probe.Signal(signal);
         EXPECT_EQ(probe.ExitStatus(), 0);
         EXPECT_EQ(probe.RestOf(false), "");
@@ -130,7 +80,7 @@ TEST(ServiceHostTest, StopSignalsEndTheServerCleanly)
 
 TEST(ServiceHostTest, APortThatCannotBeBoundEndsWithAMessage)
 {
-    Socket taken;
+    testing::LoopbackSocket taken;
     const unsigned short port = taken.Listen();
     Probe probe(port);
     EXPECT_EQ(probe.ExitStatus(), 1);
