@@ -2,7 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
-#include "platform/Random.h"
+#include "server/RandomDigits.h"
 
 #include <cerrno>
 #include <cstring>
@@ -14,14 +14,6 @@ namespace zelmora {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string RandomDigits(int count)
-{
-    std::string digits;
-    for (int i = 0; i < count; ++i)
-        digits += static_cast<char>('0' + Random::Instance().Below(10));
-    return digits;
-}
 
 // Makes a new name in the folder last through a crash, as the Reports row will rely on it.
 void SyncFolder(const fs::path& folder)

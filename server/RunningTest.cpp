@@ -2,11 +2,11 @@
 
 #include "model/TestParserObj.h"
 #include "platform/FileNames.h"
-#include "platform/Random.h"
 #include "platform/Utf8Text.h"
 #include "server/CrLfText.h"
 #include "server/DataManager.h"
 #include "server/ProfileFiles.h"
+#include "server/RandomDigits.h"
 #include "server/ReportFolder.h"
 #include "server/ServerException.h"
 #include "server/SettingsManager.h"
@@ -60,9 +60,7 @@ TRunningTest::TRunningTest(int userId, const TServerModules& modules)
 
 void TRunningTest::NewAnswerCode()
 {
-    answerCode_.clear();
-    for (int i = 0; i < kAnswerCodeLength; ++i)
-        answerCode_ += static_cast<char>('0' + Random::Instance().Below(10));
+    answerCode_ = RandomDigits(kAnswerCodeLength);
 }
 
 fs::path TRunningTest::FindTestFolder() const

@@ -113,7 +113,6 @@ std::shared_ptr<xsltStylesheet> TTransformProcessor::CompiledStyle(const fs::pat
     auto known = styles_.find(key);
     if (known != styles_.end() && Unchanged(known->second.files))
         return known->second.style;
-    // Stamped before compiling: a change made while it compiles is seen at the next page.
     CompiledEntry entry;
     entry.style = Compile(key);
     entry.files = StampsOf(*entry.style);
@@ -186,7 +185,8 @@ bool TTransformProcessor::Unchanged(const std::vector<FileStamp>& files)
 std::string TTransformProcessor::ApplyStyle(const fs::path& styleFile, xmlDoc* page, const TXslParams& params)
 {
     const std::shared_ptr<xsltStylesheet> style = CompiledStyle(styleFile);
-    const fs::path styleFolder = fs::weakly_canonical(fs::absolute(styleFile)).parent_path();
+    std::error_code error;
+    const fs::path styleFolder = fs::weakly_canonical(fs::absolute(styleFile, error), error).parent_path();
 
     xml::ErrorCapture errors;
     std::unique_ptr<xsltTransformContext, TransformContextDeleter> context(xsltNewTransformContext(style.get(), page));

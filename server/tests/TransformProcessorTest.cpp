@@ -204,12 +204,13 @@ TEST_F(TransformProcessorTest, SheetReadsOnlyFilesOfItsOwnFolder)
 
 TEST_F(TransformProcessorTest, SheetWritesNoFiles)
 {
+    const fs::path target = folder_.Path() / "s" / "written.txt";
     const fs::path sheet = Write("s/writer.xsl", R"(<xsl:stylesheet version="1.1"
         xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
-        <xsl:template match="/"><xsl:document href="written.txt" method="text">data</xsl:document>
+        <xsl:template match="/"><xsl:document href=")" + target.string() + R"(" method="text">data</xsl:document>
         done</xsl:template></xsl:stylesheet>)");
     EXPECT_THROW(Apply(sheet), Error);
-    EXPECT_FALSE(fs::exists(folder_.Path() / "s" / "written.txt"));
+    EXPECT_FALSE(fs::exists(target));
 }
 
 TEST(TransformProcessor, PicturePathsArePercentEncodedByteByByte)

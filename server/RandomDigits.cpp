@@ -1,0 +1,15 @@
+#include "server/RandomDigits.h"
+
+#include "platform/Random.h"
+
+namespace zelmora {
+
+std::string RandomDigits(int count)
+{
+    std::string digits;
+    for (int i = 0; i < count; ++i)
+        digits += static_cast<char>('0' + Random::Instance().Below(10));
+    return digits;
+}
+
+}  // namespace zelmora

@@ -1,0 +1,470 @@
+#include "server/RunningTest.h"
+
+#include "platform/Errors.h"
+#include "platform/FileNames.h"
+#include "server/ServerException.h"
+#include "server/tests/RunFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <regex>
+#include <set>
+
+namespace zelmora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::NodeXml;
+
+// The capitals fixture: question 0 "capital" (answer 0 right, 1 point), question 1 "river"
+// (answer 1 right, 2 points), one section with a message for every section.
+constexpr int kCapital = 0;
+constexpr int kRiver = 1;
+
+class RunningTestTest : public testing::RunFixture {
+public:
+    using RunFixture::Reports;
+    using RunFixture::Run;
+
+    int AddCapitals(const TestRow& row) { return AddStoredTest(row); }
+    int AddCapitals() { return AddCapitals(Test("Столицы").Folder("capitals")); }
+
+    // The answer field of a single choice on the current run's page.
+    std::pair<std::string, std::string> Choice(int question, const std::string& answer) const
+    {
+        return {"ANSW/" + run_->AnswerCode() + "/" + std::to_string(question), answer};
+    }
+    void Post(TPostedFields fields, const char* command = "CMD/NEXT")
+    {
+        if (command != nullptr)
+            fields.emplace_back(command, "");
+        Run().ApplyInput(fields);
+    }
+    void AnswerBothRight()
+    {
+        Post({Choice(kCapital, "0")});
+        Post({Choice(kRiver, "1")});
+    }
+
+    // What the current page shows: "capital", "message", "stop test-end" ...
+    std::string Shows()
+    {
+        const std::string page = [this] {
+            std::string text;
+            for (const std::string& line : Run().Doc().Page)
+                text += line + "\n";
+            return text;
+        }();
+        const xml::DocPtr doc = xml::ParseMemory(page, "page");
+        std::string shown;
+        std::function<void(const xmlNode*)> walk = [&](const xmlNode* node) {
+            for (const xmlNode* child : xml::ChildElements(node)) {
+                if (xml::Name(child) == "question-out")
+                    shown += (shown.empty() ? "" : " ") + xml::Attribute(child, "id").value_or("?");
+                else if (xml::Name(child) == "message-out")
+                    shown += "message";
+                else if (xml::Name(child) == "test-stop")
+                    shown += "stop " + std::string(xml::Name(xml::ChildElements(child).at(0)));
+                else
+                    walk(child);
+            }
+        };
+        walk(xmlDocGetRootElement(doc.get()));
+        return shown;
+    }
+
+    static TViewProfile Profile(TViewRunMode mode, bool skip = false)
+    {
+        TViewProfile profile;
+        profile.RunMode = mode;
+        profile.AllowQuestionSkip = skip;
+        return profile;
+    }
+};
+
+TEST_F(RunningTestTest, StartShowsTheFirstPageWithAFreshAnswerCode)
+{
+    const int testId = AddCapitals();
+    Run().Start(testId);
+    EXPECT_TRUE(Run().IsRunning());
+    EXPECT_EQ(Shows(), "capital");
+    EXPECT_TRUE(std::regex_match(Run().AnswerCode(), std::regex("[0-9]{5}"))) << Run().AnswerCode();
+    EXPECT_EQ(Run().TestId(), testId);
+    EXPECT_EQ(Run().TestName(), "Столицы");
+    EXPECT_EQ(Run().TestFolder(), "capitals");
+    EXPECT_FALSE(Run().Doc().ShowRight);
+}
+
+TEST_F(RunningTestTest, AFailedStartRecordsTheLastRunAndLeavesNothingToShow)
+{
+    const int good = AddCapitals();
+    const int usedUp = AddCapitals(Test("Исчерпан").Folder("capitals").RunCount(2));
+    AddReport(userId_, usedUp);
+    AddReport(userId_, usedUp);
+    const int missingFolder = AddTest(Test("Без папки").Folder("gone"));
+    AppointToUser(missingFolder, userId_);
+    const int outsideFolder = AddTest(Test("Снаружи").Folder("../data"));
+    AppointToUser(outsideFolder, userId_);
+    const int notAppointed = AddTest(Test("Чужой").Folder("capitals"));
+    const int invalid = AddStoredTest(Test("Битый").Folder("invalid"), "<test><name>x</name>");
+
+    struct Case {
+        const char* name;
+        int testId;
+        const char* code;     // of an EServerException, or null
+        const char* message;  // of any other failure, or null when it is the reader's own
+    };
+    const Case cases[] = {
+        {"runs used up", usedUp, "104", nullptr},
+        {"folder missing", missingFolder, nullptr, "Test not Found"},
+        {"folder outside the storage", outsideFolder, nullptr, "Test not Found"},
+        {"not appointed", notAppointed, nullptr, "Test not Found"},
+        {"test file not well-formed", invalid, nullptr, nullptr},
+    };
+    std::size_t recorded = Reports().size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run().Start(good);
+        ASSERT_TRUE(Run().IsRunning());
+        try {
+            Run().Start(c.testId);
+            ADD_FAILURE() << "started";
+        } catch (const EServerException& e) {
+            EXPECT_STREQ(c.code, e.Code().c_str());
+        } catch (const Error& e) {
+            EXPECT_TRUE(c.code == nullptr) << e.what();
+            if (c.message != nullptr) {
+                EXPECT_STREQ(e.what(), c.message);
+            }
+        }
+        EXPECT_FALSE(Run().IsRunning());
+        EXPECT_TRUE(Run().Doc().Page.empty());
+        EXPECT_THROW(Run().GetHtml(), Error);
+        // The run that was going when the other test was asked for.
+        const auto rows = Reports();
+        ASSERT_EQ(rows.size(), ++recorded);
+        EXPECT_EQ(rows.back().testFile, "capitals");
+    }
+}
+
+TEST_F(RunningTestTest, StartingAgainRecordsTheRunningRunAsStoppedByTheUser)
+{
+    const int testId = AddCapitals();
+    Run().Start(testId);
+    const std::string firstCode = Run().AnswerCode();
+    Post({Choice(kCapital, "0")});
+    Run().Start(testId);
+
+    const auto rows = Reports();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].qAnswered, 1);
+    EXPECT_EQ(rows[0].rating, 1);
+    EXPECT_NE(ReadFileBytes(Programs() / "data/Reports" / rows[0].repFile).find("<test-out mode=\"report\">"),
+              std::string::npos);
+    EXPECT_TRUE(Run().IsRunning());
+    EXPECT_EQ(Shows(), "capital") << "a fresh run";
+
+    // The page of the first run is stale now; its answers do not count.
+    ASSERT_NE(Run().AnswerCode(), firstCode);
+    Post({{"ANSW/" + firstCode + "/0", "0"}});
+    EXPECT_FALSE(Run().Doc().Questions.Items(kCapital).Answered);
+}
+
+TEST_F(RunningTestTest, MarkProfileThatDoesNotReadLeavesTheRunWithoutMark)
+{
+    // Every stored test names "marks.xml".
+    const int testId = AddCapitals();
+    struct Case {
+        const char* name;
+        const char* file;  // null: no file
+        const char* mark;  // after answering both questions right
+    };
+    const Case cases[] = {
+        {"no file", nullptr, ""},
+        {"not XML", "<mark-profile>", ""},
+        {"another root", "<view-profile/>", ""},
+        {"threshold not a number", "<mark-profile><for-result value=\"x\">5</for-result></mark-profile>", ""},
+        {"readable", "<mark-profile><for-minimum>незачёт</for-minimum><for-result value=\"50\">зачёт</for-result>"
+                     "</mark-profile>",
+         "зачёт"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(Programs() / "data/MarkProfiles/MARKS.XML");
+        if (c.file != nullptr)
+            WriteMarkProfile("MARKS.XML", c.file);
+        Run().Start(testId);
+        AnswerBothRight();
+        EXPECT_EQ(Shows(), "stop test-end");
+        EXPECT_EQ(Reports().back().mark, c.mark);
+    }
+}
+
+TEST_F(RunningTestTest, ViewProfileChoosesModeAndParametersOrLeavesTheDefaults)
+{
+    WriteViewProfile("list.xml", Profile(TViewRunMode::List, true));
+    folder_.Folder().Write("Programs/data/ViewProfiles/broken.xml", "<view-profile><base-params>");
+    struct Case {
+        const char* name;
+        const char* profile;
+        const char* shows;
+        const char* skipbtn;
+    };
+    const Case cases[] = {
+        {"list mode with skipping", "LIST.xml", "capital river", "1"},
+        {"no file", "missing.xml", "capital", "0"},
+        {"not XML", "broken.xml", "capital", "0"},
+        {"name leaving the folder", "../ViewProfiles/list.xml", "capital", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run().Start(AddCapitals(Test(c.name).Folder("capitals").ViewProfile(c.profile)));
+        EXPECT_EQ(Shows(), c.shows);
+        ASSERT_EQ(Run().XslParams().size(), 22u);
+        EXPECT_EQ(Run().XslParams()[0], (std::pair<std::string, std::string>("skipbtn", c.skipbtn)));
+    }
+}
+
+TEST_F(RunningTestTest, AnswerFieldsAreBufferedUntilACommandMovesThePage)
+{
+    Run().Start(AddCapitals());
+    const std::string code = Run().AnswerCode();
+    Post({{"answ/" + code + "/0", "1"}, {"Answ/" + code + "/0/1", "текст"}, {"ANSW/" + code + "/1", "0"},
+          {"ANSW/" + code, "0"}, {"ANSW/" + code + "0/0", "0"}, {"other", "x"}},
+         nullptr);
+    const TAnswerBuf& buffered = Run().Doc().AnswerBuf;
+    ASSERT_EQ(buffered.Count(), 3) << "a field without question or with a longer code is no answer";
+    EXPECT_EQ(buffered.Items(0).QuestionIndex, 0);
+    EXPECT_EQ(buffered.Items(0).AnswerId, "1");
+    EXPECT_EQ(buffered.Items(0).Value, "1");
+    EXPECT_EQ(buffered.Items(1).AnswerId, "1");
+    EXPECT_EQ(buffered.Items(1).Value, "текст");
+    EXPECT_EQ(buffered.Items(2).QuestionIndex, 1);
+    EXPECT_EQ(Shows(), "capital") << "nothing moves without a command";
+
+    EXPECT_THROW(Post({{"ANSW/" + code + "/x", "0"}}, nullptr), EConvertError);
+}
+
+TEST_F(RunningTestTest, TheLastCommandFieldMovesThePageAndOnlyTheCurrentPageTakesAnswers)
+{
+    const int testId = AddCapitals();
+    struct Case {
+        const char* name;
+        std::vector<const char*> commands;
+        const char* shows;
+        bool capitalAnswered;
+    };
+    const Case cases[] = {
+        {"next", {"CMD/NEXT"}, "river", true},
+        {"lower case", {"cmd/next"}, "river", true},
+        {"next, then skip", {"CMD/NEXT", "CMD/SKIP"}, "river", false},
+        {"skip, then next", {"CMD/SKIP", "CMD/NEXT"}, "river", true},
+        {"unknown command keeps the last", {"CMD/NEXT", "CMD/BACK"}, "river", true},
+        {"no command", {}, "capital", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run().Start(testId);
+        // The river question is not on this page: its answer is dropped, not kept for later.
+        TPostedFields fields{Choice(kCapital, "0"), Choice(kRiver, "1")};
+        for (const char* command : c.commands)
+            fields.emplace_back(command, "1");
+        Post(fields, nullptr);
+        EXPECT_EQ(Shows(), c.shows);
+        EXPECT_EQ(Run().Doc().Questions.Items(kCapital).Answered, c.capitalAnswered);
+        EXPECT_FALSE(Run().Doc().Questions.Items(kRiver).Answered);
+    }
+}
+
+TEST_F(RunningTestTest, EveryEndOfARunIsRecordedOnce)
+{
+    WriteViewProfile("messages.xml", Profile(TViewRunMode::StepWithMessages));
+    const int plain = AddCapitals(Test("Столицы").Folder("capitals").TimeSeconds(60));
+    const int withMessages = AddCapitals(Test("Столицы").Folder("capitals").ViewProfile("messages.xml"));
+    struct Case {
+        const char* name;
+        int testId;
+        std::function<void(RunningTestTest&)> end;
+        const char* shows;
+        int answered, rating, timeSpend;
+    };
+    const Case cases[] = {
+        {"next on the last page", plain, [](RunningTestTest& t) { t.AnswerBothRight(); }, "stop test-end", 2, 3, 0},
+        {"skip past the last message", withMessages,
+         [](RunningTestTest& t) {
+             t.AnswerBothRight();
+             ASSERT_EQ(t.Shows(), "message");
+             t.Post({}, "CMD/SKIP");
+         },
+         "stop test-end", 2, 3, 0},
+        {"stopped by the user", plain,
+         [](RunningTestTest& t) {
+             t.Post({t.Choice(kCapital, "1")});
+             t.Run().Tick();
+             t.Run().StopByUser();
+         },
+         "stop user-stop", 1, 0, 1},
+        {"out of time", plain,
+         [](RunningTestTest& t) {
+             for (int second = 0; second < 59; ++second)
+                 t.Run().Tick();
+             ASSERT_TRUE(t.Run().IsRunning());
+             t.Run().Tick();
+         },
+         "stop time-out", 0, 0, 60},
+    };
+    std::size_t recorded = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run().Start(c.testId);
+        c.end(*this);
+        EXPECT_FALSE(Run().IsRunning());
+        EXPECT_EQ(Shows(), c.shows) << "the end page, not the report";
+        // Nothing that comes after the end records the run again.
+        Run().Tick();
+        Run().StopByUser();
+        Post({Choice(kCapital, "0")});
+        Post({}, "CMD/SKIP");
+        const auto rows = Reports();
+        ASSERT_EQ(rows.size(), ++recorded);
+        EXPECT_EQ(ReportFiles().size(), recorded);
+        const auto& row = rows.back();
+        EXPECT_EQ(row.questCount, 2);
+        EXPECT_EQ(row.qAnswered, c.answered);
+        EXPECT_EQ(row.sectCount, 1);
+        EXPECT_EQ(row.maxRating, 3);
+        EXPECT_EQ(row.rating, c.rating);
+        EXPECT_EQ(row.timeSpend, c.timeSpend);
+        EXPECT_EQ(row.testTime, c.testId == plain ? 60 : 0);
+        EXPECT_EQ(row.testFile, "capitals");
+    }
+}
+
+TEST_F(RunningTestTest, ReportFileHoldsTheRunWithItsRightValues)
+{
+    const int testId = AddCapitals();
+    Run().Start(testId);
+    Post({Choice(kCapital, "1")});
+    Post({Choice(kRiver, "1")});
+
+    const auto rows = Reports();
+    ASSERT_EQ(rows.size(), 1u);
+    const std::string prefix = std::to_string(userId_) + std::to_string(testId);
+    EXPECT_TRUE(std::regex_match(rows[0].repFile, std::regex(prefix + "[0-9]{3}\\.xml"))) << rows[0].repFile;
+    EXPECT_EQ(ReportFiles(), std::vector<std::string>{rows[0].repFile}) << "no pending copy is left";
+
+    const std::string report = ReadFileBytes(Programs() / "data/Reports" / rows[0].repFile);
+    EXPECT_EQ(report, Run().ReportLines());
+    EXPECT_TRUE(report.starts_with("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<test-out mode=\"report\">\r\n"))
+        << report;
+    EXPECT_EQ(std::regex_search(report, std::regex("[^\r]\n")), false) << "every line ends in CR LF";
+    const xml::DocPtr doc = xml::ParseMemory(report, "report");
+    const xmlNode* root = xmlDocGetRootElement(doc.get());
+    EXPECT_EQ(xml::Name(xml::ChildElements(root).at(0)), "summary");
+    EXPECT_EQ(xml::Name(xml::ChildElements(root).at(1)), "section-out");
+    // Right values and points, and what was given, for every answer of both questions.
+    const std::string text = NodeXml(root);
+    EXPECT_NE(text.find("<answ-output type=\"single\" owner-id=\"0\" id=\"0\" number=\"1\" right=\"1\" "
+                        "maxrating=\"1\"/>"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<answ-output type=\"single\" owner-id=\"0\" id=\"1\" number=\"2\" right=\"0\" "
+                        "maxrating=\"0\">1</answ-output>"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("owner-id=\"1\" id=\"1\" number=\"2\" right=\"1\" maxrating=\"2\">1</answ-output>"),
+              std::string::npos)
+        << text;
+    EXPECT_FALSE(Run().Doc().ShowRight);
+}
+
+TEST_F(RunningTestTest, ExhaustedReportNamesGiveALongerName)
+{
+    const int testId = AddCapitals();
+    const std::string prefix = std::to_string(userId_) + std::to_string(testId);
+    for (int i = 0; i < 1000; ++i) {
+        char digits[4];
+        std::snprintf(digits, sizeof digits, "%03d", i);
+        folder_.Folder().Write("Programs/data/Reports/" + prefix + digits + ".xml", "старый");
+    }
+    Run().Start(testId);
+    Run().StopByUser();
+
+    const auto rows = Reports();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(std::regex_match(rows[0].repFile, std::regex(prefix + "[0-9]{6}\\.xml"))) << rows[0].repFile;
+    EXPECT_EQ(ReportFiles().size(), 1001u);
+    EXPECT_EQ(ReadFileBytes(Programs() / "data/Reports" / (prefix + "000.xml")), "старый");
+}
+
+TEST_F(RunningTestTest, AFailedInsertLeavesNeitherRowNorFile)
+{
+    Run().Start(AddCapitals());
+    Sql() << "CREATE TRIGGER refuse BEFORE INSERT ON Reports BEGIN SELECT RAISE(ABORT, 'disk full'); END";
+    EXPECT_THROW(Run().StopByUser(), Error);
+    EXPECT_FALSE(Run().IsRunning());
+    EXPECT_TRUE(Reports().empty());
+    EXPECT_TRUE(ReportFiles().empty());
+}
+
+TEST_F(RunningTestTest, AnswerCodesUseEveryDigit)
+{
+    testing::SeedRandom(7);
+    std::set<char> digits;
+    for (int i = 0; i < 40; ++i) {
+        Run().NewAnswerCode();
+        ASSERT_TRUE(std::regex_match(Run().AnswerCode(), std::regex("[0-9]{5}")));
+        digits.insert(Run().AnswerCode().begin(), Run().AnswerCode().end());
+    }
+    EXPECT_EQ(digits.size(), 10u);
+}
+
+TEST_F(RunningTestTest, TestPageWrapsTheRunsPageForTheStyleSheet)
+{
+    const int testId = AddCapitals();
+    Run().Start(testId);
+    const xml::DocPtr page = Run().BuildPageXml();
+    const xmlNode* testPage = xml::FirstChildElement(xmlDocGetRootElement(page.get()), "test-page");
+    ASSERT_NE(testPage, nullptr);
+    EXPECT_EQ(xml::Attribute(testPage, "test-mode"), "step");
+    const auto children = xml::ChildElements(testPage);
+    ASSERT_EQ(children.size(), 4u);
+    EXPECT_EQ(NodeXml(children[0]), "<user><first-name>Имя anna</first-name><last-name>Фамилия anna</last-name>"
+                                    "<patronymic-name>Отчество anna</patronymic-name></user>");
+    EXPECT_EQ(NodeXml(children[1]), "<test id=\"" + std::to_string(testId) + "\">Столицы</test>");
+    EXPECT_EQ(xml::Name(children[2]), "summary");
+    EXPECT_EQ(xml::Name(children[3]), "section-out");
+    const std::string text = NodeXml(testPage);
+    EXPECT_NE(text.find("<answ-input type=\"single\" owner-id=\"0\" id=\"0\" number=\"1\" se-id=\"" +
+                        Run().AnswerCode() + "\"/>"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("right="), std::string::npos) << "no right values on a run's page";
+    testing::ExpectSameShape(page.get(), "test-step.xml");
+
+    Run().StopByUser();
+    testing::ExpectSameShape(Run().BuildPageXml().get(), "test-stop-user.xml");
+}
+
+TEST_F(RunningTestTest, TestPageHtmlCarriesTheAnswerFormAndPicturesOfTheTestFolder)
+{
+    const int testId = AddCapitals(Test("Столицы").Folder("Мои столицы"));
+    Run().Start(testId);
+    const std::string html = Run().GetHtml();
+    EXPECT_EQ(html, Run().PageLines());
+    EXPECT_NE(html.find("name=\"ANSW/" + Run().AnswerCode() + "/0\""), std::string::npos) << html;
+    EXPECT_NE(html.find("CMD/NEXT"), std::string::npos);
+    // The HTML writer escapes the backslash of a src attribute once more; the static server decodes it.
+    EXPECT_NE(html.find("src=\"/cache/%D0%9C%D0%BE%D0%B8%20%D1%81%D1%82%D0%BE%D0%BB%D0%B8%D1%86%D1%8B%5C"
+                        "%D1%84%D0%BB%D0%B0%D0%B3%201.gif\""),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("Столица <b>России</b>"), std::string::npos);
+
+    Run().StopByUser();
+    EXPECT_EQ(Run().GetHtml().find("ANSW/"), std::string::npos) << "the end page has no answer form";
+}
+
+}  // namespace
+}  // namespace zelmora
