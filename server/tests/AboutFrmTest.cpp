@@ -36,7 +36,6 @@ protected:
     AboutFrmTest()
     {
         testId_ = AddStoredTest(Test("Столицы").Folder("capitals"));
-        userId_ = AddExaminee("anna", testId_);
         StartServer();
     }
 
@@ -49,7 +48,6 @@ protected:
     }
 
     int testId_ = 0;
-    int userId_ = 0;
 };
 
 TEST_F(AboutFrmTest, AnonymousSessionSeesTheLoginAndRegisterPagesAndIsSentToTheLoginOtherwise)
@@ -174,7 +172,6 @@ TEST_F(AboutFrmTest, RegistrationClosedSendsToTheLoginPage)
 TEST_F(AboutFrmTest, HomeSendsToTheTestThatStartsByItself)
 {
     const int autoRun = AddStoredTest(Test("Вступительный").Folder("entry").AutoRun());
-    AppointToUser(autoRun, userId_);
     const int lost = AddTest(Test("Потерянный").Folder("gone").AutoRun());
     AppointToAll(lost);
     Browser browser = Anna();
@@ -197,11 +194,9 @@ TEST_F(AboutFrmTest, HomeSendsToTheTestThatStartsByItself)
 
 TEST_F(AboutFrmTest, RunTestRefusesWhatTheMainPageDoesNotOfferAndKeepsTheRunningTest)
 {
-    const int notAppointed = AddStoredTest(Test("Не назначен").Folder("free"));
+    const int notAppointed = AddTest(Test("Не назначен").Folder("capitals"));
     const int deleted = AddStoredTest(Test("Удалён").Folder("deleted").Deleted());
-    AppointToUser(deleted, userId_);
     const int usedUp = AddStoredTest(Test("Одна попытка").Folder("once").RunCount(1));
-    AppointToUser(usedUp, userId_);
     AddReport(userId_, usedUp);
     const int reports = ReportCount(userId_);
 
@@ -251,7 +246,7 @@ TEST_F(AboutFrmTest, RunToTheEndIsRecordedOnceAndShownInTheResults)
     Sql() << "SELECT QANSWERED,REPFILE FROM Reports WHERE USERID=:u", soci::use(userId_, "u"), soci::into(answered),
         soci::into(file);
     EXPECT_EQ(answered, 2);
-    EXPECT_TRUE(fs::is_regular_file(folder_.Path() / "data/Reports" / file));
+    EXPECT_TRUE(fs::is_regular_file(Programs() / "data/Reports" / file));
 
     EXPECT_THAT(browser.Get("/testview").body, HasSubstr("Тест окончен"));
     browser.Post("/testinput", {{"CMD/NEXT", "1"}});
@@ -295,7 +290,7 @@ TEST_F(AboutFrmTest, ExitWhileRunningIsRefusedAndTerminateRecordsTheRun)
     EXPECT_EQ(ReportCount(userId_), 1);
     std::string file;
     Sql() << "SELECT REPFILE FROM Reports WHERE USERID=:u", soci::use(userId_, "u"), soci::into(file);
-    EXPECT_THAT(ReadFileBytes(folder_.Path() / "data/Reports" / file), HasSubstr("<test-out mode=\"report\">"));
+    EXPECT_THAT(ReadFileBytes(Programs() / "data/Reports" / file), HasSubstr("<test-out mode=\"report\">"));
     EXPECT_EQ(Location(browser.Get("/home")), "/index") << "the line is gone";
 
     // Without a run, exit simply leaves.
@@ -322,7 +317,6 @@ TEST_F(AboutFrmTest, TickRecordsTimeOutsAndOneFailingRecordStopsNoOther)
 {
     const int timed = AddStoredTest(Test("На время").Folder("timed").TimeSeconds(1));
     const int refusedUser = AddExaminee("boris", timed);
-    AppointToUser(timed, userId_);
     Sql() << "CREATE TRIGGER refuse_boris BEFORE INSERT ON Reports WHEN NEW.USERID=" + std::to_string(refusedUser) +
                  " BEGIN SELECT RAISE(ABORT, 'disk full'); END";
 
@@ -341,19 +335,20 @@ TEST_F(AboutFrmTest, TickRecordsTimeOutsAndOneFailingRecordStopsNoOther)
     EXPECT_EQ(limit, 1);
     EXPECT_EQ(ReportCount(refusedUser), 0);
     EXPECT_THAT(Log(), HasSubstr("relaybrook: cannot record the run of user '" + std::to_string(refusedUser) + "'"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path() / "data/Reports"), fs::directory_iterator()), 1)
+    EXPECT_EQ(std::distance(fs::directory_iterator(Programs() / "data/Reports"), fs::directory_iterator()), 1)
         << "no report file is left without its row";
 }
 
 TEST_F(AboutFrmTest, StaticFilesComeOnlyFromTheTestStorageAndTheStyleFolder)
 {
+    folder_.Folder().Write("Programs/cache/capitals/флаг 1.gif", "GIF capitals");
     Browser browser = Anna();
     browser.Get("/runtest?id=" + std::to_string(testId_));
     const std::string view = browser.Get("/testview").body;
     const std::size_t src = view.find("src=\"/cache/");
     ASSERT_NE(src, std::string::npos) << view;
     const std::string picture = view.substr(src + 5, view.find('"', src + 5) - src - 5);
-    EXPECT_EQ(browser.Get(picture).body, "PNG capitals") << picture;
+    EXPECT_EQ(browser.Get(picture).body, "GIF capitals") << picture;
 
     struct Case {
         std::string target;
@@ -361,7 +356,8 @@ TEST_F(AboutFrmTest, StaticFilesComeOnlyFromTheTestStorageAndTheStyleFolder)
         const char* type;
     };
     const Case cases[] = {
-        {"/cache/capitals/map%201.png", 200, "image/png"},
+        {"/cache/capitals/%D1%84%D0%BB%D0%B0%D0%B3%201.gif", 200, "image/gif"},
+        {"/cache/CAPITALS/%D0%A4%D0%9B%D0%90%D0%93%201.GIF", 200, "image/gif"},
         {"/style/default-style.css", 200, "text/css"},
         {"/default-style.css", 200, "text/css"},
         {"/common.xsl", 200, ""},
@@ -383,7 +379,7 @@ TEST_F(AboutFrmTest, StaticFilesComeOnlyFromTheTestStorageAndTheStyleFolder)
         }
     }
 
-    const TestResponse head = browser.Head("/cache/capitals/map%201.png");
+    const TestResponse head = browser.Head("/cache/capitals/%D1%84%D0%BB%D0%B0%D0%B3%201.gif");
     EXPECT_EQ(head.status, 200);
     EXPECT_EQ(head.Header("Content-Length"), "12");
     EXPECT_EQ(head.body, "");
@@ -391,7 +387,7 @@ TEST_F(AboutFrmTest, StaticFilesComeOnlyFromTheTestStorageAndTheStyleFolder)
 
 TEST_F(AboutFrmTest, WithoutItsStyleSheetEveryPageIsABareServerError)
 {
-    fs::remove_all(folder_.Path() / "XSLStyles");
+    fs::remove_all(Programs() / "XSLStyles");
     Browser browser = NewBrowser();
     for (const char* target : {"/", "/missing.css"}) {
         SCOPED_TRACE(target);
@@ -406,7 +402,8 @@ class AboutFrmWithoutDatabaseTest : public testing::CommandServer {
 
 TEST_F(AboutFrmWithoutDatabaseTest, CommandsShowTheCauseAndFilesAreStillServed)
 {
-    fs::create_directories(folder_.Path() / "data/tsdat.db");
+    fs::remove(Programs() / "data/tsdat.db");
+    fs::create_directories(Programs() / "data/tsdat.db");
     StartServer();
     ASSERT_FALSE(program_->HasDatabase());
     Browser browser = NewBrowser();

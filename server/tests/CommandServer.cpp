@@ -1,13 +1,10 @@
 #include "server/tests/CommandServer.h"
 
-#include "platform/FileNames.h"
-
 #include <cctype>
 #include <regex>
 
 namespace zelmora::testing {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
@@ -61,12 +58,6 @@ std::string PageKind(const TestResponse& response)
     return std::regex_search(response.body, match, kBody) ? match[1].str() : std::string();
 }
 
-CommandServer::CommandServer()
-{
-    fs::copy(fs::path(ZELMORA_SOURCE_DIR) / "data/Programs/XSLStyles", folder_.Path() / "XSLStyles",
-             fs::copy_options::recursive);
-}
-
 CommandServer::~CommandServer()
 {
     if (server_)
@@ -78,7 +69,7 @@ CommandServer::~CommandServer()
 void CommandServer::StartServer()
 {
     if (!program_)
-        program_ = std::make_unique<TServerProgram>(folder_.Path(), log_);
+        program_ = std::make_unique<TServerProgram>(Programs(), log_);
     http::HttpServerOptions options = program_->ServerOptions();
     options.address = "127.0.0.1";
     options.port = 0;
@@ -92,13 +83,6 @@ std::string CommandServer::Log()
 {
     std::lock_guard lock(Commands().RequestLock());
     return log_.str();
-}
-
-int CommandServer::AddStoredTest(const TestRow& row)
-{
-    folder_.Folder().Write("cache/" + row.folder + "/Content.xml", ReadFixture("server/capitals.xml"));
-    folder_.Folder().Write("cache/" + row.folder + "/map 1.png", "PNG " + row.folder);
-    return AddTest(row);
 }
 
 int CommandServer::AddExaminee(const std::string& login, int testId)

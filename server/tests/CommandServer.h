@@ -1,10 +1,9 @@
 #pragma once
 
-#include "model/tests/TestFileSupport.h"
 #include "server/ServerProgram.h"
 #include "server/http/HttpServer.h"
 #include "server/http/tests/HttpTestClient.h"
-#include "server/tests/ServerFixture.h"
+#include "server/tests/RunFixture.h"
 
 #include <memory>
 #include <sstream>
@@ -38,12 +37,11 @@ private:
 // The class of a page's body: the name of the page element that the style sheet rendered.
 std::string PageKind(const TestResponse& response);
 
-// The test server as relaybrook runs it, over real HTTP on loopback, with a real database in a
-// temporary program folder that holds the default style; the test file schemas lie beside it.
-// Ticks come every 20 ms, so that a time limit of a few seconds runs out at once.
-class CommandServer : public ServerFixture {
+// The test server as relaybrook runs it, over real HTTP on loopback, on the program folder of a
+// RunFixture (the default style, a real database, the test storage, the user anna). Ticks come
+// every 20 ms, so that a time limit of a few seconds runs out at once.
+class CommandServer : public RunFixture {
 protected:
-    CommandServer();
     ~CommandServer() override;
 
     void StartServer();
@@ -52,11 +50,9 @@ protected:
     // What the command layer logged, read under its lock.
     std::string Log();
 
-    // A test in the test storage (the two-question fixture) with its Tests row.
-    int AddStoredTest(const TestRow& row);
-    // A user with a password who may take the test.
+    // A user with anna's password who may take the test.
     int AddExaminee(const std::string& login, int testId);
-    // Logs in; the answer is the redirect to "home".
+    // Logs in with anna's password; the answer is the redirect to "home".
     TestResponse LogIn(Browser& browser, const std::string& login);
     int ReportCount(int userId);
     // Answers every page of the run with its first choice and moves on until the run is recorded.
@@ -66,7 +62,6 @@ protected:
     std::unique_ptr<http::HttpServer> server_;
 
 private:
-    ScopedTestSchemas schemas_;
     std::ostringstream log_;
 };
 
