@@ -1,23 +1,18 @@
 // Load on the HTTP front over loopback: requests per second and latency of a tiny page on
 // kept-alive connections, and the memory that thousands of idle connections cost. The client is
 // our own, in the same process, with blocking sockets; every run is bounded in count and time.
+#include "LoopbackClient.h"
 #include "server/http/HttpServer.h"
 #include "server/http/RequestContext.h"
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,64 +57,7 @@ HttpServer& Server()
     return *server;
 }
 
-// A browser-like client on one kept-alive connection: it sends its session cookie back.
-class Client {
-public:
-    explicit Client(unsigned short port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        const int on = 1;
-        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            throw std::runtime_error("cannot connect");
-    }
-    Client(const Client&) = delete;
-    Client& operator=(const Client&) = delete;
-    ~Client() { ::close(fd_); }
-
-    // Sends one request and reads its whole answer; returns the answer's body size.
-    std::size_t Get(const char* target)
-    {
-        std::string request = std::string("GET ") + target + " HTTP/1.1\r\nHost: bench\r\n";
-        if (!cookie_.empty())
-            request += "Cookie: " + cookie_ + "\r\n";
-        request += "\r\n";
-        if (::send(fd_, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
-            throw std::runtime_error("cannot send");
-        std::size_t headerEnd = std::string::npos;
-        while ((headerEnd = buffer_.find("\r\n\r\n")) == std::string::npos)
-            Receive();
-        const std::string head = buffer_.substr(0, headerEnd);
-        const std::size_t lengthAt = head.find("Content-Length: ");
-        const std::size_t length = lengthAt == std::string::npos ? 0 : std::stoul(head.substr(lengthAt + 16));
-        if (cookie_.empty()) {
-            const std::size_t cookieAt = head.find("Set-Cookie: ");
-            if (cookieAt != std::string::npos)
-                cookie_ = head.substr(cookieAt + 12, head.find(';', cookieAt) - cookieAt - 12);
-        }
-        while (buffer_.size() < headerEnd + 4 + length)
-            Receive();
-        buffer_.erase(0, headerEnd + 4 + length);
-        return length;
-    }
-
-private:
-    void Receive()
-    {
-        char chunk[4096];
-        const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
-        if (got <= 0)
-            throw std::runtime_error("the server closed the connection");
-        buffer_.append(chunk, static_cast<std::size_t>(got));
-    }
-
-    int fd_;
-    std::string cookie_;
-    std::string buffer_;
-};
+using Client = zelmora::bench::LoopbackClient;
 
 double Percentile(std::vector<double>& samples, double fraction)
 {

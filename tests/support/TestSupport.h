@@ -2,11 +2,13 @@
 
 #include "platform/Clock.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace zelmora::testing {
 
@@ -53,6 +55,20 @@ public:
 
 // Seeds the programs' random engine so that draws repeat exactly.
 void SeedRandom(std::uint64_t seed);
+
+// Waits for a condition that another thread makes true; false when it is still false after
+// `within`.
+template <class Condition>
+bool Eventually(Condition condition, std::chrono::milliseconds within = std::chrono::seconds(10))
+{
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 // A file of tests/fixtures, read whole.
 std::string ReadFixture(std::string_view relative);

@@ -27,19 +27,7 @@ using namespace std::chrono_literals;
 using testing::TestConnection;
 using testing::TestResponse;
 using ::testing::HasSubstr;
-
-// Waits for a condition that another thread makes true, failing after a generous while.
-template <class Condition>
-bool Eventually(Condition condition, std::chrono::milliseconds within = 10s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + within;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
+using zelmora::testing::Eventually;
 
 // The real server on an ephemeral loopback port with a stub handler that echoes what it got,
 // answers a few fixed paths, and serves everything else as a static file of a small program

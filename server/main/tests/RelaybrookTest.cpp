@@ -1,0 +1,108 @@
+#include "platform/FileNames.h"
+#include "server/host/ServiceUnit.h"
+#include "server/host/tests/ChildProcess.h"
+#include "server/host/tests/LoopbackSocket.h"
+#include "tests/support/TestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+
+namespace zelmora {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using testing::ChildProcess;
+
+// A fresh program folder "Programs" with the styles of the assembled one, and relaybrook.ini
+// naming the port.
+class RelaybrookTest : public ::testing::Test {
+protected:
+    RelaybrookTest()
+    {
+        fs::create_directories(Home());
+        fs::copy(fs::path(ZELMORA_BUILT_PROGRAM_DIR) / "XSLStyles", Home() / "XSLStyles", fs::copy_options::recursive);
+    }
+
+    fs::path Home() const { return root_.Path() / "Programs"; }
+    void SetPort(unsigned short port) const
+    {
+        root_.Write("Programs/relaybrook.ini", "[TCP_SETTINGS]\nPort=" + std::to_string(port) + "\n");
+    }
+    ChildProcess Start(const std::vector<std::string>& arguments = {},
+                       std::map<std::string, std::string> environment = {}) const
+    {
+        environment["ZELMORA_HOME"] = Home().string();
+        return ChildProcess(RELAYBROOK, arguments, environment);
+    }
+
+    testing::TempFolder root_;
+};
+
+TEST_F(RelaybrookTest, MakesItsDatabaseServesAndStopsCleanlyOnSigterm)
+{
+    unsigned short port = 0;
+    {
+        testing::LoopbackSocket free;
+        port = free.Listen();
+    }
+    SetPort(port);
+    ChildProcess server = Start();
+    ASSERT_EQ(server.FirstLine(), "relaybrook: serving HTTP on port " + std::to_string(port));
+    EXPECT_TRUE(fs::is_regular_file(Home() / "data/tsdat.db"));
+
+    const std::string login = testing::LoopbackSocket().Ask(port, "/", "</html>");
+    EXPECT_THAT(login, HasSubstr("HTTP/1.1 200 OK"));
+    EXPECT_THAT(login, HasSubstr("<body class=\"index-page\""));
+    EXPECT_THAT(testing::LoopbackSocket().Ask(port, "/cache/../data/tsdat.db", "</html>"),
+                HasSubstr("HTTP/1.1 404"));
+
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.ExitStatus(), 0);
+    EXPECT_EQ(server.RestOf(true), "");
+}
+
+TEST_F(RelaybrookTest, APortThatIsTakenEndsWithAMessage)
+{
+    testing::LoopbackSocket taken;
+    const unsigned short port = taken.Listen();
+    SetPort(port);
+    ChildProcess server = Start();
+    EXPECT_EQ(server.ExitStatus(), 1);
+    EXPECT_EQ(server.RestOf(true),
+              "relaybrook: cannot listen on port '" + std::to_string(port) + "': Address already in use\n");
+}
+
+TEST_F(RelaybrookTest, InstallAndUninstallManageTheUnitAndServeNothing)
+{
+    // systemctl is a script that notes how it was called.
+    const fs::path calls = root_.Path() / "systemctl.calls";
+    const fs::path systemctl =
+        root_.Write("bin/systemctl", "#!/bin/sh\necho \"$*\" >> '" + calls.string() + "'\n");
+    fs::permissions(systemctl, fs::perms::owner_all);
+    const std::map<std::string, std::string> environment{
+        {"ZELMORA_UNIT_FOLDER", (root_.Path() / "units").string()},
+        {"PATH", (root_.Path() / "bin").string() + ":/usr/bin:/bin"},
+    };
+    const fs::path unit = root_.Path() / "units" / host::kUnitFileName;
+    fs::create_directories(unit.parent_path());
+
+    ChildProcess install = Start({"/install"}, environment);
+    EXPECT_EQ(install.ExitStatus(), 0);
+    EXPECT_EQ(install.RestOf(false),
+              "relaybrook: service ZelmoraServer installed and enabled (" + unit.string() + ")\n");
+    EXPECT_EQ(host::UnitExecutable(ReadFileBytes(unit)), fs::path(RELAYBROOK));
+    EXPECT_FALSE(fs::exists(Home() / "data")) << "installing opens no database";
+
+    ChildProcess uninstall = Start({"-UNINSTALL"}, environment);
+    EXPECT_EQ(uninstall.ExitStatus(), 0);
+    EXPECT_FALSE(fs::exists(unit));
+    EXPECT_EQ(ReadFileBytes(calls),
+              "daemon-reload\nenable ZelmoraServer.service\ndisable ZelmoraServer.service\ndaemon-reload\n");
+}
+
+}  // namespace
+}  // namespace zelmora

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "server/ServerProgram.h"
+#include "server/http/HttpServer.h"
+#include "server/http/tests/HttpTestClient.h"
+#include "server/tests/RunFixture.h"
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace zelmora::testing {
+
+using http::testing::TestResponse;
+
+// A browser on one kept-alive connection: it sends back the session cookie it was given last.
+class Browser {
+public:
+    explicit Browser(unsigned short port) : connection_(std::make_unique<http::testing::TestConnection>(port)) {}
+
+    TestResponse Get(std::string_view target) { return Send("GET", target, {}); }
+    TestResponse Head(std::string_view target) { return Send("HEAD", target, {}); }
+    // Posts the fields as an url-encoded form.
+    TestResponse Post(std::string_view target, const http::FieldList& fields);
+
+    const std::string& Session() const { return session_; }
+    void UseSession(std::string id) { session_ = std::move(id); }
+
+private:
+    TestResponse Send(std::string_view method, std::string_view target, std::string body);
+
+    std::unique_ptr<http::testing::TestConnection> connection_;
+    std::string session_;
+};
+
+// The class of a page's body: the name of the page element that the style sheet rendered.
+std::string PageKind(const TestResponse& response);
+
+// The test server as relaybrook runs it, over real HTTP on loopback, on the program folder of a
+// RunFixture (the default style, a real database, the test storage, the user anna). Ticks come
+// every 20 ms, so that a time limit of a few seconds runs out at once.
+class CommandServer : public RunFixture {
+protected:
+    ~CommandServer() override;
+
+    void StartServer();
+    Browser NewBrowser() const { return Browser(server_->Port()); }
+    TAboutFrm& Commands() { return program_->Commands(); }
+    // What the command layer logged, read under its lock.
+    std::string Log();
+
+    // A user with anna's password who may take the test.
+    int AddExaminee(const std::string& login, int testId);
+    // Logs in with anna's password; the answer is the redirect to "home".
+    TestResponse LogIn(Browser& browser, const std::string& login);
+    int ReportCount(int userId);
+    // Answers every page of the run with its first choice and moves on until the run is recorded.
+    void FinishRun(Browser& browser, int userId);
+
+    std::unique_ptr<TServerProgram> program_;
+    std::unique_ptr<http::HttpServer> server_;
+
+private:
+    std::ostringstream log_;
+};
+
+}  // namespace zelmora::testing
