@@ -1,0 +1,256 @@
+// The examinee's road through the test server in a real browser: registration, login, the test
+// list, a run in each display mode, results and the report, a time limit running out while the
+// page is open, and the error pages. Runs against a fresh program folder readied by
+// zelmora-prepare, with relaybrook started on a free port and stopped with SIGTERM at the end.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { after, before, describe, it } from 'node:test';
+import {
+  answer, answerInputs, expectErrorPage, expectNothingGivenAway, follow, link, login, pageKind, screenshot, submit,
+} from './support/pages.mjs';
+import { geometry, levelPools, marks, warmup } from './support/sample-test.mjs';
+import {
+  folderListing, freePort, prepareProgramFolder, prepareTool, relaybrook, removeFolder, startServer,
+} from './support/server.mjs';
+
+const kTimeLimitSeconds = 15;
+const kBrowserFlags = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--no-first-run'];
+
+const kTests = {
+  step: 'Математика: пошаговый режим',
+  list: 'Математика: весь тест на одной странице',
+  stepmsg: 'Математика: пошагово с подсказками',
+  timed: 'Математика: тест на время',
+};
+const kUser = { login: 'petrova', password: 'Секрет-1', last: 'Петрова', first: 'Анна', patronymic: 'Сергеевна' };
+
+const missing = existsSync(relaybrook) ? false : `relaybrook is not built yet: browser walk skipped (${relaybrook})`;
+if (missing)
+  console.log(missing);
+
+// Walks a run in step or stepmsg mode to its end page, answering each question as `how` says
+// (a function of the question's owner id), and returns the owner ids in the order shown.
+async function walkRun(page, label, how, { skipFirst = false } = {}) {
+  const shown = [];
+  let skipped = !skipFirst;
+  for (let pages = 0; pages < 60; ++pages) {
+    const kind = await pageKind(page);
+    if (kind === 'end')
+      return shown;
+    await expectNothingGivenAway(page, `${label}, page ${pages + 1}`);
+    const next = page.locator('[name="CMD/NEXT"]');
+    if (kind === 'message') {
+      await screenshot(page, 'message');
+      await follow(page, next);
+      continue;
+    }
+    await screenshot(page, `test-${label}`);
+    const questions = await answerInputs(page);
+    shown.push(...questions.keys());
+    if (!skipped) {
+      skipped = true;
+      await follow(page, page.locator('[name="CMD/SKIP"]'));
+      continue;
+    }
+    for (const [owner, inputs] of questions)
+      await answer(page, owner, inputs, how(owner));
+    await follow(page, next);
+  }
+  assert.fail(`${label}: the run did not end`);
+}
+
+async function startTest(page, base, name) {
+  await page.goto(`${base}/home`);
+  await follow(page, link(page, 'runtest', name));
+  assert.match(page.url(), /\/testview$/);
+}
+
+async function expectMark(page, label, expected) {
+  const text = await page.locator('body').innerText();
+  const shown = marks.filter((mark) => new RegExp(`(^|[^а-я])${mark}`, 'i').test(text));
+  assert.ok(expected ? shown.includes(expected) : shown.length > 0, `${label}: the mark ${expected ?? ''} is shown`);
+}
+
+function theRoad() {
+  let chromium, browser, page, server, folder;
+  let runs = 0;
+
+  before(async () => {
+    ({ chromium } = await import('playwright-core'));
+    const port = await freePort();
+    folder = prepareProgramFolder({ port, timeLimitSeconds: kTimeLimitSeconds });
+    server = await startServer(folder.folder, port);
+    browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: kBrowserFlags });
+    page = await browser.newPage({ viewport: { width: 1280, height: 900 }, locale: 'ru-RU' });
+  });
+
+  after(async () => {
+    await browser?.close();
+    const exit = await server?.stop();
+    if (exit)
+      assert.deepEqual(exit, { code: 0, signal: null }, 'relaybrook ends cleanly on SIGTERM');
+    removeFolder(folder?.root);
+  });
+
+  it('refuses an unknown user, then registers one after a failing form', async () => {
+    await page.goto(`${server.base}/`);
+    await screenshot(page, 'login');
+    await login(page, kUser.login, 'не тот пароль');
+    await expectErrorPage(page, 'Неверное имя пользователя или пароль');
+    await screenshot(page, 'error');
+
+    await page.goto(`${server.base}/`);
+    await follow(page, link(page, 'register'));
+    await screenshot(page, 'registration');
+    const form = page.locator('form[action*="adduser"]');
+    await form.locator('[name="SYSLOGIN"]').fill(kUser.login);
+    await form.locator('[name="SYSPASSWORD"]').fill(kUser.password);
+    await form.locator('[name="SYSPASSWORD2"]').fill(`${kUser.password}!`);
+    await form.locator('[name="LASTNAME"]').fill(kUser.last);
+    await form.locator('[name="FIRSTNAME"]').fill(kUser.first);
+    await form.locator('[name="PATRONYMIC"]').fill(kUser.patronymic);
+    assert.equal(await form.locator('select[name="GROOP"] option:checked').innerText(), 'по умолчанию');
+    await submit(page, form);
+    await expectErrorPage(page, 'Неверно заполнено поле Пароль');
+
+    // Back on the form, what was typed is there again.
+    await page.goBack({ waitUntil: 'load' });
+    const again = page.locator('form[action*="adduser"]');
+    assert.equal(await again.locator('[name="SYSLOGIN"]').inputValue(), kUser.login);
+    assert.equal(await again.locator('[name="LASTNAME"]').inputValue(), kUser.last);
+    await again.locator('[name="SYSPASSWORD"]').fill(kUser.password);
+    await again.locator('[name="SYSPASSWORD2"]').fill(kUser.password);
+    await submit(page, again);
+    assert.match(page.url(), /\/home$/);
+  });
+
+  it('logs in and lists the four appointed tests', async () => {
+    await follow(page, link(page, 'exit'));
+    await login(page, kUser.login, kUser.password);
+    assert.match(page.url(), /\/home$/);
+    await screenshot(page, 'test-list');
+    for (const name of Object.values(kTests))
+      assert.equal(await link(page, 'runtest', name).count(), 1, `the list offers ${name}`);
+    await expectNothingGivenAway(page, 'test list');
+  });
+
+  it('runs step by step with a skip, and full points lead to the hardest questions', async () => {
+    await startTest(page, server.base, kTests.step);
+    const shown = await walkRun(page, 'step', () => 'right', { skipFirst: true });
+    ++runs;
+    // The skipped first question came back after the second one.
+    assert.deepEqual(shown.slice(0, 3), [warmup[0], warmup[1], warmup[0]]);
+    assert.deepEqual(new Set(shown.slice(3, 7)), new Set(geometry));
+    assert.deepEqual(new Set(shown.slice(7)), new Set(levelPools.maximum));
+    await screenshot(page, 'end');
+    await expectMark(page, 'step end page', 'отлично');
+  });
+
+  it('runs with messages and no skip, and no points in geometry lead to the easiest questions', async () => {
+    await startTest(page, server.base, kTests.stepmsg);
+    assert.equal(await page.locator('[name="CMD/SKIP"]').count(), 0, 'this view profile allows no skipping');
+    const shown = await walkRun(page, 'stepmsg', (owner) => (geometry.includes(owner) ? 'wrong' : 'right'));
+    ++runs;
+    assert.deepEqual(new Set(shown.slice(6)), new Set(levelPools.minimum));
+    await expectMark(page, 'stepmsg end page');
+  });
+
+  it('runs the whole test on one page, which comes back with what is left open', async () => {
+    await startTest(page, server.base, kTests.list);
+    await screenshot(page, 'test-list-mode');
+    await expectNothingGivenAway(page, 'list page');
+    const questions = await answerInputs(page);
+    assert.deepEqual(new Set(questions.keys()), new Set([...warmup, ...geometry, ...levelPools.maximum]));
+    const left = 5;
+    for (const [owner, inputs] of questions) {
+      if (owner !== left)
+        await answer(page, owner, inputs, owner === 4 ? 'wrong' : 'right');
+    }
+    await follow(page, page.locator('[name="CMD/NEXT"]'));
+    const rest = await answerInputs(page);
+    assert.deepEqual([...rest.keys()], [left]);
+    await answer(page, left, rest.get(left), 'right');
+    await follow(page, page.locator('[name="CMD/NEXT"]'));
+    ++runs;
+    assert.equal(await pageKind(page), 'end');
+    await expectMark(page, 'list end page', 'хорошо');
+  });
+
+  it('lists the results and shows the report of a run', async () => {
+    await page.goto(`${server.base}/home`);
+    await follow(page, link(page, 'results'));
+    await screenshot(page, 'results');
+    await expectNothingGivenAway(page, 'results');
+    assert.equal(await page.locator('a[href*="report?id="]').count(), runs);
+    await follow(page, page.locator('a[href*="report?id="]').first());
+    await screenshot(page, 'report');
+    // The first result is the step run: every answer as given, right ones shown by the profile.
+    const text = await page.locator('body').innerText();
+    for (const given of ['0,25', '0.6', 'треугольник', 'Квадрат'])
+      assert.ok(text.includes(given), `the report shows the answer ${given}`);
+  });
+
+  it('ends a timed run when the time runs out while its page is open', async () => {
+    await startTest(page, server.base, kTests.timed);
+    await screenshot(page, 'test-timed');
+    assert.equal(await pageKind(page), 'question');
+    // Nobody answers: the page's countdown asks for the page again once the time is up.
+    const ended = async () => {
+      try {
+        return await pageKind(page) === 'end';
+      } catch {
+        return false;  // the page was being replaced
+      }
+    };
+    const deadline = Date.now() + (kTimeLimitSeconds + 20) * 1000;
+    while (!await ended()) {
+      assert.ok(Date.now() < deadline, 'the timed run ended by itself');
+      await page.waitForTimeout(500);
+    }
+    ++runs;
+    await screenshot(page, 'time-out');
+  });
+
+  it('refuses to log out while a test runs, then ends it on request', async () => {
+    await startTest(page, server.base, kTests.step);
+    await page.goto(`${server.base}/home`);
+    assert.equal(await link(page, 'resumetest').count(), 1, 'the running test can be resumed');
+    await follow(page, link(page, 'exit'));
+    await expectErrorPage(page, 'Вы не закончили выполнение теста');
+    await screenshot(page, 'error-exit');
+    const terminate = link(page, 'terminate');
+    if (await terminate.count() > 0)
+      await follow(page, terminate);
+    else
+      await page.goto(`${server.base}/terminate`);
+    ++runs;
+    assert.equal(await page.locator('form[action*="autch"]').count(), 1, 'back on the login page');
+
+    await login(page, kUser.login, kUser.password);
+    await follow(page, link(page, 'results'));
+    assert.equal(await page.locator('a[href*="report?id="]').count(), runs, 'every ended run is recorded');
+  });
+}
+
+const road = 'the examinee\'s road';
+if (missing)
+  it(road, { skip: missing }, () => {});
+else
+  describe(road, theRoad);
+
+// What the walk stands on, which runs also while the server is missing.
+it('readies a fresh program folder, and a second time changes nothing', () => {
+  const first = prepareProgramFolder({ port: 8080, timeLimitSeconds: kTimeLimitSeconds });
+  try {
+    assert.match(first.output, /^stored the sample test in cache\/demo$/m);
+    assert.match(first.output, /^address: http:\/\/localhost:8080\/$/m);
+    const listing = folderListing(first.root);
+    const again = execFileSync(prepareTool, ['--port', '8080', first.folder], { encoding: 'utf8' });
+    assert.match(again, /^nothing to change$/m);
+    assert.deepEqual(folderListing(first.root), listing);
+  } finally {
+    removeFolder(first.root);
+  }
+});
