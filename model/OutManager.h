@@ -7,6 +7,7 @@
 namespace zelmora {
 
 class TMessagesList;
+class TQuestion;
 class TSectionList;
 
 // Base of the pagers of the display modes: decides what each page of a run holds. A concrete
@@ -30,6 +31,8 @@ public:
     const std::vector<std::string>& Lines() const { return PageLines; }
     // True until the first page is built and again when no page is left.
     bool Finished() const { return finished_; }
+    // Whether `question` stands on the current page: answers are taken for those only.
+    bool OnPage(const TQuestion& question) const;
 
 protected:
     // Write a page into `lines`; return whether there was one.
@@ -40,6 +43,9 @@ protected:
     TSectionList& Sections() const { return *sections_; }
     // The run's level parameter; -1 chooses levels by results.
     int Level() const { return level_; }
+    // Writes `question` in input form onto the page, numbering it from `counter` when it is shown
+    // for the first time in the run.
+    void PutQuestion(TQuestion& question, int& counter, std::vector<std::string>& lines);
 
     std::vector<std::string> PageLines;
 
@@ -48,6 +54,7 @@ private:
     TSectionList* sections_;
     int level_;
     bool finished_ = true;
+    std::vector<const TQuestion*> pageQuestions_;
 };
 
 }  // namespace zelmora

@@ -83,15 +83,28 @@ public:
     TItemResult ComputeResult() override;
 
     // Run operations; they live with the pagers and the page builder.
+
+    // Mode 0 step, 1 list, 2 stepmsg; level -1 automatic or 0..2. Prepares a fresh run and builds
+    // its first page; anything else raises Error before the last run is touched.
     void StartTest(int mode, int level);
+    // Buffers an answer until the next NEXT; raises EConvertError when the index is no integer.
+    // The value keeps only what an XML page can carry.
     void PostAnswer(std::string_view questionIndex, std::string answerId, std::string value);
+    // Applies the buffered answers to the questions on the current page (others are ignored),
+    // moves on and builds the page. Does nothing unless a run is going.
     void NextPage();
+    // Drops the buffered answers and moves on. Does nothing unless a run is going.
     void SkipPage();
+    // The current page of the run, or its stop page once it has ended; nothing before a start.
     void BuildPage();
+    // The report page of what was answered; nothing before a start.
     void BuildReport();
     void Stop(std::string reason);
+    // Only while the run goes: "user-stop" when the examinee ends it, "time-out" from Tick.
     void StopTest(std::string reason);
+    // Builds the run's page again after a report took its place.
     void RefreshPage();
+    // One second of a running run; at the time limit the run stops with "time-out".
     void Tick();
 
 private:

@@ -1,9 +1,7 @@
 #include "server/ViewProfileMap.h"
 
-#include "platform/Errors.h"
-#include "platform/FileNames.h"
 #include "platform/Utf8Text.h"
-#include "profiles/ViewProfile.h"
+#include "server/ProfileFiles.h"
 
 namespace zelmora {
 
@@ -13,15 +11,8 @@ TResultVisibility Load(const std::filesystem::path& folder, std::string_view nam
 {
     if (name.size() < 4 || !SameTextNoCase(name.substr(name.size() - 4), ".xml"))
         return TResultVisibility::Full;
-    const auto file = FindInFolderNoCase(folder, name);
-    if (!file)
-        return TResultVisibility::Full;
-    TViewProfile profile;
-    try {
-        profile.LoadFromFile(*file);
-    } catch (const Error&) {
-        return TResultVisibility::Full;
-    }
+    // A profile that does not load has the defaults, which show results and reports.
+    const TViewProfile profile = ReadViewProfile(folder, name);
     if (!profile.ShowResults)
         return TResultVisibility::Hidden;
     return profile.ShowReport ? TResultVisibility::Full : TResultVisibility::NoReport;

@@ -1,0 +1,84 @@
+#include "server/ReportFolder.h"
+
+#include "platform/Errors.h"
+#include "platform/FileNames.h"
+#include "platform/Random.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace zelmora {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string RandomDigits(int count)
+{
+    std::string digits;
+    for (int i = 0; i < count; ++i)
+        digits += static_cast<char>('0' + Random::Instance().Below(10));
+    return digits;
+}
+
+// Makes a new name in the folder last through a crash, as the Reports row will rely on it.
+void SyncFolder(const fs::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Removes the pending copy however the naming ends.
+class PendingFile {
+public:
+    explicit PendingFile(fs::path path) : path_(std::move(path)) {}
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+    ~PendingFile() { ::unlink(path_.c_str()); }
+
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+}  // namespace
+
+TReportFolder::TReportFolder(fs::path folder) : folder_(std::move(folder)) {}
+
+std::string TReportFolder::WriteNew(int userId, int testId, std::string_view content) const
+{
+    std::error_code error;
+    fs::create_directories(folder_, error);
+    // Written whole under a hidden name first; linking it to its real name then fails rather than
+    // replace a report that holds the name already.
+    const PendingFile pending(folder_ / (".pending-" + RandomDigits(12) + ".xml"));
+    ReplaceFileAtomically(pending.Path(), content);
+
+    const std::string prefix = std::to_string(userId) + std::to_string(testId);
+    for (const int digits : {3, 6}) {
+        for (int attempt = 0; attempt < kTriesPerLength; ++attempt) {
+            const std::string name = prefix + RandomDigits(digits) + ".xml";
+            if (::link(pending.Path().c_str(), (folder_ / name).c_str()) == 0) {
+                SyncFolder(folder_);
+                return name;
+            }
+            if (errno != EEXIST)
+                throw Error("cannot write report file '" + (folder_ / name).string() + "': " + std::strerror(errno));
+        }
+    }
+    throw Error("cannot find a free report file name for '" + prefix + "' in '" + folder_.string() + "'");
+}
+
+void TReportFolder::Remove(const std::string& name) const
+{
+    std::error_code error;
+    fs::remove(folder_ / name, error);
+}
+
+}  // namespace zelmora

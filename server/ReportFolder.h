@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace zelmora {
+
+// The report files of recorded runs. A report is named after its user and test: decimal user id,
+// decimal test id and three random digits, then ".xml" (readers take the name from the Reports
+// row and never parse it). A file appears under its name whole or not at all, and never replaces
+// another.
+class TReportFolder {
+public:
+    explicit TReportFolder(std::filesystem::path folder);
+
+    // Writes `content` under a name that no file holds yet and returns the bare name. When the
+    // three-digit names of the user and test seem used up, six random digits are tried; the
+    // search is bounded, and a folder with no free name found raises Error.
+    std::string WriteNew(int userId, int testId, std::string_view content) const;
+    // Removes a report written by WriteNew; a file already gone is no failure.
+    void Remove(const std::string& name) const;
+
+    // Draws at each name length before giving up on it.
+    static constexpr int kTriesPerLength = 200;
+
+private:
+    std::filesystem::path folder_;
+};
+
+}  // namespace zelmora

@@ -1,0 +1,251 @@
+#include "server/RunningTest.h"
+
+#include "model/TestParserObj.h"
+#include "platform/FileNames.h"
+#include "platform/Random.h"
+#include "platform/Utf8Text.h"
+#include "server/CrLfText.h"
+#include "server/DataManager.h"
+#include "server/ProfileFiles.h"
+#include "server/ReportFolder.h"
+#include "server/ServerException.h"
+#include "server/SettingsManager.h"
+#include "server/TransformProcessor.h"
+#include "server/XMLTools.h"
+
+#include <string_view>
+
+namespace zelmora {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kTestNotFound = "Test not Found";
+constexpr const char* kRunsUsedUp = "104";
+constexpr int kAnswerCodeLength = 5;
+constexpr std::string_view kAnswerField = "ANSW/";
+constexpr std::string_view kCommandField = "CMD/";
+
+enum class TPageMove { None, Next, Skip };
+
+// The lines of a test-out page as one XML text.
+std::string JoinLines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
+void MarkAnswerInputs(xmlNode* node, const std::string& code)
+{
+    for (; node != nullptr; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE)
+            continue;
+        if (xml::Name(node) == "answ-input")
+            xml::SetAttribute(node, "se-id", code);
+        MarkAnswerInputs(node->children, code);
+    }
+}
+
+}  // namespace
+
+TRunningTest::TRunningTest(int userId, const TServerModules& modules)
+    : userId_(userId), modules_(modules), doc_(std::make_unique<TTestDoc>())
+{
+}
+
+void TRunningTest::NewAnswerCode()
+{
+    answerCode_.clear();
+    for (int i = 0; i < kAnswerCodeLength; ++i)
+        answerCode_ += static_cast<char>('0' + Random::Instance().Below(10));
+}
+
+fs::path TRunningTest::FindTestFolder() const
+{
+    // The folder name comes from the database: only a plain name inside the test storage counts.
+    const auto folder = FindInFolderNoCase(modules_.Settings.CacheFolder(), testFolder_);
+    std::error_code error;
+    if (!folder || !fs::is_directory(*folder, error))
+        throw Error(kTestNotFound);
+    return *folder;
+}
+
+void TRunningTest::Start(int testId)
+{
+    StopByUser();
+    NewAnswerCode();
+    testId_ = testId;
+    doc_ = std::make_unique<TTestDoc>();
+    testFolder_.clear();
+    testName_.clear();
+    pageLines_.clear();
+    viewProfile_.reset();
+    xslParams_.clear();
+    try {
+        const TTestInfo info = modules_.Data.GetTestInfo(testId, userId_);
+        testFolder_ = info.TESTFILE;
+        const fs::path folder = FindTestFolder();
+        if (info.RunsLeft != -1 && info.RunsLeft <= 0)
+            throw EServerException(kRunsUsedUp);
+
+        if (auto marks = ReadMarkProfile(modules_.Parser, modules_.Settings.MarkProfileFolder(), info.MARKPROF))
+            doc_->MarkProfiles.Add(std::move(marks));
+        viewProfile_ = ReadViewProfile(modules_.Settings.ViewProfileFolder(), info.VIEWPROF);
+        xslParams_ = viewProfile_->GetXslParams();
+
+        const auto content = FindInFolderNoCase(folder, "Content.xml");
+        modules_.Parser.LoadFromFile(content ? *content : folder / "Content.xml", *doc_);
+        doc_->TimeLimit = info.TESTTIME;
+        testName_ = info.TESTNAME;
+        begDate_ = Clock::Instance().Now();
+        doc_->ShowRight = false;
+        // The view profile numbers its modes as the document does: 0 step, 1 list, 2 stepmsg.
+        doc_->StartTest(static_cast<int>(viewProfile_->RunMode), info.RLEVEL);
+    } catch (...) {
+        // Whatever failed, nothing of the test stays to be shown or answered.
+        doc_ = std::make_unique<TTestDoc>();
+        throw;
+    }
+}
+
+void TRunningTest::ApplyInput(const TPostedFields& fields)
+{
+    TPageMove move = TPageMove::None;
+    for (const auto& [fieldName, value] : fields) {
+        const std::string name = UpperText(fieldName);
+        const std::string_view rest(name);
+        if (rest.starts_with(kAnswerField)) {
+            const std::string_view answer = rest.substr(kAnswerField.size());
+            const std::size_t codeEnd = answer.find('/');
+            // An answer from the page of another run (an old tab, a resent form) does not count.
+            if (codeEnd == std::string_view::npos || answer.substr(0, codeEnd) != answerCode_)
+                continue;
+            const std::string_view target = answer.substr(codeEnd + 1);
+            const std::size_t split = target.find('/');
+            if (split == std::string_view::npos)
+                doc_->PostAnswer(target, value, "1");
+            else
+                doc_->PostAnswer(target.substr(0, split), std::string(target.substr(split + 1)), value);
+        } else if (rest.starts_with(kCommandField)) {
+            const std::string_view command = rest.substr(kCommandField.size());
+            if (command == "NEXT")
+                move = TPageMove::Next;
+            else if (command == "SKIP")
+                move = TPageMove::Skip;
+        }
+    }
+    if (!IsRunning())
+        return;
+    if (move == TPageMove::Next)
+        RecordIfEnded([this] { doc_->NextPage(); });
+    else if (move == TPageMove::Skip)
+        RecordIfEnded([this] { doc_->SkipPage(); });
+}
+
+void TRunningTest::Tick()
+{
+    if (IsRunning())
+        RecordIfEnded([this] { doc_->Tick(); });
+}
+
+void TRunningTest::StopByUser()
+{
+    if (IsRunning())
+        RecordIfEnded([this] { doc_->StopTest("user-stop"); });
+}
+
+void TRunningTest::Resume() { doc_->RefreshPage(); }
+
+template <typename Operation>
+void TRunningTest::RecordIfEnded(Operation operation)
+{
+    const bool wasRunning = IsRunning();
+    operation();
+    if (wasRunning && !IsRunning())
+        RecordResult();
+}
+
+xml::DocPtr TRunningTest::BuildPageXml()
+{
+    if (doc_->Page.empty())
+        throw Error("cannot show the test page of user '" + std::to_string(userId_) + "': no test started");
+    const xml::DocPtr testOut = xml::ParseMemory(JoinLines(doc_->Page), "test-out");
+    const xmlNode* source = xmlDocGetRootElement(testOut.get());
+    MarkAnswerInputs(source->children, answerCode_);
+
+    xml::DocPtr page = TTransformProcessor::NewPage();
+    xmlNode* testPage = xml::AddElement(xmlDocGetRootElement(page.get()), "test-page");
+    xml::SetAttribute(testPage, "test-mode", xml::Attribute(source, "mode").value_or(""));
+    modules_.Data.AddUserNode(testPage, userId_);
+    xml::SetAttribute(xml::AddElement(testPage, "test", testName_), "id", std::to_string(testId_));
+    for (const xmlNode* child = source->children; child != nullptr; child = child->next)
+        ImportNode(child, testPage);
+    return page;
+}
+
+std::string TRunningTest::GetHtml()
+{
+    const xml::DocPtr page = BuildPageXml();
+    pageLines_ = modules_.Transformer.Transform(modules_.Settings.StyleFile(), page.get(),
+                                                TTransformProcessor::CachePrefix(testFolder_), xslParams_);
+    return pageLines_;
+}
+
+void TRunningTest::RecordResult()
+{
+    TResultInfo info;
+    info.BEGDATE = begDate_;
+    info.USERID = userId_;
+    info.TESTID = testId_;
+    info.QUESTCOUNT = doc_->QuestionCount;
+    info.QANSWERED = doc_->AnsweredQuestions;
+    info.SECTCOUNT = doc_->Sections.Count();
+    info.SANSWERED = doc_->AnsweredSections;
+    info.TIMESPEND = doc_->PassTime;
+    info.MAXRATING = doc_->Max;
+    info.RATING = doc_->Current;
+    info.RPERCENT = doc_->Percent;
+    info.MARK = doc_->Mark;
+    SaveReport(info);
+    info.TESTFILE = testFolder_;
+    info.TESTTIME = doc_->TimeLimit;
+    try {
+        modules_.Data.InsertReport(info);
+    } catch (...) {
+        // No row points to the file, and no later run finds it.
+        TReportFolder(modules_.Settings.ReportFolder()).Remove(info.REPFILE);
+        throw;
+    }
+}
+
+void TRunningTest::SaveReport(TResultInfo& info)
+{
+    // The right values are shown in the report only; the page is the run's own again afterwards.
+    const auto pageBack = [this] {
+        doc_->ShowRight = false;
+        doc_->RefreshPage();
+    };
+    doc_->ShowRight = true;
+    try {
+        doc_->BuildReport();
+        BuildReportXml();
+    } catch (...) {
+        pageBack();
+        throw;
+    }
+    pageBack();
+    info.REPFILE = TReportFolder(modules_.Settings.ReportFolder()).WriteNew(userId_, testId_, reportLines_);
+}
+
+void TRunningTest::BuildReportXml()
+{
+    const xml::DocPtr report = xml::ParseMemory(JoinLines(doc_->Page), "report");
+    reportLines_ = WithCrLfLineEnds(xml::Serialize(report.get(), "utf-8"));
+}
+
+}  // namespace zelmora

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "model/TestDoc.h"
+#include "platform/Clock.h"
+#include "platform/XmlDocument.h"
+#include "profiles/ViewProfile.h"
+#include "server/DataRecords.h"
+#include "server/SelfRegistration.h"
+#include "server/ServerModules.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace zelmora {
+
+// One logged-in user's test session: starts a test from the test storage, turns the posted answer
+// form into answers and page moves, advances the run's clock, renders the test page, and records
+// every run that ends (report file and Reports row) exactly once.
+//
+// Not thread-safe: the server uses each object under its request lock.
+class TRunningTest {
+public:
+    TRunningTest(int userId, const TServerModules& modules);
+    TRunningTest(const TRunningTest&) = delete;
+    TRunningTest& operator=(const TRunningTest&) = delete;
+
+    // Starts the test for the user. A run that still goes is stopped and recorded first. Raises
+    // Error "Test not Found" for a test that is not his or whose folder is missing,
+    // EServerException "104" when his runs are used up, and the test file reader's errors; the
+    // document is then empty and does not run. A missing or unreadable mark or view profile only
+    // leaves the run without a mark, or with the view profile's defaults.
+    void Start(int testId);
+    bool IsRunning() const { return doc_->Running; }
+
+    // The answer form: "ANSW/<code>/<question>" with the answer id as value (one choice),
+    // "ANSW/<code>/<question>/<answer>" with the given value, and "CMD/NEXT" or "CMD/SKIP" (the
+    // last one counts); names in any letter case. Answers carrying another run's code are ignored.
+    // A question part that is no integer raises EConvertError after the fields before it.
+    void ApplyInput(const TPostedFields& fields);
+    // One second of the run's clock; a run that runs out of time is recorded.
+    void Tick();
+    // Ends a running run as stopped by the user and records it; nothing when no run goes.
+    void StopByUser();
+    // Builds the current page again without changing anything.
+    void Resume();
+
+    // The HTML of the current test page. Raises when no test has been started.
+    std::string GetHtml();
+    // The page document of the current test page, before rendering.
+    xml::DocPtr BuildPageXml();
+
+    // Writes the report file and the Reports row of the ended run. When the row cannot be
+    // inserted the file is removed again and the failure raised.
+    void RecordResult();
+    // Writes the report file (never over another) and sets info.REPFILE to its bare name.
+    void SaveReport(TResultInfo& info);
+    // The report XML of the run: UTF-8 with its declaration, lines ended by CR LF.
+    void BuildReportXml();
+    void NewAnswerCode();
+
+    int UserId() const { return userId_; }
+    int TestId() const { return testId_; }
+    const std::string& TestFolder() const { return testFolder_; }
+    const std::string& TestName() const { return testName_; }
+    TimePoint BegDate() const { return begDate_; }
+    const std::string& AnswerCode() const { return answerCode_; }
+    const std::string& PageLines() const { return pageLines_; }
+    const std::string& ReportLines() const { return reportLines_; }
+    const TXslParams& XslParams() const { return xslParams_; }
+    const TViewProfile* ViewProfile() const { return viewProfile_ ? &*viewProfile_ : nullptr; }
+    TTestDoc& Doc() { return *doc_; }
+    const TTestDoc& Doc() const { return *doc_; }
+
+private:
+    // Runs an operation of the document and records the run when the operation ended it.
+    template <typename Operation>
+    void RecordIfEnded(Operation operation);
+    // The test's folder in the test storage; Error "Test not Found" when it is not there.
+    std::filesystem::path FindTestFolder() const;
+
+    int userId_;
+    int testId_ = 0;
+    TServerModules modules_;
+    std::unique_ptr<TTestDoc> doc_;
+    std::string testFolder_;
+    std::string testName_;
+    TimePoint begDate_{};
+    std::string pageLines_;
+    std::string reportLines_;
+    std::optional<TViewProfile> viewProfile_;
+    std::string answerCode_;
+    TXslParams xslParams_;
+};
+
+}  // namespace zelmora

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace zelmora {
+
+class TDataManager;
+class TErrorManager;
+class TSettingsManager;
+class TTestParserObj;
+class TTransformProcessor;
+
+// The server's long-lived modules that the pages and the running tests use. They are made once at
+// start and outlive every object that holds this.
+struct TServerModules {
+    const TSettingsManager& Settings;
+    TDataManager& Data;
+    const TErrorManager& Errors;
+    TTestParserObj& Parser;
+    TTransformProcessor& Transformer;
+};
+
+}  // namespace zelmora

@@ -1,0 +1,259 @@
+#include "server/TransformProcessor.h"
+
+#include "server/CrLfText.h"
+
+#include <libxml/parser.h>
+#include <libxslt/security.h>
+#include <libxslt/transform.h>
+#include <libxslt/variables.h>
+#include <libxslt/xsltutils.h>
+
+namespace zelmora {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kStyleNotFound = "Не найдена таблица стилей";
+constexpr const char* kCannotApply = "Cannot Apply XSL stylesheet";
+
+void IgnoreXsltMessage(void*, const char*, ...) {}
+
+// libxslt reports compile errors and xsl:message through one process-wide handler, which would
+// otherwise print to stderr; set once, never changed.
+void SilenceXsltOnce()
+{
+    static const bool done = [] {
+        xsltSetGenericErrorFunc(nullptr, IgnoreXsltMessage);
+        return true;
+    }();
+    (void)done;
+}
+
+struct TransformContextDeleter {
+    void operator()(xsltTransformContext* context) const { xsltFreeTransformContext(context); }
+};
+
+struct StylesheetDeleter {
+    void operator()(xsltStylesheet* style) const { xsltFreeStylesheet(style); }
+};
+
+bool IsInside(const fs::path& file, const fs::path& folder)
+{
+    const fs::path relative = file.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+// A file that document() asks for: only one below the style sheet's own folder, links resolved.
+int AllowStyleFolderOnly(xsltSecurityPrefs*, xsltTransformContext* context, const char* value)
+{
+    if (context == nullptr || context->_private == nullptr || value == nullptr)
+        return 0;
+    std::error_code error;
+    const fs::path file = fs::weakly_canonical(fs::path(value), error);
+    return !error && IsInside(file, *static_cast<const fs::path*>(context->_private)) ? 1 : 0;
+}
+
+void SetText(xmlChar*& field, const char* value)
+{
+    xmlFree(field);
+    field = xmlStrdup(reinterpret_cast<const xmlChar*>(value));
+}
+
+void RewriteSrcBelow(xmlNode* node, std::string_view prefix)
+{
+    for (; node != nullptr; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE)
+            continue;
+        for (xmlAttr* attribute = node->properties; attribute != nullptr; attribute = attribute->next) {
+            if (attribute->ns != nullptr || xmlStrcmp(attribute->name, reinterpret_cast<const xmlChar*>("src")) != 0)
+                continue;
+            xmlChar* value = xmlNodeListGetString(node->doc, attribute->children, 1);
+            std::string text(prefix);
+            text += '\\';
+            if (value != nullptr)
+                text += reinterpret_cast<const char*>(value);
+            xmlFree(value);
+            xmlSetProp(node, attribute->name,
+                       reinterpret_cast<const xmlChar*>(TTransformProcessor::EncodePicturePath(text).c_str()));
+        }
+        RewriteSrcBelow(node->children, prefix);
+    }
+}
+
+}  // namespace
+
+TTransformProcessor::TTransformProcessor()
+    : security_(xsltNewSecurityPrefs())
+{
+    SilenceXsltOnce();
+    xsltSetSecurityPrefs(security_, XSLT_SECPREF_READ_FILE, AllowStyleFolderOnly);
+    xsltSetSecurityPrefs(security_, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
+    xsltSetSecurityPrefs(security_, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
+    xsltSetSecurityPrefs(security_, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
+    xsltSetSecurityPrefs(security_, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
+}
+
+TTransformProcessor::~TTransformProcessor() { xsltFreeSecurityPrefs(security_); }
+
+xml::DocPtr TTransformProcessor::NewPage()
+{
+    xml::DocPtr page = xml::NewDocument("tc-out");
+    page->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>("utf-8"));
+    return page;
+}
+
+std::shared_ptr<xsltStylesheet> TTransformProcessor::CompiledStyle(const fs::path& styleFile)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(styleFile, error))
+        throw Error(kStyleNotFound);
+    const fs::path key = fs::absolute(styleFile, error).lexically_normal();
+    std::lock_guard lock(mutex_);
+    auto known = styles_.find(key);
+    if (known != styles_.end() && Unchanged(known->second.files))
+        return known->second.style;
+    // Stamped before compiling: a change made while it compiles is seen at the next page.
+    CompiledEntry entry;
+    entry.style = Compile(key);
+    entry.files = StampsOf(*entry.style);
+    styles_[key] = entry;
+    return entry.style;
+}
+
+std::shared_ptr<xsltStylesheet> TTransformProcessor::Compile(const fs::path& styleFile)
+{
+    xml::ErrorCapture errors;
+    xml::DocPtr doc;
+    try {
+        doc = xml::ParseFile(styleFile, XML_PARSE_NOCDATA);
+    } catch (const xml::XmlError&) {
+        throw Error(kCannotApply);
+    }
+    xsltStylesheet* style = xsltParseStylesheetDoc(doc.get());
+    if (style == nullptr)
+        throw Error(kCannotApply);
+    // The compiled sheet owns the document from here on.
+    doc.release();
+    std::shared_ptr<xsltStylesheet> compiled(style, StylesheetDeleter());
+    if (style->errors != 0)
+        throw Error(kCannotApply);
+    // Every body is UTF-8 and unformatted, whatever the sheet's output element asks for.
+    SetText(style->encoding, "UTF-8");
+    style->indent = 0;
+    return compiled;
+}
+
+std::vector<TTransformProcessor::FileStamp> TTransformProcessor::StampsOf(const xsltStylesheet& style)
+{
+    std::vector<FileStamp> stamps;
+    auto stamp = [&stamps](const xmlDoc* doc) {
+        if (doc == nullptr || doc->URL == nullptr)
+            return;
+        FileStamp file;
+        file.file = reinterpret_cast<const char*>(doc->URL);
+        std::error_code error;
+        file.time = fs::last_write_time(file.file, error);
+        file.size = fs::file_size(file.file, error);
+        stamps.push_back(std::move(file));
+    };
+    std::vector<const xsltStylesheet*> pending{&style};
+    while (!pending.empty()) {
+        const xsltStylesheet* current = pending.back();
+        pending.pop_back();
+        stamp(current->doc);
+        for (const xsltDocument* included = current->docList; included != nullptr; included = included->next)
+            stamp(included->doc);
+        for (const xsltStylesheet* imported = current->imports; imported != nullptr; imported = imported->next)
+            pending.push_back(imported);
+    }
+    return stamps;
+}
+
+bool TTransformProcessor::Unchanged(const std::vector<FileStamp>& files)
+{
+    for (const FileStamp& file : files) {
+        std::error_code timeError;
+        std::error_code sizeError;
+        const fs::file_time_type time = fs::last_write_time(file.file, timeError);
+        const std::uintmax_t size = fs::file_size(file.file, sizeError);
+        if (timeError || sizeError || time != file.time || size != file.size)
+            return false;
+    }
+    return true;
+}
+
+std::string TTransformProcessor::ApplyStyle(const fs::path& styleFile, xmlDoc* page, const TXslParams& params)
+{
+    const std::shared_ptr<xsltStylesheet> style = CompiledStyle(styleFile);
+    const fs::path styleFolder = fs::weakly_canonical(fs::absolute(styleFile)).parent_path();
+
+    xml::ErrorCapture errors;
+    std::unique_ptr<xsltTransformContext, TransformContextDeleter> context(xsltNewTransformContext(style.get(), page));
+    if (!context)
+        throw Error(kCannotApply);
+    context->_private = const_cast<fs::path*>(&styleFolder);
+    xsltSetCtxtSecurityPrefs(security_, context.get());
+    // Documents that the sheet reads are parsed like every outside file: no network, no entities.
+    xsltSetCtxtParseOptions(context.get(), XML_PARSE_NONET | XML_PARSE_NOCDATA);
+
+    // Quoted, the values reach the sheet as strings and are never read as XPath.
+    std::vector<const char*> pairs;
+    pairs.reserve(params.size() * 2 + 1);
+    for (const auto& [name, value] : params) {
+        pairs.push_back(name.c_str());
+        pairs.push_back(value.c_str());
+    }
+    pairs.push_back(nullptr);
+    if (xsltQuoteUserParams(context.get(), pairs.data()) != 0)
+        throw Error(kCannotApply);
+
+    xml::DocPtr result(xsltApplyStylesheetUser(style.get(), page, nullptr, nullptr, nullptr, context.get()));
+    if (!result || context->state != XSLT_STATE_OK)
+        throw Error(kCannotApply);
+    return GetHtml(result.get(), style.get());
+}
+
+std::string TTransformProcessor::Transform(const fs::path& styleFile, xmlDoc* page, std::string_view pathPrefix,
+                                           const TXslParams& params)
+{
+    RewriteSrc(page, pathPrefix);
+    return ApplyStyle(styleFile, page, params);
+}
+
+std::string TTransformProcessor::GetHtml(xmlDoc* result, xsltStylesheet* style)
+{
+    xmlChar* text = nullptr;
+    int size = 0;
+    if (xsltSaveResultToString(&text, &size, result, style) != 0)
+        throw Error(kCannotApply);
+    const std::string html = text != nullptr ? std::string(reinterpret_cast<const char*>(text), size) : "";
+    xmlFree(text);
+    return WithCrLfLineEnds(html);
+}
+
+void TTransformProcessor::RewriteSrc(xmlDoc* page, std::string_view pathPrefix)
+{
+    RewriteSrcBelow(xmlDocGetRootElement(page), pathPrefix);
+}
+
+std::string TTransformProcessor::EncodePicturePath(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    static constexpr std::string_view kEncoded = "*#%<>+ []";
+    std::string result;
+    result.reserve(text.size() * 3);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte > 127 || kEncoded.find(c) != std::string_view::npos) {
+            result += '%';
+            result += kHex[byte >> 4];
+            result += kHex[byte & 0x0F];
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+}  // namespace zelmora
