@@ -67,6 +67,12 @@ async function startTest(page, base, name) {
   assert.match(page.url(), /\/testview$/);
 }
 
+// The end page names why the run ended.
+async function expectEnd(page, title) {
+  assert.equal(await pageKind(page), 'end');
+  assert.equal((await page.locator('h1').first().innerText()).trim(), title);
+}
+
 async function expectMark(page, label, expected) {
   const text = await page.locator('body').innerText();
   const shown = marks.filter((mark) => new RegExp(`(^|[^а-я])${mark}`, 'i').test(text));
@@ -101,7 +107,7 @@ function theRoad() {
     await expectErrorPage(page, 'Неверное имя пользователя или пароль');
     await screenshot(page, 'error');
 
-    await page.goto(`${server.base}/`);
+    await follow(page, link(page, 'index'));
     await follow(page, link(page, 'register'));
     await screenshot(page, 'registration');
     const form = page.locator('form[action*="adduser"]');
@@ -116,7 +122,7 @@ function theRoad() {
     await expectErrorPage(page, 'Неверно заполнено поле Пароль');
 
     // Back on the form, what was typed is there again.
-    await page.goBack({ waitUntil: 'load' });
+    await follow(page, link(page, 'register'));
     const again = page.locator('form[action*="adduser"]');
     assert.equal(await again.locator('[name="SYSLOGIN"]').inputValue(), kUser.login);
     assert.equal(await again.locator('[name="LASTNAME"]').inputValue(), kUser.last);
@@ -145,6 +151,7 @@ function theRoad() {
     assert.deepEqual(new Set(shown.slice(3, 7)), new Set(geometry));
     assert.deepEqual(new Set(shown.slice(7)), new Set(levelPools.maximum));
     await screenshot(page, 'end');
+    await expectEnd(page, 'Тест завершён');
     await expectMark(page, 'step end page', 'отлично');
   });
 
@@ -154,6 +161,7 @@ function theRoad() {
     const shown = await walkRun(page, 'stepmsg', (owner) => (geometry.includes(owner) ? 'wrong' : 'right'));
     ++runs;
     assert.deepEqual(new Set(shown.slice(6)), new Set(levelPools.minimum));
+    await expectEnd(page, 'Тест завершён');
     await expectMark(page, 'stepmsg end page');
   });
 
@@ -174,7 +182,7 @@ function theRoad() {
     await answer(page, left, rest.get(left), 'right');
     await follow(page, page.locator('[name="CMD/NEXT"]'));
     ++runs;
-    assert.equal(await pageKind(page), 'end');
+    await expectEnd(page, 'Тест завершён');
     await expectMark(page, 'list end page', 'хорошо');
   });
 
@@ -210,6 +218,7 @@ function theRoad() {
       await page.waitForTimeout(500);
     }
     ++runs;
+    await expectEnd(page, 'Время вышло');
     await screenshot(page, 'time-out');
   });
 
@@ -220,11 +229,7 @@ function theRoad() {
     await follow(page, link(page, 'exit'));
     await expectErrorPage(page, 'Вы не закончили выполнение теста');
     await screenshot(page, 'error-exit');
-    const terminate = link(page, 'terminate');
-    if (await terminate.count() > 0)
-      await follow(page, terminate);
-    else
-      await page.goto(`${server.base}/terminate`);
+    await follow(page, link(page, 'terminate'));
     ++runs;
     assert.equal(await page.locator('form[action*="autch"]').count(), 1, 'back on the login page');
 

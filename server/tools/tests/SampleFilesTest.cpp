@@ -88,6 +88,79 @@ TEST_F(SampleTest, HasMessagesForQuestionsAndSectionsOfEveryResult)
     EXPECT_EQ(covered.size(), 6u);
 }
 
+// What an examinee types or chooses for one answer of the sample, rightly or wrongly.
+std::string Given(const TQuestion& question, int answer, bool right)
+{
+    const TAnswer& a = question.Answers.Items(answer);
+    const std::string_view kind = question.KindName();
+    if (kind == "single" || kind == "check") {
+        int firstWrong = 0;
+        while (question.Answers.Items(firstWrong).Rating > 0)
+            ++firstWrong;
+        return (right ? a.Rating > 0 : answer == firstWrong) ? "1" : "";
+    }
+    if (kind == "text")
+        return right ? ReplaceAll(a.Right, "\\*", "") : "не знаю";
+    if (kind == "number")
+        return right ? a.Right.substr(0, a.Right.find("..")) : "-1";
+    // A matching question answered wrongly takes every answer's neighbour's value.
+    return right ? a.Right : question.Answers.Items((answer + 1) % question.Answers.Count()).Right;
+}
+
+// The sample's adaptive design: the geometry section's result decides from which pool the last
+// section draws, and a run in messages mode says so between the pages.
+TEST_F(SampleTest, TheGeometryResultChoosesTheLevelOfTheLastSection)
+{
+    doc_.MarkProfiles.Add(TTestParserObj().LoadMarkProfile(testing::AssembledData() /
+                                                           "Programs/data/MarkProfiles/five-point.xml"));
+    const std::set<std::string> geometry = {"polygons", "hypotenuse", "units", "fractions"};
+    struct Case {
+        const char* name;
+        int mode;
+        std::set<std::string> wrong;
+        int level;
+        const char* message;
+        const char* mark;
+    };
+    const Case cases[] = {
+        {"all right", 0, {}, kMaximumLevel, nullptr, "отлично"},
+        {"geometry partly wrong", 2, {"units", "fractions"}, kMiddleLevel, "среднего уровня", nullptr},
+        {"geometry all wrong", 2, geometry, kMinimumLevel, "Геометрия далась трудно", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc_.StartTest(c.mode, kAutoLevel);
+        std::string pages;
+        for (int page = 0; doc_.Running && page < 100; ++page) {
+            for (const std::string& line : doc_.Page)
+                pages += line;
+            // Answers for questions off the page are ignored, so every question gets its answer.
+            for (const TQuestion& question : doc_.Questions) {
+                for (int answer = 0; answer < question.Answers.Count(); ++answer)
+                    doc_.PostAnswer(std::to_string(question.Index), std::to_string(answer),
+                                    Given(question, answer, !c.wrong.contains(question.Id)));
+            }
+            doc_.NextPage();
+        }
+        ASSERT_FALSE(doc_.Running);
+        EXPECT_EQ(doc_.StopReason, "test-end");
+
+        const TSection& levels = doc_.Sections.Items(2);
+        EXPECT_EQ(levels.Level, c.level);
+        std::set<int> drawn, pool(levels.LevelPool(c.level).Indexes.begin(), levels.LevelPool(c.level).Indexes.end());
+        for (const TQuestion& question : levels.Selection)
+            drawn.insert(question.Index);
+        EXPECT_EQ(drawn, pool);
+        if (c.message != nullptr) {
+            EXPECT_NE(pages.find(c.message), std::string::npos);
+        }
+        if (c.mark != nullptr) {
+            EXPECT_EQ(doc_.Percent, 100);
+            EXPECT_EQ(doc_.Mark, c.mark);
+        }
+    }
+}
+
 // The sample profiles are the files their own writers make, so the console reads them as its own.
 TEST(SampleProfiles, AreWrittenAsTheirWritersWriteThem)
 {
