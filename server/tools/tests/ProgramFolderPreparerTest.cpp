@@ -2,10 +2,10 @@
 
 #include "model/TestDoc.h"
 #include "model/TestParserObj.h"
-#include "platform/DatabaseValues.h"
 #include "platform/FileNames.h"
 #include "platform/IniFile.h"
 #include "server/SettingsManager.h"
+#include "server/tests/ServerFixture.h"
 #include "server/tools/tests/ToolsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -21,20 +21,6 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
-
-// Every row of a query, columns joined by "|".
-std::vector<std::string> Rows(db::Database& database, const std::string& query)
-{
-    std::vector<std::string> rows;
-    const soci::rowset<soci::row> result = database.Session().prepare << query;
-    for (const soci::row& row : result) {
-        std::string line;
-        for (std::size_t i = 0; i < row.size(); ++i)
-            line += (i ? "|" : "") + db::TextAt(row, i);
-        rows.push_back(line);
-    }
-    return rows;
-}
 
 // A program folder "Programs" with the schemas' place "Shared" beside it, as installed.
 class PrepareTest : public ::testing::Test {
@@ -58,7 +44,7 @@ protected:
     std::vector<std::string> Query(const std::string& sql) const
     {
         db::Database database = db::Database::Open(Programs() / "data/tsdat.db");
-        return Rows(database, sql);
+        return testing::Rows(database.Session(), sql);
     }
 
     // Every file beside the database with its bytes and time, and every row the preparation writes.
