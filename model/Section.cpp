@@ -45,6 +45,11 @@ int TSection::Prepare()
     DrawPool(BasePool, Selection);
     Level = kMaximumLevel;
     DrawLevelPart();
+    return SelectionMax();
+}
+
+int TSection::SelectionMax() const
+{
     int max = 0;
     for (const TQuestion& question : Selection)
         max += question.Max;
@@ -73,6 +78,8 @@ void TSection::SetLevel(int level)
         return;
     Level = wanted;
     DrawLevelPart();
+    // The new level's questions may be worth other points: the percentage must follow them.
+    Max = SelectionMax();
 }
 
 int TSection::LevelQuestionCount(int level) const

@@ -66,6 +66,7 @@ public:
 
 private:
     void DrawLevelPart();
+    int SelectionMax() const;
     // Draws from `pool` into `target` the questions not taken yet, marking them Selected.
     void DrawPool(TSectionPool& pool, TQuestionRefList& target);
 

@@ -58,8 +58,11 @@ TItemResult TTestDoc::ComputeResult()
     QuestionCount = 0;
     int current = 0;
     const int level = Pager ? Pager->CurrentLevel() : kAutoLevel;
+    // Level changes since the preparation may have changed what the sections are worth.
+    Max = 0;
     for (TSection& section : Sections) {
         section.Evaluate();
+        Max += section.Max;
         AnsweredQuestions += section.AnsweredCount;
         QuestionCount += section.LevelQuestionCount(level);
         if (section.Answered)

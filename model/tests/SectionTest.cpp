@@ -104,7 +104,10 @@ TEST_F(SectionTest, LevelChangeRedrawsTheLevelPartAndDropsForGood)
     first.SetLevel(kMinimumLevel);
     EXPECT_EQ(first.Level, kMinimumLevel);
     EXPECT_EQ(SelectedIndexes(first.Selection), (std::vector<int>{0, 3}));
-    EXPECT_EQ(first.Max, 6) << "Max belongs to the preparation";
+    EXPECT_EQ(first.Max, 5) << "the dropped question's points no longer count";
+    doc.Evaluate();
+    EXPECT_EQ(doc.Max, 5 + 5);
+    EXPECT_LE(doc.Percent, 100);
 
     // Questions 1 and 2 were dropped, but stay taken for this run.
     second.SetLevel(kMiddleLevel);

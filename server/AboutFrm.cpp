@@ -1,0 +1,158 @@
+#include "server/AboutFrm.h"
+
+#include "platform/Clock.h"
+#include "platform/Errors.h"
+#include "server/ErrorManager.h"
+#include "server/ServerException.h"
+#include "server/SettingsManager.h"
+#include "server/TransformProcessor.h"
+#include "server/http/DocumentPath.h"
+#include "server/http/RequestContext.h"
+
+#include <array>
+#include <ostream>
+#include <utility>
+
+namespace zelmora {
+
+namespace {
+
+constexpr const char* kNotFoundCode = "404";
+constexpr const char* kFileNotFound = "Файл не найден:";
+
+}  // namespace
+
+TAboutFrm::TAboutFrm(const TServerModules& modules, std::ostream& log)
+    : TAboutFrm(modules.Settings, modules.Errors, modules.Transformer, {}, log)
+{
+    modules_.emplace(modules);
+    pages_.emplace(modules);
+}
+
+TAboutFrm::TAboutFrm(const TSettingsManager& settings, const TErrorManager& errors, TTransformProcessor& transformer,
+                     std::string unavailable, std::ostream& log)
+    : settings_(settings),
+      errors_(errors),
+      transformer_(transformer),
+      unavailable_(std::move(unavailable)),
+      log_(log),
+      staticFiles_(settings.CacheFolder(), settings.StyleFolder()),
+      sessions_([this](int userId) { return std::make_unique<TRunningTest>(userId, *modules_); })
+{
+}
+
+TAboutFrm::TCommand TAboutFrm::FindCommand(std::string_view name)
+{
+    // Command names are compared exactly: "/Home" is a file, and there is none of that name.
+    static constexpr std::array<std::pair<std::string_view, TCommand>, 14> kCommands{{
+        {"", &TAboutFrm::Index},
+        {"index", &TAboutFrm::Index},
+        {"autch", &TAboutFrm::Autch},
+        {"home", &TAboutFrm::Home},
+        {"runtest", &TAboutFrm::RunTest},
+        {"register", &TAboutFrm::Register},
+        {"adduser", &TAboutFrm::AddUser},
+        {"results", &TAboutFrm::Results},
+        {"report", &TAboutFrm::Report},
+        {"testview", &TAboutFrm::TestView},
+        {"resumetest", &TAboutFrm::ResumeTest},
+        {"testinput", &TAboutFrm::TestInput},
+        {"exit", &TAboutFrm::Exit},
+        {"terminate", &TAboutFrm::Terminate},
+    }};
+    for (const auto& [commandName, command] : kCommands) {
+        if (commandName == name)
+            return command;
+    }
+    return nullptr;
+}
+
+void TAboutFrm::HandleRequest(http::RequestContext& context)
+{
+    http::HttpResponse& response = context.Response();
+    try {
+        response.SetNoCacheHeaders(Clock::Instance().Now());
+        const http::DocumentParts parts = http::SplitDocument(context.Request().Path());
+        const TCommand command = parts.folder.empty() || parts.folder == "/" ? FindCommand(parts.name) : nullptr;
+        if (command != nullptr)
+            (this->*command)(context);
+        else
+            ServeStaticFile(context);
+    } catch (const std::exception& error) {
+        // The status set before the failure stays: a redirect already set is still followed.
+        response.SetBody(RenderErrorPage(error));
+    }
+}
+
+void TAboutFrm::ServeStaticFile(http::RequestContext& context)
+{
+    if (staticFiles_.Serve(context.Request(), context.Response()))
+        return;
+    context.Response().SetStatus(404);
+    throw EServerException(kNotFoundCode, kFileNotFound + context.Request().Path());
+}
+
+std::string TAboutFrm::RenderErrorPage(const std::exception& error)
+{
+    // A style sheet that cannot render the error page either leaves the request to the HTTP
+    // front, which answers with its own bare error.
+    const xml::DocPtr page = TTransformProcessor::NewPage();
+    errors_.AddErrorPage(error, xmlDocGetRootElement(page.get()));
+    return transformer_.ApplyStyle(settings_.StyleFile(), page.get());
+}
+
+void TAboutFrm::Tick()
+{
+    sessions_.ForEach([this](TSessionLine& line) {
+        try {
+            line.Test->Tick();
+        } catch (const std::exception& error) {
+            log_ << "relaybrook: cannot record the run of user '" << line.UserId << "': " << error.what() << std::endl;
+        } catch (...) {
+            log_ << "relaybrook: cannot record the run of user '" << line.UserId << "'" << std::endl;
+        }
+    });
+}
+
+void TAboutFrm::SessionEnded(const std::string& sessionId)
+{
+    // The line stays: its user may log in again and find his run going on.
+    regInputs_.Forget(sessionId);
+}
+
+TSessionLine* TAboutFrm::LineOrRedirect(http::RequestContext& context, std::string_view redirect)
+{
+    TSessionLine* line = sessions_.Find(context.SessionId());
+    if (line == nullptr)
+        context.Response().Redirect(redirect);
+    return line;
+}
+
+void TAboutFrm::BindUser(http::RequestContext& context, int userId)
+{
+    // A new id at every login, so that an id planted in the browser beforehand is worth nothing.
+    regInputs_.Forget(context.SessionId());
+    sessions_.BindUser(userId, context.RenewSessionId());
+    context.SetSessionBound(true);
+}
+
+TDataManager& TAboutFrm::Data()
+{
+    if (!modules_)
+        throw Error(unavailable_);
+    return modules_->Data;
+}
+
+TPageBuilder& TAboutFrm::Pages()
+{
+    if (!pages_)
+        throw Error(unavailable_);
+    return *pages_;
+}
+
+void TAboutFrm::SetPage(http::RequestContext& context, const xml::DocPtr& page)
+{
+    context.Response().SetBody(Pages().Render(page.get()));
+}
+
+}  // namespace zelmora

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "server/PageBuilder.h"
+#include "server/RegInputs.h"
+#include "server/ServerModules.h"
+#include "server/SessionTable.h"
+#include "server/http/RequestHandler.h"
+#include "server/http/StaticFiles.h"
+
+#include <exception>
+#include <iosfwd>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zelmora {
+
+namespace http {
+class RequestContext;
+}
+
+// The test server's command layer: maps every request to one of its commands or to a static file,
+// keeps the session table and the remembered registration inputs, turns every failure into an
+// error page, and ticks the running tests once a second.
+//
+// The HTTP front calls every member under RequestLock, so requests and ticks are served one at a
+// time and nothing here needs a lock of its own.
+class TAboutFrm : public http::RequestHandler {
+public:
+    // `log` takes the failures that no page can show (a tick that cannot record its run).
+    TAboutFrm(const TServerModules& modules, std::ostream& log);
+    // Without a database: static files are served and every command fails with `unavailable`.
+    TAboutFrm(const TSettingsManager& settings, const TErrorManager& errors, TTransformProcessor& transformer,
+              std::string unavailable, std::ostream& log);
+    TAboutFrm(const TAboutFrm&) = delete;
+    TAboutFrm& operator=(const TAboutFrm&) = delete;
+
+    std::recursive_mutex& RequestLock() override { return requestLock_; }
+    void HandleRequest(http::RequestContext& context) override;
+    // Advances the clock of every running test; a run that fails to record stops no other.
+    void Tick() override;
+    void SessionEnded(const std::string& sessionId) override;
+
+    // Under RequestLock.
+    const TSessionTable& Sessions() const { return sessions_; }
+    const TRegInputs& RegInputs() const { return regInputs_; }
+
+private:
+    using TCommand = void (TAboutFrm::*)(http::RequestContext&);
+    static TCommand FindCommand(std::string_view name);
+
+    // Account commands.
+    void Index(http::RequestContext& context);
+    void Autch(http::RequestContext& context);
+    void Home(http::RequestContext& context);
+    void Register(http::RequestContext& context);
+    void AddUser(http::RequestContext& context);
+    void Results(http::RequestContext& context);
+    void Report(http::RequestContext& context);
+    // Test commands.
+    void RunTest(http::RequestContext& context);
+    void TestView(http::RequestContext& context);
+    void ResumeTest(http::RequestContext& context);
+    void TestInput(http::RequestContext& context);
+    void Exit(http::RequestContext& context);
+    void Terminate(http::RequestContext& context);
+
+    void ServeStaticFile(http::RequestContext& context);
+    std::string RenderErrorPage(const std::exception& error);
+
+    // The session's line; null after `redirect` has been answered when there is none.
+    TSessionLine* LineOrRedirect(http::RequestContext& context, std::string_view redirect);
+    // Binds the user to the request's session under a new session id.
+    void BindUser(http::RequestContext& context, int userId);
+    // Refuses a test that the main page would not offer the user, before his running run is touched.
+    void CheckOffered(const TSessionLine& line, int testId);
+
+    TDataManager& Data();
+    TPageBuilder& Pages();
+    void SetPage(http::RequestContext& context, const xml::DocPtr& page);
+
+    const TSettingsManager& settings_;
+    const TErrorManager& errors_;
+    TTransformProcessor& transformer_;
+    std::optional<TServerModules> modules_;
+    std::optional<TPageBuilder> pages_;
+    std::string unavailable_;
+    std::ostream& log_;
+    http::StaticFiles staticFiles_;
+
+    std::recursive_mutex requestLock_;
+    TSessionTable sessions_;
+    TRegInputs regInputs_;
+};
+
+}  // namespace zelmora

@@ -1,0 +1,107 @@
+// The commands of logging in, registering, the main page and the stored results.
+#include "server/AboutFrm.h"
+
+#include "platform/NumberText.h"
+#include "server/DataManager.h"
+#include "server/SelfRegistration.h"
+#include "server/ServerException.h"
+#include "server/http/RequestContext.h"
+
+namespace zelmora {
+
+namespace {
+
+constexpr const char* kWrongLogin = "101";
+constexpr const char* kNotFoundCode = "404";
+
+}  // namespace
+
+void TAboutFrm::Index(http::RequestContext& context)
+{
+    if (sessions_.Find(context.SessionId()) != nullptr) {
+        context.Response().Redirect("/home");
+        return;
+    }
+    SetPage(context, Pages().IndexPage());
+}
+
+void TAboutFrm::Autch(http::RequestContext& context)
+{
+    const http::HttpRequest& request = context.Request();
+    const int userId =
+        Data().CheckLogin(request.FieldValue("user").value_or(""), request.FieldValue("password").value_or(""));
+    if (userId == -1)
+        throw EServerException(kWrongLogin);
+    BindUser(context, userId);
+    context.Response().Redirect("home");
+}
+
+void TAboutFrm::Home(http::RequestContext& context)
+{
+    const TSessionLine* line = LineOrRedirect(context, "/index");
+    if (line == nullptr)
+        return;
+    int runningId = line->Test->IsRunning() ? line->Test->TestId() : -1;
+    if (runningId == -1) {
+        // The page still goes with the redirect, for a browser that does not follow it.
+        const int autoRunId = Data().FindAutoRunTest(line->UserId);
+        if (autoRunId != -1)
+            context.Response().Redirect("/runtest?id=" + std::to_string(autoRunId));
+    }
+    SetPage(context, Pages().MainPage(line->UserId, runningId));
+}
+
+void TAboutFrm::Register(http::RequestContext& context)
+{
+    if (!Data().RegistrationAllowed()) {
+        context.Response().Redirect("index");
+        return;
+    }
+    std::vector<TRegInput> remembered = regInputs_.Take(context.SessionId());
+    SetPage(context, Pages().RegisterPage(remembered));
+}
+
+void TAboutFrm::AddUser(http::RequestContext& context)
+{
+    if (!Data().RegistrationAllowed()) {
+        context.Response().Redirect("index");
+        return;
+    }
+    std::vector<TRegInput> posted;
+    int userId = -1;
+    try {
+        userId = TSelfRegistration(Data()).Register(context.Request().Fields(), posted);
+    } catch (...) {
+        regInputs_.Remember(context.SessionId(), std::move(posted));
+        throw;
+    }
+    BindUser(context, userId);
+    context.Response().Redirect("home");
+}
+
+void TAboutFrm::Results(http::RequestContext& context)
+{
+    const TSessionLine* line = LineOrRedirect(context, "index");
+    if (line == nullptr)
+        return;
+    SetPage(context, Pages().ResultsPage(line->UserId));
+}
+
+void TAboutFrm::Report(http::RequestContext& context)
+{
+    const TSessionLine* line = sessions_.Find(context.SessionId());
+    const std::optional<int> reportId = TryParseInt(context.Request().FieldValue("id").value_or(""));
+    if (line == nullptr || !reportId) {
+        context.Response().Redirect("index");
+        return;
+    }
+    try {
+        context.Response().SetBody(Pages().RenderReport(line->UserId, *reportId));
+    } catch (const EServerException& error) {
+        if (error.Code() == kNotFoundCode)
+            context.Response().SetStatus(404);
+        throw;
+    }
+}
+
+}  // namespace zelmora

@@ -1,0 +1,109 @@
+// The commands of a test run: starting, showing, answering, resuming and leaving it.
+#include "server/AboutFrm.h"
+
+#include "platform/NumberText.h"
+#include "server/DataManager.h"
+#include "server/ServerException.h"
+#include "server/http/RequestContext.h"
+
+namespace zelmora {
+
+namespace {
+
+constexpr const char* kRunsUsedUp = "104";
+constexpr const char* kRunNotFinished = "105";
+
+}  // namespace
+
+void TAboutFrm::CheckOffered(const TSessionLine& line, int testId)
+{
+    const bool restartsOwnRun = line.Test->IsRunning() && line.Test->TestId() == testId;
+    // Raises "Test not Found" for a test that is missing, deleted or not appointed to the user.
+    const TTestInfo info = Data().GetTestInfo(testId, line.UserId);
+    if (info.RunsLeft == 0 && !restartsOwnRun)
+        throw EServerException(kRunsUsedUp);
+}
+
+void TAboutFrm::RunTest(http::RequestContext& context)
+{
+    TSessionLine* line = sessions_.Find(context.SessionId());
+    const std::optional<int> testId = TryParseInt(context.Request().FieldValue("id").value_or(""));
+    if (line == nullptr || !testId) {
+        context.Response().Redirect("/index");
+        return;
+    }
+    // A crafted id must not cost the user the run he is in the middle of.
+    CheckOffered(*line, *testId);
+    if (line->Test->IsRunning()) {
+        try {
+            line->Test->StopByUser();
+        } catch (const std::exception&) {
+            context.Response().Redirect("/index");
+            return;
+        }
+    }
+    line->Test->Start(*testId);
+    context.Response().Redirect("/testview");
+}
+
+void TAboutFrm::TestView(http::RequestContext& context)
+{
+    TSessionLine* line = LineOrRedirect(context, "/index");
+    if (line == nullptr)
+        return;
+    try {
+        context.Response().SetBody(line->Test->GetHtml());
+    } catch (const std::exception&) {
+        // Also a test never started: the login page sends a bound session on to its main page.
+        context.Response().Redirect("/index");
+    }
+}
+
+void TAboutFrm::ResumeTest(http::RequestContext& context)
+{
+    TSessionLine* line = LineOrRedirect(context, "/index");
+    if (line == nullptr)
+        return;
+    line->Test->Resume();
+    context.Response().Redirect("/testview");
+}
+
+void TAboutFrm::TestInput(http::RequestContext& context)
+{
+    TSessionLine* line = LineOrRedirect(context, "/index");
+    if (line == nullptr)
+        return;
+    try {
+        line->Test->ApplyInput(context.Request().Fields());
+    } catch (const std::exception&) {
+        context.Response().Redirect("/index");
+        return;
+    }
+    context.Response().Redirect("testview");
+}
+
+void TAboutFrm::Exit(http::RequestContext& context)
+{
+    TSessionLine* line = LineOrRedirect(context, "/index");
+    if (line == nullptr)
+        return;
+    if (line->Test->IsRunning())
+        throw EServerException(kRunNotFinished);
+    sessions_.Remove(context.SessionId());
+    context.SetSessionBound(false);
+    context.Response().Redirect("/index");
+}
+
+void TAboutFrm::Terminate(http::RequestContext& context)
+{
+    TSessionLine* line = LineOrRedirect(context, "/index");
+    if (line == nullptr)
+        return;
+    // The redirect stands even when recording fails; the failure is then the body.
+    context.Response().Redirect("/index");
+    line->Test->StopByUser();
+    sessions_.Remove(context.SessionId());
+    context.SetSessionBound(false);
+}
+
+}  // namespace zelmora

@@ -1,0 +1,60 @@
+#include "server/SessionTable.h"
+
+#include <algorithm>
+
+namespace zelmora {
+
+TSessionTable::TSessionTable(TTestFactory makeTest) : makeTest_(std::move(makeTest)) {}
+
+TSessionLine* TSessionTable::Find(std::string_view sessionId)
+{
+    const auto found = bySession_.find(std::string(sessionId));
+    return found == bySession_.end() ? nullptr : found->second;
+}
+
+TSessionLine& TSessionTable::BindUser(int userId, const std::string& sessionId)
+{
+    TSessionLine* line = nullptr;
+    if (const auto found = byUser_.find(userId); found != byUser_.end()) {
+        line = found->second;
+    } else {
+        auto made = std::make_unique<TSessionLine>();
+        made->UserId = userId;
+        made->Test = makeTest_(userId);
+        line = made.get();
+        lines_.push_back(std::move(made));
+        byUser_.emplace(userId, line);
+    }
+    if (TSessionLine* previous = Find(sessionId); previous != nullptr && previous != line)
+        Unbind(*previous);
+    Unbind(*line);
+    line->SessionId = sessionId;
+    bySession_[sessionId] = line;
+    return *line;
+}
+
+void TSessionTable::Remove(std::string_view sessionId)
+{
+    TSessionLine* line = Find(sessionId);
+    if (line == nullptr)
+        return;
+    Unbind(*line);
+    byUser_.erase(line->UserId);
+    std::erase_if(lines_, [line](const std::unique_ptr<TSessionLine>& each) { return each.get() == line; });
+}
+
+void TSessionTable::ForEach(const std::function<void(TSessionLine&)>& visit)
+{
+    for (const std::unique_ptr<TSessionLine>& line : lines_)
+        visit(*line);
+}
+
+void TSessionTable::Unbind(TSessionLine& line)
+{
+    if (line.SessionId.empty())
+        return;
+    bySession_.erase(line.SessionId);
+    line.SessionId.clear();
+}
+
+}  // namespace zelmora

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "server/RunningTest.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace zelmora {
+
+// One line of the session table: the user, the HTTP session he is bound to (empty once another
+// binding took it), and his test session, which lives as long as the line.
+struct TSessionLine {
+    std::string SessionId;
+    int UserId = 0;
+    std::unique_ptr<TRunningTest> Test;
+};
+
+// Binds HTTP sessions to users and to their running tests. At most one line per user: a line
+// lives from his first login until he leaves with exit or terminate, whatever becomes of his HTTP
+// session meanwhile, and logging in again moves it, running test and all, to the new session.
+//
+// Not thread-safe: the server uses it under its request lock.
+class TSessionTable {
+public:
+    using TTestFactory = std::function<std::unique_ptr<TRunningTest>(int userId)>;
+
+    explicit TSessionTable(TTestFactory makeTest);
+    TSessionTable(const TSessionTable&) = delete;
+    TSessionTable& operator=(const TSessionTable&) = delete;
+
+    // The line bound to the session, or null.
+    TSessionLine* Find(std::string_view sessionId);
+
+    // The user's line moves to the session; a user without one gets a new line with a test
+    // session of his own. A line that the session was bound to before loses it.
+    TSessionLine& BindUser(int userId, const std::string& sessionId);
+
+    // Drops the session's line with its test session; a run still going is not recorded.
+    void Remove(std::string_view sessionId);
+
+    // Every line, in the order the users first logged in.
+    void ForEach(const std::function<void(TSessionLine&)>& visit);
+    std::size_t Count() const { return lines_.size(); }
+
+private:
+    void Unbind(TSessionLine& line);
+
+    TTestFactory makeTest_;
+    std::vector<std::unique_ptr<TSessionLine>> lines_;
+    std::unordered_map<std::string, TSessionLine*> bySession_;
+    std::unordered_map<int, TSessionLine*> byUser_;
+};
+
+}  // namespace zelmora

@@ -1,0 +1,96 @@
+#include "server/host/ServiceHost.h"
+
+#include "platform/Errors.h"
+#include "server/host/HostCommand.h"
+#include "server/host/ServiceUnit.h"
+#include "server/host/StopSignals.h"
+#include "server/http/HttpServer.h"
+
+#include <filesystem>
+#include <iostream>
+#include <sys/resource.h>
+
+namespace zelmora::host {
+
+namespace {
+
+constexpr const char* kProgram = "relaybrook";
+
+std::filesystem::path RunningExecutable()
+{
+    std::error_code error;
+    auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        throw Error("cannot find the running program: " + error.message());
+    return executable;
+}
+
+// Each connection takes a descriptor: thousands of idle browsers need more than the usual 1024.
+void RaiseOpenFileLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+}  // namespace
+
+ServiceHost::ServiceHost() : ServiceHost(ServiceInstaller(), std::cout, std::cerr) {}
+
+ServiceHost::ServiceHost(ServiceInstaller installer, std::ostream& out, std::ostream& err)
+    : installer_(std::move(installer)), out_(out), err_(err)
+{
+}
+
+int ServiceHost::Run(const std::vector<std::string>& arguments, const std::function<int()>& serve)
+{
+    switch (ChooseHostAction(arguments)) {
+    case HostAction::Install:
+        return ManageUnit(true);
+    case HostAction::Uninstall:
+        return ManageUnit(false);
+    case HostAction::Serve:
+        break;
+    }
+    StopSignals::Block();
+    return serve();
+}
+
+int ServiceHost::ManageUnit(bool install)
+{
+    try {
+        if (install) {
+            installer_.Install(RunningExecutable());
+            out_ << kProgram << ": service " << kServiceName << " installed and enabled ("
+                 << installer_.UnitFile().string() << ")" << std::endl;
+        } else {
+            installer_.Uninstall();
+            out_ << kProgram << ": service " << kServiceName << " disabled and removed" << std::endl;
+        }
+        return 0;
+    } catch (const Error& error) {
+        err_ << kProgram << ": " << error.what() << std::endl;
+        return 1;
+    }
+}
+
+int ServiceHost::ServeUntilStopped(http::RequestHandler& handler, const http::HttpServerOptions& options)
+{
+    StopSignals::Block();
+    RaiseOpenFileLimit();
+    http::HttpServer server(handler, options);
+    try {
+        server.Start();
+    } catch (const Error& error) {
+        err_ << kProgram << ": " << error.what() << std::endl;
+        return 1;
+    }
+    out_ << kProgram << ": serving HTTP on port " << server.Port() << std::endl;
+    StopSignals::Wait();
+    server.Stop();
+    return 0;
+}
+
+}  // namespace zelmora::host

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "server/host/ServiceInstaller.h"
+#include "server/http/HttpServerOptions.h"
+#include "server/http/RequestHandler.h"
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace zelmora::host {
+
+// The test server's process: installs or removes its systemd unit, or serves in the foreground
+// until SIGTERM or SIGINT. The program's main reads as
+//
+//   ServiceHost host;
+//   return host.Run(arguments, [&] {
+//       Modules modules;                       // settings, database, commands ...
+//       return host.ServeUntilStopped(modules.Commands(), modules.ServerOptions());
+//   });
+class ServiceHost {
+public:
+    // The system's unit folder, the real systemctl, standard output and error.
+    ServiceHost();
+    ServiceHost(ServiceInstaller installer, std::ostream& out, std::ostream& err);
+
+    // With INSTALL or UNINSTALL, writes and enables, or disables and removes, the unit for the
+    // running executable: 0, or 1 with the reason on the error stream. Otherwise SIGTERM and
+    // SIGINT are held back from every thread to come and `serve` gives the exit status.
+    int Run(const std::vector<std::string>& arguments, const std::function<int()>& serve);
+
+    // Runs the HTTP server until SIGTERM or SIGINT, then stops it (the request being answered is
+    // finished, the threads are joined) and returns 0; the handler must outlive the call. Writes
+    // one start-up line; a port that cannot be had gives 1 with the reason on the error stream.
+    int ServeUntilStopped(http::RequestHandler& handler, const http::HttpServerOptions& options);
+
+private:
+    int ManageUnit(bool install);
+
+    ServiceInstaller installer_;
+    std::ostream& out_;
+    std::ostream& err_;
+};
+
+}  // namespace zelmora::host

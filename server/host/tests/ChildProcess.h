@@ -1,0 +1,39 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zelmora::testing {
+
+// A program run as a process of its own, its output and error streams read through pipes. It is
+// killed when the object goes, unless it has ended by then.
+class ChildProcess {
+public:
+    // `environment` adds to or replaces variables of this process's environment.
+    ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::map<std::string, std::string>& environment = {});
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess();
+
+    // The first line of output, or empty when none comes in time.
+    std::string FirstLine();
+    // What is left of the output or error stream until it ends or stays quiet a while.
+    std::string RestOf(bool errorStream);
+
+    void Signal(int signal) const;
+    // The exit status once the process has ended by itself; -1 when it did not in time or was
+    // ended by a signal.
+    int ExitStatus();
+
+private:
+    pid_t pid_ = 0;
+    int out_ = -1;
+    int err_ = -1;
+};
+
+}  // namespace zelmora::testing

@@ -1,0 +1,128 @@
+#include "server/http/HttpServer.h"
+
+#include "platform/Errors.h"
+#include "server/http/Listener.h"
+#include "server/http/RequestProcessor.h"
+#include "server/http/ServerState.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+namespace zelmora::http {
+
+namespace net = boost::asio;
+
+namespace {
+
+unsigned ThreadCount(unsigned asked)
+{
+    if (asked > 0)
+        return asked;
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+}
+
+}  // namespace
+
+class HttpServer::Impl {
+public:
+    Impl(RequestHandler& handler, HttpServerOptions options)
+        : options_(std::move(options)),
+          processor_(handler, options_.sessionTimeout, options_.sessionCapacity),
+          state_(processor_, options_.limits),
+          tick_(context_)
+    {
+    }
+
+    ~Impl() { Stop(); }
+
+    void Start()
+    {
+        if (listener_)
+            throw Error("cannot start the HTTP server twice");
+        boost::system::error_code error;
+        const net::ip::address address = net::ip::make_address(options_.address, error);
+        if (error)
+            throw Error("cannot listen on address '" + options_.address + "': " + error.message());
+        listener_ = std::make_shared<Listener>(context_, state_);
+        listener_->Open({address, options_.port});
+        listener_->Run();
+        nextTick_ = std::chrono::steady_clock::now() + options_.tickInterval;
+        ScheduleTick();
+        const unsigned count = ThreadCount(options_.threads);
+        for (unsigned i = 0; i < count; ++i)
+            threads_.emplace_back([this] { RunContext(); });
+    }
+
+    unsigned short Port() const { return listener_ ? listener_->Port() : 0; }
+
+    void Stop()
+    {
+        context_.stop();
+        for (std::thread& thread : threads_)
+            thread.join();
+        threads_.clear();
+    }
+
+    std::size_t OpenConnections() const { return state_.connections.load(); }
+    std::size_t SessionCount() { return processor_.SessionCount(); }
+
+private:
+    void RunContext()
+    {
+        // Every completion handler keeps its own failures; this loop is the last guard, so that
+        // nothing thrown can take a serving thread away.
+        for (;;) {
+            try {
+                context_.run();
+                return;
+            } catch (...) {
+            }
+        }
+    }
+
+    void ScheduleTick()
+    {
+        tick_.expires_at(nextTick_);
+        tick_.async_wait([this](boost::system::error_code error) {
+            if (error)
+                return;
+            processor_.Tick();
+            // Ticks keep to the second; after a long stall they resume from now, not in a burst.
+            nextTick_ += options_.tickInterval;
+            const auto now = std::chrono::steady_clock::now();
+            if (nextTick_ < now)
+                nextTick_ = now + options_.tickInterval;
+            ScheduleTick();
+        });
+    }
+
+    HttpServerOptions options_;
+    RequestProcessor processor_;
+    // Declared before the io_context: the connections it destroys last still count themselves out.
+    ServerState state_;
+    net::io_context context_;
+    net::steady_timer tick_;
+    std::chrono::steady_clock::time_point nextTick_;
+    std::shared_ptr<Listener> listener_;
+    std::vector<std::thread> threads_;
+};
+
+HttpServer::HttpServer(RequestHandler& handler, HttpServerOptions options)
+    : impl_(std::make_unique<Impl>(handler, std::move(options)))
+{
+}
+
+HttpServer::~HttpServer() = default;
+
+void HttpServer::Start() { impl_->Start(); }
+unsigned short HttpServer::Port() const { return impl_->Port(); }
+void HttpServer::Stop() { impl_->Stop(); }
+std::size_t HttpServer::OpenConnections() const { return impl_->OpenConnections(); }
+std::size_t HttpServer::SessionCount() const { return impl_->SessionCount(); }
+
+}  // namespace zelmora::http

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "server/http/HttpServerOptions.h"
+#include "server/http/RequestHandler.h"
+
+#include <cstddef>
+#include <memory>
+
+namespace zelmora::http {
+
+// The test server's HTTP front: one io_context run by a small fixed pool of threads, so that
+// thousands of idle kept-alive connections cost no thread each. Every request, every tick and
+// every ended session reaches the handler under its RequestLock, one at a time.
+//
+//   MyCommands commands;                      // a RequestHandler
+//   HttpServer server(commands, options);
+//   server.Start();                           // Error when the port cannot be had
+//   ...                                       // until SIGTERM
+//   server.Stop();                            // before `commands` goes
+class HttpServer {
+public:
+    // The handler must outlive the server.
+    HttpServer(RequestHandler& handler, HttpServerOptions options);
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+    ~HttpServer();
+
+    // Binds and listens, then starts the threads and the tick. A port that cannot be bound
+    // (taken, or below 1024 without the right) raises Error naming it and the reason.
+    void Start();
+    // The port listened on; the one the system chose when the options asked for port 0.
+    unsigned short Port() const;
+
+    // Stops accepting and serving: the io_context stops and the threads are joined, after the
+    // request being handled, if any, has been answered. Calling it again does nothing.
+    void Stop();
+
+    std::size_t OpenConnections() const;
+    std::size_t SessionCount() const;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace zelmora::http

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+namespace zelmora::http {
+
+// Limits against abuse, applied where a connection is read and written.
+struct HttpLimits {
+    std::size_t headerBytes = 16 * 1024;
+    // Answer forms are small; bounded so that a crafted post cannot exhaust memory.
+    std::size_t bodyBytes = 2 * 1024 * 1024;
+    // How long a kept-alive connection may wait for its next request.
+    std::chrono::milliseconds idleTimeout{120'000};
+    // From a request's first byte to its last, so a client that trickles bytes is cut off.
+    std::chrono::milliseconds requestTimeout{30'000};
+    std::chrono::milliseconds writeTimeout{60'000};
+    // Connections beyond this are closed as soon as they are accepted.
+    std::size_t maxConnections = 10'000;
+};
+
+struct HttpServerOptions {
+    std::string address = "0.0.0.0";
+    // 0 asks the system for a free port (tests); HttpServer::Port tells which.
+    unsigned short port = 80;
+    // Threads running the connections; 0 means one per processor, at most four. Requests are
+    // served one at a time anyway: the threads only keep reading and writing going meanwhile.
+    unsigned threads = 0;
+    // Idle time after which an HTTP session expires; zero or less: never.
+    std::chrono::seconds sessionTimeout{3600};
+    std::size_t sessionCapacity = 50'000;
+    std::chrono::milliseconds tickInterval{1000};
+    HttpLimits limits;
+};
+
+}  // namespace zelmora::http

@@ -1,0 +1,153 @@
+#include "server/http/HttpSession.h"
+
+#include <boost/asio/dispatch.hpp>
+
+namespace zelmora::http {
+
+namespace beast = boost::beast;
+namespace net = boost::asio;
+
+namespace {
+
+// What an idle connection reads into first; the buffer grows only when a request needs it.
+constexpr std::size_t kFirstRead = 512;
+
+// After its last answer a connection reads and drops what the client still sends, for a while:
+// closing with unread input would reset the connection and could destroy the answer in flight.
+constexpr std::chrono::seconds kLingerTime{2};
+constexpr std::size_t kLingerRead = 4096;
+constexpr std::size_t kLingerBytes = 1024 * 1024;
+
+}  // namespace
+
+HttpSession::HttpSession(net::ip::tcp::socket&& socket, ServerState& state)
+    : stream_(std::move(socket)), state_(state)
+{
+    ++state_.connections;
+}
+
+HttpSession::~HttpSession() { --state_.connections; }
+
+void HttpSession::Run()
+{
+    net::dispatch(stream_.get_executor(), beast::bind_front_handler(&HttpSession::WaitForRequest, shared_from_this()));
+}
+
+void HttpSession::WaitForRequest()
+{
+    if (buffer_.size() > 0) {
+        ReadRequest();  // a pipelined request is already here
+        return;
+    }
+    buffer_.shrink_to_fit();
+    stream_.expires_after(state_.limits.idleTimeout);
+    stream_.async_read_some(buffer_.prepare(kFirstRead),
+                            beast::bind_front_handler(&HttpSession::OnRequestStarts, shared_from_this()));
+}
+
+void HttpSession::OnRequestStarts(beast::error_code error, std::size_t bytes)
+{
+    if (error)
+        return Close();  // the client left, or stayed idle too long: a normal end
+    buffer_.commit(bytes);
+    ReadRequest();
+}
+
+void HttpSession::ReadRequest()
+{
+    parser_.emplace();
+    parser_->header_limit(static_cast<std::uint32_t>(state_.limits.headerBytes));
+    parser_->body_limit(state_.limits.bodyBytes);
+    stream_.expires_after(state_.limits.requestTimeout);
+    wire::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&HttpSession::OnRead, shared_from_this()));
+}
+
+void HttpSession::OnRead(beast::error_code error, std::size_t)
+{
+    if (error == wire::error::header_limit)
+        return Refuse(431, "Request Header Fields Too Large");
+    if (error == wire::error::body_limit)
+        return Refuse(413, "Payload Too Large");
+    // Any other failure of the parser is a malformed request, which still gets an answer; a
+    // client that left, timed out or broke the connection does not.
+    if (error && error != wire::error::partial_message &&
+        error.category() == wire::make_error_code(wire::error::bad_target).category())
+        return Refuse(400, "Bad Request");
+    if (error)
+        return Close();
+    Answer(parser_->release());
+}
+
+template <class Message>
+void HttpSession::Send(Message&& message)
+{
+    auto held = std::make_shared<std::decay_t<Message>>(std::forward<Message>(message));
+    pending_ = held;
+    stream_.expires_after(state_.limits.writeTimeout);
+    wire::async_write(stream_, *held,
+                      beast::bind_front_handler(&HttpSession::OnWrite, shared_from_this(), held->need_eof()));
+}
+
+void HttpSession::Answer(WireRequest&& request)
+{
+    const unsigned version = request.version();
+    const bool keepAlive = request.keep_alive();
+    if (!IsServedMethod(request.method())) {
+        HttpResponse refusal = HttpResponse::Plain(405, "Method Not Allowed");
+        refusal.SetHeader("Allow", "GET, POST, HEAD");
+        return Send(ToWireResponse(refusal, version, keepAlive));
+    }
+    const bool head = request.method() == wire::verb::head;
+    // The request lock is taken and released inside; the file, if any, is read after it.
+    HttpResponse response = state_.processor.Process(ToHttpRequest(std::move(request)));
+    parser_.reset();
+    if (response.File()) {
+        auto file = OpenResponseFile(response);
+        if (!file)
+            response = HttpResponse::Plain(404, "Not Found");
+        else if (head)
+            return Send(ToHeadResponse(response, version, keepAlive, file->size()));
+        else
+            return Send(ToFileResponse(response, version, keepAlive, std::move(*file)));
+    }
+    if (head)
+        return Send(ToHeadResponse(response, version, keepAlive, response.Body().size()));
+    Send(ToWireResponse(response, version, keepAlive));
+}
+
+void HttpSession::Refuse(int status, std::string_view text)
+{
+    // The rest of such a request is never parsed: the connection ends after this answer.
+    Send(ToWireResponse(HttpResponse::Plain(status, text), 11, false));
+}
+
+void HttpSession::OnWrite(bool close, beast::error_code error, std::size_t)
+{
+    pending_.reset();
+    if (error)
+        return;  // the stream closes with the session
+    if (!close)
+        return WaitForRequest();
+    Close();
+    stream_.expires_after(kLingerTime);
+    Linger();
+}
+
+void HttpSession::Linger()
+{
+    buffer_.clear();
+    stream_.async_read_some(buffer_.prepare(kLingerRead), [self = shared_from_this()](beast::error_code error,
+                                                                                     std::size_t bytes) {
+        self->lingered_ += bytes;
+        if (!error && self->lingered_ < kLingerBytes)
+            self->Linger();
+    });
+}
+
+void HttpSession::Close()
+{
+    beast::error_code ignored;
+    stream_.socket().shutdown(net::ip::tcp::socket::shutdown_send, ignored);
+}
+
+}  // namespace zelmora::http

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "server/http/ServerState.h"
+#include "server/http/WireMessages.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+
+#include <memory>
+#include <optional>
+
+namespace zelmora::http {
+
+// One connection: owns the stream, reads a request, has it answered, writes the answer, and
+// goes on while the client keeps the connection alive. Requests of a pipelining client are
+// answered one after another in order; the next one is not read before the answer before it is
+// written, so no connection ever holds more than one answer. Header and body size, the idle
+// wait, the time a request may take to arrive and the time its answer may take to leave are all
+// bounded. An idle connection holds no thread, only a small buffer and a timer.
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+public:
+    HttpSession(boost::asio::ip::tcp::socket&& socket, ServerState& state);
+    HttpSession(const HttpSession&) = delete;
+    HttpSession& operator=(const HttpSession&) = delete;
+    ~HttpSession();
+
+    void Run();
+
+private:
+    void WaitForRequest();
+    void OnRequestStarts(boost::beast::error_code error, std::size_t bytes);
+    void ReadRequest();
+    void OnRead(boost::beast::error_code error, std::size_t bytes);
+    void Answer(WireRequest&& request);
+    void Refuse(int status, std::string_view text);
+    template <class Message>
+    void Send(Message&& message);
+    void OnWrite(bool close, boost::beast::error_code error, std::size_t bytes);
+    void Linger();
+    void Close();
+
+    boost::beast::tcp_stream stream_;
+    boost::beast::flat_buffer buffer_;
+    ServerState& state_;
+    std::optional<wire::request_parser<wire::string_body>> parser_;
+    // The answer being written; kept alive until its write completes.
+    std::shared_ptr<void> pending_;
+    std::size_t lingered_ = 0;
+};
+
+}  // namespace zelmora::http

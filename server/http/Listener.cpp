@@ -1,0 +1,81 @@
+#include "server/http/Listener.h"
+
+#include "platform/Errors.h"
+#include "server/http/HttpSession.h"
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core/bind_handler.hpp>
+
+namespace zelmora::http {
+
+namespace beast = boost::beast;
+namespace net = boost::asio;
+using net::ip::tcp;
+
+namespace {
+
+constexpr std::chrono::milliseconds kAcceptRetry{100};
+
+}  // namespace
+
+Listener::Listener(net::io_context& context, ServerState& state)
+    : context_(context), acceptor_(net::make_strand(context)), retry_(acceptor_.get_executor()), state_(state)
+{
+}
+
+void Listener::Open(const tcp::endpoint& endpoint)
+{
+    beast::error_code error;
+    const auto fail = [&](const char* verb) {
+        throw Error(std::string("cannot ") + verb + " port '" + std::to_string(endpoint.port()) + "': " +
+                    error.message());
+    };
+    acceptor_.open(endpoint.protocol(), error);
+    if (error)
+        fail("open");
+    acceptor_.set_option(net::socket_base::reuse_address(true), error);
+    if (error)
+        fail("set up");
+    acceptor_.bind(endpoint, error);
+    if (error)
+        fail("listen on");
+    acceptor_.listen(net::socket_base::max_listen_connections, error);
+    if (error)
+        fail("listen on");
+}
+
+unsigned short Listener::Port() const
+{
+    beast::error_code error;
+    const tcp::endpoint local = acceptor_.local_endpoint(error);
+    return error ? 0 : local.port();
+}
+
+void Listener::Run() { net::dispatch(acceptor_.get_executor(), beast::bind_front_handler(&Listener::Accept, shared_from_this())); }
+
+void Listener::Accept()
+{
+    acceptor_.async_accept(net::make_strand(context_), beast::bind_front_handler(&Listener::OnAccept, shared_from_this()));
+}
+
+void Listener::OnAccept(beast::error_code error, tcp::socket socket)
+{
+    if (error == net::error::operation_aborted)
+        return;
+    if (error) {
+        retry_.expires_after(kAcceptRetry);
+        retry_.async_wait([self = shared_from_this()](beast::error_code waited) {
+            if (!waited)
+                self->Accept();
+        });
+        return;
+    }
+    // Beyond the cap the socket is closed right away, so a flood of connections cannot use up
+    // the descriptors that the database and the test files need.
+    if (state_.connections.load() < state_.limits.maxConnections)
+        std::make_shared<HttpSession>(std::move(socket), state_)->Run();
+    Accept();
+}
+
+}  // namespace zelmora::http

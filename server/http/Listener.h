@@ -1,0 +1,37 @@
+#pragma once
+
+#include "server/http/ServerState.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core/error.hpp>
+
+#include <memory>
+
+namespace zelmora::http {
+
+// Accepts connections and hands each to an HttpSession of its own.
+class Listener : public std::enable_shared_from_this<Listener> {
+public:
+    Listener(boost::asio::io_context& context, ServerState& state);
+
+    // Opens, binds and listens at once, so that a port that cannot be had is known before the
+    // server reports itself started; raises Error naming the port and the reason.
+    void Open(const boost::asio::ip::tcp::endpoint& endpoint);
+    unsigned short Port() const;
+
+    void Run();
+
+private:
+    void Accept();
+    void OnAccept(boost::beast::error_code error, boost::asio::ip::tcp::socket socket);
+
+    boost::asio::io_context& context_;
+    boost::asio::ip::tcp::acceptor acceptor_;
+    // Out of descriptors, accepting would fail at once again: waiting a little lets connections end.
+    boost::asio::steady_timer retry_;
+    ServerState& state_;
+};
+
+}  // namespace zelmora::http

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+
+namespace zelmora::http {
+
+class RequestContext;
+
+// The command layer's side of the HTTP front. The server calls every member below, except
+// RequestLock itself, with RequestLock held, so requests, ticks and session endings are served
+// one at a time and the command layer's state needs no lock of its own. The lock belongs to the
+// handler side, which may take it itself (at shutdown, say).
+class RequestHandler {
+public:
+    virtual ~RequestHandler() = default;
+
+    virtual std::recursive_mutex& RequestLock() = 0;
+
+    // Answers one GET, POST or HEAD request (for HEAD the body is dropped on sending, its length
+    // kept). The response starts as status 200 with no headers and an empty body. An exception
+    // that leaves the handler becomes a bare "500 Internal Server Error".
+    virtual void HandleRequest(RequestContext& context) = 0;
+
+    // Called once a second. An exception is swallowed and the next tick comes all the same.
+    virtual void Tick() = 0;
+
+    // The session has expired or was dropped to make room; its id never comes back, so whatever
+    // the command layer remembers for it may go.
+    virtual void SessionEnded(const std::string& sessionId) = 0;
+};
+
+}  // namespace zelmora::http

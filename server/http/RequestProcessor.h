@@ -1,0 +1,42 @@
+#pragma once
+
+#include "server/http/HttpRequest.h"
+#include "server/http/HttpResponse.h"
+#include "server/http/RequestHandler.h"
+#include "server/http/SessionStore.h"
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace zelmora::http {
+
+// Serves one decoded request under the handler's lock: finds or starts its HTTP session, lets the
+// handler answer, and puts the session cookie on the answer. Also the once-a-second work. Free of
+// sockets, so the whole road of a request can be tested without a network.
+class RequestProcessor {
+public:
+    static constexpr std::string_view kSessionCookie = "ZelmoraSession";
+
+    RequestProcessor(RequestHandler& handler, std::chrono::seconds sessionTimeout, std::size_t sessionCapacity);
+
+    // Never throws: a failure of the handler, or of the session store, is a bare 500.
+    HttpResponse Process(const HttpRequest& request);
+
+    // Drops the expired sessions, telling the handler of each, then ticks the handler; each
+    // failure is kept to itself so that one bad tick stops nothing.
+    void Tick();
+
+    std::size_t SessionCount();
+
+private:
+    void EndSessions(const std::vector<std::string>& ids);
+    std::string SessionCookie(const std::string& id) const;
+
+    RequestHandler& handler_;
+    std::chrono::seconds sessionTimeout_;
+    SessionStore sessions_;
+};
+
+}  // namespace zelmora::http

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/Clock.h"
+
+#include <chrono>
+#include <cstddef>
+#include <list>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace zelmora::http {
+
+// The browsers' HTTP sessions: which ids are alive, when each was last used, and whether a user
+// is bound to it. Bounded, so that a flood of requests without a cookie cannot exhaust memory:
+// when full, the least recently used anonymous session makes room first, a bound one only when
+// no anonymous one is left. Not thread-safe: the server touches it only under the request lock.
+class SessionStore {
+public:
+    // A session idle for longer than `idleTimeout` has expired; a timeout of zero or less means
+    // sessions never expire for idleness (only making room drops them).
+    SessionStore(std::chrono::seconds idleTimeout, std::size_t capacity);
+
+    struct Resolution {
+        std::string id;
+        bool started = false;
+        // Sessions dropped on the way: the presented one had expired, or room was made.
+        std::vector<std::string> ended;
+    };
+
+    // The first of the presented ids that names a live session, now used again; otherwise a new
+    // session. Ids that are not well formed are not even looked up.
+    Resolution Resolve(const std::vector<std::string>& presentedIds, TimePoint now);
+
+    // Gives a live session a new id, against session fixation: the old id no longer works.
+    // Raises Error when `id` names no live session.
+    std::string Renew(std::string_view id);
+
+    // Marks a session as bound to a user (or anonymous again); unknown ids are ignored.
+    void SetBound(std::string_view id, bool bound);
+
+    // Drops every session idle for longer than the timeout and returns their ids.
+    std::vector<std::string> DropExpired(TimePoint now);
+
+    bool Contains(std::string_view id) const;
+    std::size_t Count() const { return index_.size(); }
+
+private:
+    struct Entry {
+        std::string id;
+        TimePoint lastUse;
+        bool bound = false;
+    };
+    using Entries = std::list<Entry>;
+
+    Entries& ListOf(const Entry& entry) { return entry.bound ? bound_ : anonymous_; }
+    bool Expired(const Entry& entry, TimePoint now) const;
+    void Drop(Entries::iterator entry, std::vector<std::string>& ended);
+    void DropExpiredFrom(Entries& entries, TimePoint now, std::vector<std::string>& ended);
+
+    std::chrono::seconds idleTimeout_;
+    std::size_t capacity_;
+    // Each list runs from the least to the most recently used.
+    Entries anonymous_;
+    Entries bound_;
+    std::unordered_map<std::string, Entries::iterator> index_;
+};
+
+}  // namespace zelmora::http

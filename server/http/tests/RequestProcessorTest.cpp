@@ -1,0 +1,129 @@
+#include "server/http/RequestProcessor.h"
+
+#include "server/http/tests/StubHandler.h"
+#include "tests/support/TestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <future>
+
+namespace zelmora::http {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using ::testing::MatchesRegex;
+
+std::string CookieId(const HttpResponse& response)
+{
+    const std::string cookie = response.HeaderValue("Set-Cookie").value_or("");
+    return cookie.substr(cookie.find('=') + 1, 32);
+}
+
+HttpRequest WithSession(const std::string& id)
+{
+    return HttpRequest::FromWire("GET", "/", {{"Cookie", "ZelmoraSession=" + id}}, {});
+}
+
+class RequestProcessorTest : public ::testing::Test {
+protected:
+    zelmora::testing::ScopedFixedClock clock_{{2024, 5, 6, 10, 0, 0}};
+    testing::StubHandler handler_;
+    RequestProcessor processor_{handler_, 600s, 100};
+};
+
+TEST_F(RequestProcessorTest, EveryAnswerCarriesTheSessionCookieOfItsRequest)
+{
+    std::string seen;
+    handler_.answer = [&](RequestContext& context) { seen = context.SessionId(); };
+    const HttpResponse first = processor_.Process(HttpRequest::FromWire("GET", "/", {}, {}));
+    EXPECT_THAT(first.HeaderValue("Set-Cookie").value_or(""),
+                MatchesRegex("ZelmoraSession=[0-9a-f]{32}; Path=/; Max-Age=600; HttpOnly; SameSite=Lax"));
+    EXPECT_EQ(seen, CookieId(first));
+
+    const HttpResponse second = processor_.Process(WithSession(seen));
+    EXPECT_EQ(CookieId(second), seen);
+    EXPECT_EQ(processor_.SessionCount(), 1u);
+}
+
+TEST_F(RequestProcessorTest, TheHandlerRunsUnderItsLock)
+{
+    bool lockedMeanwhile = false;
+    handler_.answer = [&](RequestContext&) {
+        lockedMeanwhile = !std::async(std::launch::async, [&] {
+                               const bool got = handler_.lock.try_lock();
+                               if (got)
+                                   handler_.lock.unlock();
+                               return got;
+                           }).get();
+    };
+    processor_.Process(HttpRequest::FromWire("GET", "/", {}, {}));
+    EXPECT_TRUE(lockedMeanwhile);
+}
+
+TEST_F(RequestProcessorTest, ARenewedIdReplacesTheOldOneInTheCookie)
+{
+    const std::string old = CookieId(processor_.Process(HttpRequest::FromWire("GET", "/", {}, {})));
+    handler_.answer = [](RequestContext& context) {
+        context.RenewSessionId();
+        context.SetSessionBound(true);
+    };
+    const std::string renewed = CookieId(processor_.Process(WithSession(old)));
+    EXPECT_NE(renewed, old);
+
+    std::string seen;
+    handler_.answer = [&](RequestContext& context) { seen = context.SessionId(); };
+    processor_.Process(WithSession(renewed));
+    EXPECT_EQ(seen, renewed);
+    processor_.Process(WithSession(old));
+    EXPECT_NE(seen, old);
+    EXPECT_NE(seen, renewed);
+}
+
+TEST_F(RequestProcessorTest, AFailingHandlerGivesABare500)
+{
+    handler_.answer = [](RequestContext& context) {
+        context.Response().SetBody("half a page");
+        throw 42;
+    };
+    const HttpResponse response = processor_.Process(HttpRequest::FromWire("GET", "/", {}, {}));
+    EXPECT_EQ(response.Status(), 500);
+    EXPECT_EQ(response.Body(), "500 Internal Server Error\n");
+    EXPECT_TRUE(response.HeaderValue("Set-Cookie"));
+}
+
+TEST_F(RequestProcessorTest, EndedSessionsAreReportedByRequestsAndTicks)
+{
+    const std::string early = CookieId(processor_.Process(HttpRequest::FromWire("GET", "/", {}, {})));
+    Clock::Instance().Advance(300s);
+    const std::string late = CookieId(processor_.Process(HttpRequest::FromWire("GET", "/", {}, {})));
+    Clock::Instance().Advance(301s);
+
+    // A request that presents an expired session learns of it at once.
+    EXPECT_NE(CookieId(processor_.Process(WithSession(early))), early);
+    EXPECT_THAT(handler_.ended, ElementsAre(early));
+
+    // The tick sweeps the rest.
+    Clock::Instance().Advance(300s);
+    processor_.Tick();
+    EXPECT_THAT(handler_.ended, ElementsAre(early, late));
+    EXPECT_EQ(handler_.ticks, 1);
+}
+
+TEST_F(RequestProcessorTest, FailuresInATickStayThere)
+{
+    for (int i = 0; i < 2; ++i)
+        processor_.Process(HttpRequest::FromWire("GET", "/", {}, {}));
+    handler_.tickFails = true;
+    handler_.endingFails = true;
+    Clock::Instance().Advance(601s);
+    EXPECT_NO_THROW(processor_.Tick());
+    EXPECT_EQ(handler_.ended.size(), 2u);
+    EXPECT_EQ(handler_.ticks, 1);
+    EXPECT_NO_THROW(processor_.Tick());
+    EXPECT_EQ(handler_.ticks, 2);
+}
+
+}  // namespace
+}  // namespace zelmora::http

@@ -1,0 +1,126 @@
+#include "server/http/SessionStore.h"
+
+#include "platform/Errors.h"
+#include "server/http/SessionId.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace zelmora::http {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+const TimePoint kStart{std::chrono::hours(24 * 365 * 50)};
+
+std::string Start(SessionStore& store, TimePoint at = kStart)
+{
+    const auto resolution = store.Resolve({}, at);
+    EXPECT_TRUE(resolution.started);
+    return resolution.id;
+}
+
+TEST(SessionStoreTest, NewIdsAreRandomHexAndWellFormedOnly)
+{
+    std::set<std::string> ids;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string id = NewSessionId();
+        ASSERT_TRUE(IsWellFormedSessionId(id)) << id;
+        ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), 1000u);
+    for (const char* bad : {"", "0123456789abcdef0123456789abcde", "0123456789ABCDEF0123456789ABCDEF",
+                            "0123456789abcdef0123456789abcdeg", "0123456789abcdef0123456789abcdef0"})
+        EXPECT_FALSE(IsWellFormedSessionId(bad)) << bad;
+}
+
+TEST(SessionStoreTest, ALiveSessionIsFoundAgainAndAnUnknownOneReplaced)
+{
+    SessionStore store(60s, 10);
+    const std::string id = Start(store);
+    const auto again = store.Resolve({"not-an-id", NewSessionId(), id}, kStart + 10s);
+    EXPECT_FALSE(again.started);
+    EXPECT_EQ(again.id, id);
+    const auto forged = store.Resolve({NewSessionId()}, kStart + 10s);
+    EXPECT_TRUE(forged.started);
+    EXPECT_NE(forged.id, id);
+    EXPECT_EQ(store.Count(), 2u);
+}
+
+TEST(SessionStoreTest, IdleSessionsExpireAfterTheTimeout)
+{
+    SessionStore store(60s, 10);
+    const std::string early = Start(store, kStart);
+    const std::string late = Start(store, kStart + 30s);
+
+    // Idle for exactly the timeout still counts as alive, and using it starts its idle time anew.
+    EXPECT_EQ(store.Resolve({early}, kStart + 60s).id, early);
+    EXPECT_THAT(store.DropExpired(kStart + 91s), ElementsAre(late));
+    EXPECT_THAT(store.DropExpired(kStart + 120s), IsEmpty());
+
+    // Presenting an expired session ends it and starts a new one.
+    const auto expired = store.Resolve({early}, kStart + 121s);
+    EXPECT_TRUE(expired.started);
+    EXPECT_THAT(expired.ended, ElementsAre(early));
+    EXPECT_EQ(store.Count(), 1u);
+}
+
+TEST(SessionStoreTest, NoTimeoutMeansNoExpiry)
+{
+    SessionStore store(0s, 10);
+    const std::string id = Start(store);
+    EXPECT_THAT(store.DropExpired(kStart + 1000h), IsEmpty());
+    EXPECT_EQ(store.Resolve({id}, kStart + 1000h).id, id);
+}
+
+TEST(SessionStoreTest, AFullStoreDropsTheLeastRecentlyUsedAnonymousSessionsFirst)
+{
+    SessionStore store(0s, 3);
+    const std::string bound = Start(store, kStart);
+    store.SetBound(bound, true);
+    const std::string first = Start(store, kStart + 1s);
+    const std::string second = Start(store, kStart + 2s);
+    store.Resolve({first}, kStart + 3s);  // now `second` is the least recently used anonymous one
+
+    auto next = store.Resolve({}, kStart + 4s);
+    EXPECT_THAT(next.ended, ElementsAre(second));
+    next = store.Resolve({}, kStart + 5s);
+    EXPECT_THAT(next.ended, ElementsAre(first));
+    EXPECT_TRUE(store.Contains(bound));
+    EXPECT_EQ(store.Count(), 3u);
+
+    // With only bound sessions left, the least recently used of them goes.
+    SessionStore full(0s, 2);
+    const std::string a = Start(full, kStart);
+    const std::string b = Start(full, kStart + 1s);
+    full.SetBound(a, true);
+    full.SetBound(b, true);
+    full.Resolve({a}, kStart + 2s);
+    EXPECT_THAT(full.Resolve({}, kStart + 3s).ended, ElementsAre(b));
+}
+
+TEST(SessionStoreTest, RenewingGivesANewIdAndForgetsTheOld)
+{
+    SessionStore store(60s, 2);
+    const std::string old = Start(store);
+    store.SetBound(old, true);
+    const std::string renewed = store.Renew(old);
+    EXPECT_NE(renewed, old);
+    EXPECT_FALSE(store.Contains(old));
+    EXPECT_EQ(store.Resolve({renewed}, kStart + 1s).id, renewed);
+    EXPECT_TRUE(store.Resolve({old}, kStart + 1s).started);
+
+    // It stays bound: the new anonymous session is the one that makes room.
+    const auto third = store.Resolve({}, kStart + 2s);
+    EXPECT_TRUE(store.Contains(renewed));
+    EXPECT_FALSE(third.ended.empty());
+
+    EXPECT_THROW(store.Renew(old), Error);
+}
+
+}  // namespace
+}  // namespace zelmora::http

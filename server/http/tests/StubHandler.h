@@ -1,0 +1,41 @@
+#pragma once
+
+#include "server/http/RequestContext.h"
+#include "server/http/RequestHandler.h"
+
+#include <atomic>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zelmora::http::testing {
+
+// A request handler whose answers a test writes as a function; it counts ticks and remembers
+// the sessions it was told have ended. Read `ended` under `lock`.
+class StubHandler : public RequestHandler {
+public:
+    std::recursive_mutex& RequestLock() override { return lock; }
+    void HandleRequest(RequestContext& context) override { answer(context); }
+    void Tick() override
+    {
+        ++ticks;
+        if (tickFails)
+            throw std::runtime_error("tick failed");
+    }
+    void SessionEnded(const std::string& sessionId) override
+    {
+        ended.push_back(sessionId);
+        if (endingFails)
+            throw std::runtime_error("ending failed");
+    }
+
+    std::recursive_mutex lock;
+    std::function<void(RequestContext&)> answer = [](RequestContext&) {};
+    std::atomic<int> ticks{0};
+    std::atomic<bool> tickFails{false};
+    bool endingFails = false;
+    std::vector<std::string> ended;
+};
+
+}  // namespace zelmora::http::testing

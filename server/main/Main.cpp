@@ -1,0 +1,38 @@
+// relaybrook, the test server: with INSTALL or UNINSTALL it writes or removes its systemd unit and
+// ends; otherwise it serves in the foreground until SIGTERM or SIGINT.
+#include "server/ServerProgram.h"
+#include "server/host/ServiceHost.h"
+#include "server/host/SystemCommand.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// ZELMORA_UNIT_FOLDER names another folder for the unit than the system's (a packaging root, a
+// user's unit folder).
+zelmora::host::ServiceInstaller Installer()
+{
+    const char* folder = std::getenv("ZELMORA_UNIT_FOLDER");
+    if (folder == nullptr || *folder == '\0')
+        return zelmora::host::ServiceInstaller();
+    return zelmora::host::ServiceInstaller(folder, zelmora::host::RunSystemCommand);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    zelmora::host::ServiceHost host(Installer(), std::cout, std::cerr);
+    return host.Run(std::vector<std::string>(argv + 1, argv + argc), [&host] {
+        try {
+            zelmora::TServerProgram program(std::cerr);
+            return host.ServeUntilStopped(program.Commands(), program.ServerOptions());
+        } catch (const std::exception& error) {
+            std::cerr << "relaybrook: " << error.what() << std::endl;
+            return 1;
+        }
+    });
+}

@@ -1,0 +1,429 @@
+#include "server/AboutFrm.h"
+
+#include "platform/FileNames.h"
+#include "server/tests/CommandServer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace zelmora {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using testing::Browser;
+using testing::PageKind;
+using testing::TestResponse;
+
+constexpr const char* kFileNotFound = "Файл не найден:";
+
+template <class Condition>
+bool Eventually(Condition condition, std::chrono::milliseconds within = 10s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+std::string Location(const TestResponse& response) { return response.Header("Location").value_or(""); }
+
+std::string ErrorCode(const TestResponse& response)
+{
+    const std::size_t at = response.body.find("Код ошибки: ");
+    if (PageKind(response) != "error-page" || at == std::string::npos)
+        return {};
+    return response.body.substr(at + std::string_view("Код ошибки: ").size(), 3);
+}
+
+class AboutFrmTest : public testing::CommandServer {
+protected:
+    AboutFrmTest()
+    {
+        testId_ = AddStoredTest(Test("Столицы").Folder("capitals"));
+        userId_ = AddExaminee("anna", testId_);
+        StartServer();
+    }
+
+    // A browser logged in as anna.
+    Browser Anna()
+    {
+        Browser browser = NewBrowser();
+        EXPECT_EQ(Location(LogIn(browser, "anna")), "home");
+        return browser;
+    }
+
+    int testId_ = 0;
+    int userId_ = 0;
+};
+
+TEST_F(AboutFrmTest, AnonymousSessionSeesTheLoginAndRegisterPagesAndIsSentToTheLoginOtherwise)
+{
+    struct Case {
+        const char* target;
+        int status;
+        const char* location;  // empty: no redirect
+        const char* page;      // class of the rendered page, empty: none
+    };
+    const Case cases[] = {
+        {"/", 200, "", "index-page"},
+        {"/index", 200, "", "index-page"},
+        {"/register", 200, "", "register-page"},
+        {"/home", 302, "/index", ""},
+        {"/runtest?id=1", 302, "/index", ""},
+        {"/results", 302, "index", ""},
+        {"/report?id=1", 302, "index", ""},
+        {"/testview", 302, "/index", ""},
+        {"/resumetest", 302, "/index", ""},
+        {"/testinput", 302, "/index", ""},
+        {"/exit", 302, "/index", ""},
+        {"/terminate", 302, "/index", ""},
+        // Command names count only exactly as written.
+        {"/Home", 404, "", "error-page"},
+    };
+    Browser browser = NewBrowser();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const TestResponse response = browser.Get(c.target);
+        EXPECT_EQ(response.status, c.status);
+        EXPECT_EQ(Location(response), c.location);
+        EXPECT_EQ(PageKind(response), c.page);
+        EXPECT_EQ(response.Header("Cache-Control"), "no-store,no-cache,must-revalidate");
+        EXPECT_EQ(response.Header("Pragma"), "no-cache");
+        EXPECT_TRUE(response.Header("Expires") && response.Header("Last-Modified"));
+    }
+    EXPECT_THAT(browser.Get("/Home").body, HasSubstr(std::string(kFileNotFound) + "/Home"));
+}
+
+TEST_F(AboutFrmTest, LoginBindsTheUserUnderANewSessionId)
+{
+    Browser browser = NewBrowser();
+    browser.Get("/");
+    const std::string planted = browser.Session();
+
+    const TestResponse wrong = browser.Post("/autch", {{"user", "anna"}, {"password", "guess"}});
+    EXPECT_EQ(ErrorCode(wrong), "101");
+    EXPECT_EQ(browser.Session(), planted);
+
+    EXPECT_EQ(Location(LogIn(browser, "anna")), "home");
+    EXPECT_NE(browser.Session(), planted);
+    EXPECT_EQ(PageKind(browser.Get("/home")), "main-page");
+    EXPECT_EQ(Location(browser.Get("/")), "/home");
+
+    // Whoever planted the old id gets nothing from it.
+    Browser attacker = NewBrowser();
+    attacker.UseSession(planted);
+    EXPECT_EQ(Location(attacker.Get("/home")), "/index");
+}
+
+TEST_F(AboutFrmTest, LoginFromASecondBrowserTakesOverTheLineWithItsRun)
+{
+    Browser first = Anna();
+    EXPECT_EQ(Location(first.Get("/runtest?id=" + std::to_string(testId_))), "/testview");
+    EXPECT_EQ(PageKind(first.Get("/testview")), "test-page");
+
+    Browser second = Anna();
+    const TestResponse home = second.Get("/home");
+    EXPECT_THAT(home.body, HasSubstr("href=\"/resumetest\"")) << "the running test is marked active";
+    EXPECT_EQ(PageKind(second.Get("/testview")), "test-page");
+    EXPECT_EQ(Location(first.Get("/home")), "/index");
+    EXPECT_EQ(Location(first.Get("/testview")), "/index");
+
+    std::lock_guard lock(Commands().RequestLock());
+    EXPECT_EQ(Commands().Sessions().Count(), 1u);
+}
+
+TEST_F(AboutFrmTest, RegisterPageShowsEachSessionItsOwnLatestPostOnce)
+{
+    const auto refused = [](const std::string& login, const std::string& lastName) {
+        return http::FieldList{{"SYSLOGIN", login},         {"SYSPASSWORD", "a"}, {"SYSPASSWORD2", "b"},
+                               {"GROOP", "по умолчанию"}, {"LASTNAME", lastName}};
+    };
+    Browser one = NewBrowser();
+    Browser two = NewBrowser();
+    EXPECT_EQ(ErrorCode(one.Post("/adduser", refused("first", "Старая"))), "103");
+    EXPECT_EQ(ErrorCode(one.Post("/adduser", refused("second", "Новая"))), "103");
+    EXPECT_EQ(ErrorCode(two.Post("/adduser", refused("other", "Чужая"))), "103");
+
+    const std::string page = one.Get("/register").body;
+    EXPECT_THAT(page, HasSubstr("name=\"SYSLOGIN\" type=\"text\" value=\"second\""));
+    EXPECT_THAT(page, HasSubstr("name=\"LASTNAME\" type=\"text\" value=\"Новая\""));
+    EXPECT_THAT(page, Not(HasSubstr("Старая")));
+    EXPECT_THAT(page, Not(HasSubstr("Чужая")));
+    EXPECT_THAT(one.Get("/register").body, HasSubstr("name=\"SYSLOGIN\" type=\"text\" value=\"\""));
+    EXPECT_THAT(two.Get("/register").body, HasSubstr("value=\"other\""));
+
+    const std::string anonymous = two.Session();
+    const TestResponse added = two.Post("/adduser", {{"SYSLOGIN", "boris"},
+                                                     {"SYSPASSWORD", "pw"},
+                                                     {"SYSPASSWORD2", "pw"},
+                                                     {"GROOP", "по умолчанию"}});
+    EXPECT_EQ(Location(added), "home");
+    EXPECT_NE(two.Session(), anonymous);
+    EXPECT_EQ(PageKind(two.Get("/home")), "main-page");
+    EXPECT_NE(Data().CheckLogin("boris", "pw"), -1);
+
+    std::lock_guard lock(Commands().RequestLock());
+    EXPECT_EQ(Commands().RegInputs().SessionCount(), 0u);
+}
+
+TEST_F(AboutFrmTest, RegistrationClosedSendsToTheLoginPage)
+{
+    Sql() << "UPDATE Groops SET AUTOREG=0";
+    Browser browser = NewBrowser();
+    EXPECT_EQ(Location(browser.Get("/register")), "index");
+    EXPECT_EQ(Location(browser.Post("/adduser", {{"SYSLOGIN", "x"}})), "index");
+    EXPECT_THAT(browser.Get("/").body, HasSubstr("<body class=\"index-page\""));
+}
+
+TEST_F(AboutFrmTest, HomeSendsToTheTestThatStartsByItself)
+{
+    const int autoRun = AddStoredTest(Test("Вступительный").Folder("entry").AutoRun());
+    AppointToUser(autoRun, userId_);
+    const int lost = AddTest(Test("Потерянный").Folder("gone").AutoRun());
+    AppointToAll(lost);
+    Browser browser = Anna();
+
+    const TestResponse home = browser.Get("/home");
+    EXPECT_EQ(home.status, 302);
+    EXPECT_EQ(Location(home), "/runtest?id=" + std::to_string(autoRun));
+    EXPECT_EQ(PageKind(home), "main-page");
+    EXPECT_EQ(Location(browser.Get(Location(home))), "/testview");
+    EXPECT_EQ(Location(browser.Get("/home")), "") << "no redirect while a test runs";
+    FinishRun(browser, userId_);
+
+    // The next one has lost its folder: the examinee sees why instead of going round in circles.
+    EXPECT_EQ(Location(browser.Get("/home")), "/runtest?id=" + std::to_string(lost));
+    const TestResponse start = browser.Get("/runtest?id=" + std::to_string(lost));
+    EXPECT_EQ(start.status, 200);
+    EXPECT_EQ(ErrorCode(start), "100");
+    EXPECT_THAT(start.body, HasSubstr("Test not Found"));
+}
+
+TEST_F(AboutFrmTest, RunTestRefusesWhatTheMainPageDoesNotOfferAndKeepsTheRunningTest)
+{
+    const int notAppointed = AddStoredTest(Test("Не назначен").Folder("free"));
+    const int deleted = AddStoredTest(Test("Удалён").Folder("deleted").Deleted());
+    AppointToUser(deleted, userId_);
+    const int usedUp = AddStoredTest(Test("Одна попытка").Folder("once").RunCount(1));
+    AppointToUser(usedUp, userId_);
+    AddReport(userId_, usedUp);
+    const int reports = ReportCount(userId_);
+
+    Browser browser = Anna();
+    browser.Get("/runtest?id=" + std::to_string(testId_));
+    const std::string running = browser.Get("/testview").body;
+    ASSERT_EQ(PageKind(browser.Get("/testview")), "test-page");
+
+    struct Case {
+        const char* name;
+        std::string id;
+        const char* code;  // empty: redirect to the login page
+        const char* text;
+    };
+    const Case cases[] = {
+        {"not appointed", std::to_string(notAppointed), "100", "Test not Found"},
+        {"deleted", std::to_string(deleted), "100", "Test not Found"},
+        {"no such test", "99999", "100", "Test not Found"},
+        {"runs used up", std::to_string(usedUp), "104", "Исчерпано колчичество попыток выполнения теста"},
+        {"not a number", "2x", "", ""},
+        {"no id", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TestResponse response = browser.Get("/runtest?id=" + c.id);
+        if (*c.code == '\0') {
+            EXPECT_EQ(Location(response), "/index");
+        } else {
+            EXPECT_EQ(ErrorCode(response), c.code);
+            EXPECT_THAT(response.body, HasSubstr(c.text));
+        }
+        EXPECT_EQ(ReportCount(userId_), reports) << "the running test was not stopped";
+        EXPECT_EQ(browser.Get("/testview").body, running);
+    }
+}
+
+TEST_F(AboutFrmTest, RunToTheEndIsRecordedOnceAndShownInTheResults)
+{
+    Browser browser = Anna();
+    EXPECT_EQ(Location(browser.Get("/testview")), "/index") << "no test started yet";
+    browser.Get("/runtest?id=" + std::to_string(testId_));
+    EXPECT_EQ(Location(browser.Get("/resumetest")), "/testview");
+    FinishRun(browser, userId_);
+
+    int answered = 0;
+    std::string file;
+    Sql() << "SELECT QANSWERED,REPFILE FROM Reports WHERE USERID=:u", soci::use(userId_, "u"), soci::into(answered),
+        soci::into(file);
+    EXPECT_EQ(answered, 2);
+    EXPECT_TRUE(fs::is_regular_file(folder_.Path() / "data/Reports" / file));
+
+    EXPECT_THAT(browser.Get("/testview").body, HasSubstr("Тест окончен"));
+    browser.Post("/testinput", {{"CMD/NEXT", "1"}});
+    EXPECT_EQ(ReportCount(userId_), 1) << "an ended run is not recorded again";
+    EXPECT_EQ(PageKind(browser.Get("/results")), "results-page");
+}
+
+TEST_F(AboutFrmTest, ReportPageShowsOnlyTheUsersOwnResults)
+{
+    AddExaminee("boris", testId_);
+    Browser anna = Anna();
+    anna.Get("/runtest?id=" + std::to_string(testId_));
+    FinishRun(anna, userId_);
+    int annasReport = 0;
+    Sql() << "SELECT REP_ID FROM Reports WHERE USERID=:u", soci::use(userId_, "u"), soci::into(annasReport);
+
+    const std::string target = "/report?id=" + std::to_string(annasReport);
+    EXPECT_EQ(PageKind(anna.Get(target)), "report-page");
+    Browser other = NewBrowser();
+    EXPECT_EQ(Location(LogIn(other, "boris")), "home");
+    const TestResponse refused = other.Get(target);
+    EXPECT_EQ(refused.status, 404);
+    EXPECT_EQ(ErrorCode(refused), "404");
+    EXPECT_THAT(refused.body, HasSubstr("Документ не найден"));
+    EXPECT_EQ(other.Get("/report?id=99999").status, 404);
+    EXPECT_EQ(Location(other.Get("/report?id=x")), "index");
+}
+
+TEST_F(AboutFrmTest, ExitWhileRunningIsRefusedAndTerminateRecordsTheRun)
+{
+    Browser browser = Anna();
+    browser.Get("/runtest?id=" + std::to_string(testId_));
+
+    const TestResponse exit = browser.Get("/exit");
+    EXPECT_EQ(exit.status, 200);
+    EXPECT_EQ(ErrorCode(exit), "105");
+    EXPECT_EQ(PageKind(browser.Get("/testview")), "test-page") << "the line and its run stay";
+    EXPECT_EQ(ReportCount(userId_), 0);
+
+    EXPECT_EQ(Location(browser.Get("/terminate")), "/index");
+    EXPECT_EQ(ReportCount(userId_), 1);
+    std::string file;
+    Sql() << "SELECT REPFILE FROM Reports WHERE USERID=:u", soci::use(userId_, "u"), soci::into(file);
+    EXPECT_THAT(ReadFileBytes(folder_.Path() / "data/Reports" / file), HasSubstr("<test-out mode=\"report\">"));
+    EXPECT_EQ(Location(browser.Get("/home")), "/index") << "the line is gone";
+
+    // Without a run, exit simply leaves.
+    Browser again = Anna();
+    EXPECT_EQ(Location(again.Get("/exit")), "/index");
+    EXPECT_EQ(Location(again.Get("/home")), "/index");
+}
+
+TEST_F(AboutFrmTest, PostThatCannotBeReadSendsToTheLoginPageAndLeavesTheRun)
+{
+    Browser browser = Anna();
+    browser.Get("/runtest?id=" + std::to_string(testId_));
+    const std::string view = browser.Get("/testview").body;
+    const std::size_t at = view.find("name=\"ANSW/");
+    ASSERT_NE(at, std::string::npos);
+    const std::string code = view.substr(at + 11, 5);
+
+    EXPECT_EQ(Location(browser.Post("/testinput", {{"ANSW/" + code + "/x", "0"}, {"CMD/NEXT", "1"}})), "/index");
+    EXPECT_EQ(Location(browser.Post("/testinput", {{"CMD/NONE", "1"}})), "testview");
+    EXPECT_EQ(browser.Get("/testview").body, view);
+}
+
+TEST_F(AboutFrmTest, TickRecordsTimeOutsAndOneFailingRecordStopsNoOther)
+{
+    const int timed = AddStoredTest(Test("На время").Folder("timed").TimeSeconds(1));
+    const int refusedUser = AddExaminee("boris", timed);
+    AppointToUser(timed, userId_);
+    Sql() << "CREATE TRIGGER refuse_boris BEFORE INSERT ON Reports WHEN NEW.USERID=" + std::to_string(refusedUser) +
+                 " BEGIN SELECT RAISE(ABORT, 'disk full'); END";
+
+    Browser boris = NewBrowser();
+    LogIn(boris, "boris");
+    Browser anna = Anna();
+    boris.Get("/runtest?id=" + std::to_string(timed));
+    anna.Get("/runtest?id=" + std::to_string(timed));
+
+    ASSERT_TRUE(Eventually([&] { return ReportCount(userId_) == 1; }));
+    EXPECT_THAT(anna.Get("/testview").body, HasSubstr("Тест окончен"));
+    int spent = 0, limit = 0;
+    Sql() << "SELECT TIMESPEND,TESTTIME FROM Reports WHERE USERID=:u", soci::use(userId_, "u"), soci::into(spent),
+        soci::into(limit);
+    EXPECT_EQ(spent, 1);
+    EXPECT_EQ(limit, 1);
+    EXPECT_EQ(ReportCount(refusedUser), 0);
+    EXPECT_THAT(Log(), HasSubstr("relaybrook: cannot record the run of user '" + std::to_string(refusedUser) + "'"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path() / "data/Reports"), fs::directory_iterator()), 1)
+        << "no report file is left without its row";
+}
+
+TEST_F(AboutFrmTest, StaticFilesComeOnlyFromTheTestStorageAndTheStyleFolder)
+{
+    Browser browser = Anna();
+    browser.Get("/runtest?id=" + std::to_string(testId_));
+    const std::string view = browser.Get("/testview").body;
+    const std::size_t src = view.find("src=\"/cache/");
+    ASSERT_NE(src, std::string::npos) << view;
+    const std::string picture = view.substr(src + 5, view.find('"', src + 5) - src - 5);
+    EXPECT_EQ(browser.Get(picture).body, "PNG capitals") << picture;
+
+    struct Case {
+        std::string target;
+        int status;
+        const char* type;
+    };
+    const Case cases[] = {
+        {"/cache/capitals/map%201.png", 200, "image/png"},
+        {"/style/default-style.css", 200, "text/css"},
+        {"/default-style.css", 200, "text/css"},
+        {"/common.xsl", 200, ""},
+        {"/cache/../data/tsdat.db", 404, ""},
+        {"/cache/%2e%2e/data/tsdat.db", 404, ""},
+        {"/style/../../../data/tsdat.db", 404, ""},
+        {"/cache/capitals/", 404, ""},
+        {"/data/tsdat.db", 404, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const TestResponse response = browser.Get(c.target);
+        EXPECT_EQ(response.status, c.status);
+        if (c.status == 404) {
+            EXPECT_EQ(ErrorCode(response), "404");
+        }
+        if (*c.type != '\0') {
+            EXPECT_THAT(response.Header("Content-Type").value_or(""), HasSubstr(c.type));
+        }
+    }
+
+    const TestResponse head = browser.Head("/cache/capitals/map%201.png");
+    EXPECT_EQ(head.status, 200);
+    EXPECT_EQ(head.Header("Content-Length"), "12");
+    EXPECT_EQ(head.body, "");
+}
+
+class AboutFrmWithoutDatabaseTest : public testing::CommandServer {
+};
+
+TEST_F(AboutFrmWithoutDatabaseTest, CommandsShowTheCauseAndFilesAreStillServed)
+{
+    fs::create_directories(folder_.Path() / "data/tsdat.db");
+    StartServer();
+    ASSERT_FALSE(program_->HasDatabase());
+    Browser browser = NewBrowser();
+
+    for (const char* target : {"/", "/register", "/autch"}) {
+        SCOPED_TRACE(target);
+        const TestResponse response = browser.Get(target);
+        EXPECT_EQ(response.status, 200);
+        EXPECT_EQ(ErrorCode(response), "100");
+        EXPECT_THAT(response.body, HasSubstr("tsdat.db"));
+    }
+    EXPECT_EQ(Location(browser.Get("/home")), "/index");
+    EXPECT_EQ(browser.Get("/default-style.css").status, 200);
+    const std::string log = Log();
+    EXPECT_THAT(log, HasSubstr("relaybrook: cannot open database"));
+    EXPECT_EQ(log.find('\n'), log.size() - 1) << "said once: " << log;
+}
+
+}  // namespace
+}  // namespace zelmora

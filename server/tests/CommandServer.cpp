@@ -1,0 +1,140 @@
+#include "server/tests/CommandServer.h"
+
+#include "platform/FileNames.h"
+
+#include <cctype>
+#include <regex>
+
+namespace zelmora::testing {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char* kPassword = "secret";
+
+std::string FormEncode(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || c == '-' || c == '_' || c == '.') {
+            encoded += c;
+        } else {
+            encoded += '%';
+            encoded += kHex[byte >> 4];
+            encoded += kHex[byte & 0x0F];
+        }
+    }
+    return encoded;
+}
+
+}  // namespace
+
+TestResponse Browser::Post(std::string_view target, const http::FieldList& fields)
+{
+    std::string body;
+    for (const auto& [name, value] : fields)
+        body += (body.empty() ? "" : "&") + FormEncode(name) + "=" + FormEncode(value);
+    return Send("POST", target, std::move(body));
+}
+
+TestResponse Browser::Send(std::string_view method, std::string_view target, std::string body)
+{
+    http::FieldList headers;
+    if (!session_.empty())
+        headers.emplace_back("Cookie", "ZelmoraSession=" + session_);
+    if (method == "POST")
+        headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+    TestResponse response = connection_->Request(method, target, std::move(headers), std::move(body));
+    if (const std::string id = response.SessionId(); !id.empty())
+        session_ = id;
+    return response;
+}
+
+std::string PageKind(const TestResponse& response)
+{
+    static const std::regex kBody(R"re(<body class="([a-z-]+)")re");
+    std::smatch match;
+    return std::regex_search(response.body, match, kBody) ? match[1].str() : std::string();
+}
+
+CommandServer::CommandServer()
+{
+    fs::copy(fs::path(ZELMORA_SOURCE_DIR) / "data/Programs/XSLStyles", folder_.Path() / "XSLStyles",
+             fs::copy_options::recursive);
+}
+
+CommandServer::~CommandServer()
+{
+    if (server_)
+        server_->Stop();
+    server_.reset();
+    program_.reset();
+}
+
+void CommandServer::StartServer()
+{
+    if (!program_)
+        program_ = std::make_unique<TServerProgram>(folder_.Path(), log_);
+    http::HttpServerOptions options = program_->ServerOptions();
+    options.address = "127.0.0.1";
+    options.port = 0;
+    options.threads = 2;
+    options.tickInterval = 20ms;
+    server_ = std::make_unique<http::HttpServer>(program_->Commands(), options);
+    server_->Start();
+}
+
+std::string CommandServer::Log()
+{
+    std::lock_guard lock(Commands().RequestLock());
+    return log_.str();
+}
+
+int CommandServer::AddStoredTest(const TestRow& row)
+{
+    folder_.Folder().Write("cache/" + row.folder + "/Content.xml", ReadFixture("server/capitals.xml"));
+    folder_.Folder().Write("cache/" + row.folder + "/map 1.png", "PNG " + row.folder);
+    return AddTest(row);
+}
+
+int CommandServer::AddExaminee(const std::string& login, int testId)
+{
+    const int userId = AddUser(login, kPassword);
+    AppointToUser(testId, userId);
+    return userId;
+}
+
+TestResponse CommandServer::LogIn(Browser& browser, const std::string& login)
+{
+    return browser.Post("/autch", {{"user", login}, {"password", kPassword}});
+}
+
+int CommandServer::ReportCount(int userId)
+{
+    int count = 0;
+    Sql() << "SELECT COUNT(*) FROM Reports WHERE USERID=:u", soci::use(userId, "u"), soci::into(count);
+    return count;
+}
+
+void CommandServer::FinishRun(Browser& browser, int userId)
+{
+    static const std::regex kFirstChoice(R"re(name="(ANSW/\d+/\d+)" value="(\d+)")re");
+    const int before = ReportCount(userId);
+    for (int page = 0; page < 10 && ReportCount(userId) == before; ++page) {
+        const TestResponse view = browser.Get("/testview");
+        ASSERT_EQ(PageKind(view), "test-page") << view.body;
+        http::FieldList form;
+        std::smatch choice;
+        if (std::regex_search(view.body, choice, kFirstChoice))
+            form.emplace_back(choice[1].str(), choice[2].str());
+        form.emplace_back("CMD/NEXT", "1");
+        ASSERT_EQ(browser.Post("/testinput", form).Header("Location"), "testview");
+    }
+    ASSERT_EQ(ReportCount(userId), before + 1);
+}
+
+}  // namespace zelmora::testing
