@@ -1,6 +1,7 @@
 // What every page of the default style must be: a complete, accessible HTML page in Russian that
 // needs nothing from the network and never lets data from the page XML become markup.
 
+#include "platform/FileNames.h"
 #include "tests/styles/SamplePages.h"
 #include "tests/support/TestSupport.h"
 
@@ -41,20 +42,14 @@ TEST_P(EverySample, IsACompleteRussianPage)
     EXPECT_EQ(page.Count("//h1"), 1);
 }
 
-TEST_P(EverySample, NeedsNothingFromTheNetwork)
+TEST_P(EverySample, LoadsNothingRemoteAndRunsOnlyTheCountdown)
 {
     const HtmlPage page = RenderSample(GetParam());
     // Pictures of the test come from the server (/cache/...), the style's own files from /style/.
     EXPECT_THAT(page.Strings("//@src[contains(., '://') or starts-with(., '//')] | "
                              "//@href[contains(., '://') or starts-with(., '//')]"),
                 IsEmpty());
-    EXPECT_EQ(page.Count("//script[@src]"), 0);
-}
-
-TEST_P(EverySample, RunsNoScriptButTheCountdown)
-{
-    const HtmlPage page = RenderSample(GetParam());
-    EXPECT_EQ(page.Count("//@*[starts-with(name(), 'on')]"), 0);
+    EXPECT_EQ(page.Count("//script[@src] | //@*[starts-with(name(), 'on')]"), 0);
     for (const auto& script : page.Strings("//script"))
         EXPECT_THAT(script, ::testing::HasSubstr("location.replace('/testview')"));
     EXPECT_LE(page.Count("//script"), 1);
@@ -75,6 +70,15 @@ TEST_P(EverySample, NamesEveryControlAndTiesEveryLabel)
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultStyle, EverySample, ::testing::ValuesIn(SampleNames()), CaseName);
+
+TEST(DefaultStyle, StyleFilesNeedNothingFromTheNetwork)
+{
+    const auto css = ReadFileBytes(std::filesystem::path(ZELMORA_SOURCE_DIR) /
+                                   "data/Programs/XSLStyles/server/default/default-style.css");
+    EXPECT_EQ(css.find("://"), std::string::npos);
+    EXPECT_EQ(css.find("@import"), std::string::npos);
+    EXPECT_EQ(css.find("url("), std::string::npos);
+}
 
 // Text from the database, the test, the report file or the request may hold markup characters;
 // the page shows them as text.
