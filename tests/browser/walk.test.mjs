@@ -7,7 +7,8 @@ import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 import {
-  answer, answerInputs, expectErrorPage, expectNothingGivenAway, follow, link, login, pageKind, screenshot, submit,
+  answer, answerInputs, expectErrorPage, expectNothingGivenAway, expectPicturesShown, follow, link, login, pageKind,
+  screenshot, submit, testLink,
 } from './support/pages.mjs';
 import { geometry, levelPools, marks, warmup } from './support/sample-test.mjs';
 import {
@@ -34,11 +35,14 @@ if (missing)
 // (a function of the question's owner id), and returns the owner ids in the order shown.
 async function walkRun(page, label, how, { skipFirst = false } = {}) {
   const shown = [];
+  let pictures = 0;
   let skipped = !skipFirst;
   for (let pages = 0; pages < 60; ++pages) {
     const kind = await pageKind(page);
-    if (kind === 'end')
+    if (kind === 'end') {
+      assert.ok(pictures > 0, `${label}: the picture question showed its picture`);
       return shown;
+    }
     await expectNothingGivenAway(page, `${label}, page ${pages + 1}`);
     const next = page.locator('[name="CMD/NEXT"]');
     if (kind === 'message') {
@@ -47,6 +51,7 @@ async function walkRun(page, label, how, { skipFirst = false } = {}) {
       continue;
     }
     await screenshot(page, `test-${label}`);
+    pictures += await expectPicturesShown(page, label);
     const questions = await answerInputs(page);
     shown.push(...questions.keys());
     if (!skipped) {
@@ -63,7 +68,9 @@ async function walkRun(page, label, how, { skipFirst = false } = {}) {
 
 async function startTest(page, base, name) {
   await page.goto(`${base}/home`);
-  await follow(page, link(page, 'runtest', name));
+  const start = await testLink(page, 'runtest', name);
+  assert.ok(start, `the test list offers ${name}`);
+  await follow(page, start);
   assert.match(page.url(), /\/testview$/);
 }
 
@@ -138,7 +145,7 @@ function theRoad() {
     assert.match(page.url(), /\/home$/);
     await screenshot(page, 'test-list');
     for (const name of Object.values(kTests))
-      assert.equal(await link(page, 'runtest', name).count(), 1, `the list offers ${name}`);
+      assert.ok(await testLink(page, 'runtest', name), `the list offers ${name}`);
     await expectNothingGivenAway(page, 'test list');
   });
 
@@ -169,6 +176,7 @@ function theRoad() {
     await startTest(page, server.base, kTests.list);
     await screenshot(page, 'test-list-mode');
     await expectNothingGivenAway(page, 'list page');
+    assert.equal(await expectPicturesShown(page, 'list page'), 1);
     const questions = await answerInputs(page);
     assert.deepEqual(new Set(questions.keys()), new Set([...warmup, ...geometry, ...levelPools.maximum]));
     const left = 5;
@@ -194,6 +202,7 @@ function theRoad() {
     assert.equal(await page.locator('a[href*="report?id="]').count(), runs);
     await follow(page, page.locator('a[href*="report?id="]').first());
     await screenshot(page, 'report');
+    assert.equal(await expectPicturesShown(page, 'report'), 1);
     // The first result is the step run: every answer as given, right ones shown by the profile.
     const text = await page.locator('body').innerText();
     for (const given of ['0,25', '0.6', 'треугольник', 'Квадрат'])
@@ -225,7 +234,7 @@ function theRoad() {
   it('refuses to log out while a test runs, then ends it on request', async () => {
     await startTest(page, server.base, kTests.step);
     await page.goto(`${server.base}/home`);
-    assert.equal(await link(page, 'resumetest').count(), 1, 'the running test can be resumed');
+    assert.ok(await testLink(page, 'resumetest', kTests.step), 'the running test can be resumed');
     await follow(page, link(page, 'exit'));
     await expectErrorPage(page, 'Вы не закончили выполнение теста');
     await screenshot(page, 'error-exit');

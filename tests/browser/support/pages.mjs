@@ -31,6 +31,22 @@ export function link(page, command, text) {
   return text === undefined ? links.first() : links.filter({ hasText: text }).first();
 }
 
+// The link that starts a test of the list: the one link of its command that stands in the
+// smallest part of the page naming the test.
+export async function testLink(page, command, name) {
+  const href = await page.locator(`a[href*="${command}"]`).evaluateAll((links, wanted) => {
+    for (const a of links) {
+      let box = a.parentElement;
+      while (box && !box.textContent.includes(wanted))
+        box = box.parentElement;
+      if (box && box.querySelectorAll('a[href*="runtest"], a[href*="resumetest"]').length === 1)
+        return a.getAttribute('href');
+    }
+    return null;
+  }, name);
+  return href === null ? null : page.locator(`a[href="${href}"]`).first();
+}
+
 export async function login(page, user, password) {
   const form = page.locator('form[action*="autch"]');
   await form.locator('[name="user"]').fill(user);
@@ -93,6 +109,17 @@ export async function expectNothingGivenAway(page, label) {
     for (const select of selects)
       assert.deepEqual(select.options, selects[0].options, `${label}: question ${owner} pairs its choices`);
   }
+}
+
+// The pictures of the test's own HTML, served from its folder in the test storage, all arrive;
+// returns how many there are.
+export async function expectPicturesShown(page, label) {
+  const pictures = await page.locator('main img').evaluateAll((images) => images.map((image) => ({
+    src: image.getAttribute('src'),
+    shown: image.complete && image.naturalWidth > 0,
+  })));
+  assert.deepEqual(pictures.filter((p) => !p.shown), [], `${label}: pictures that did not arrive`);
+  return pictures.length;
 }
 
 // Answers one question of the sample test by clicking and typing, rightly or wrongly.
