@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
-import { after, before, describe, it } from 'node:test';
+import { after, afterEach, before, describe, it } from 'node:test';
 import {
   answer, answerInputs, expectErrorPage, expectNothingGivenAway, expectPicturesShown, follow, link, login, pageKind,
   screenshot, submit, testLink,
@@ -32,21 +32,24 @@ if (missing)
   console.log(missing);
 
 // Walks a run in step or stepmsg mode to its end page, answering each question as `how` says
-// (a function of the question's owner id), and returns the owner ids in the order shown.
+// (a function of the question's owner id); returns the owner ids in the order shown and the texts
+// of the message pages.
 async function walkRun(page, label, how, { skipFirst = false } = {}) {
   const shown = [];
+  const messages = [];
   let pictures = 0;
   let skipped = !skipFirst;
   for (let pages = 0; pages < 60; ++pages) {
     const kind = await pageKind(page);
     if (kind === 'end') {
       assert.ok(pictures > 0, `${label}: the picture question showed its picture`);
-      return shown;
+      return { shown, messages };
     }
     await expectNothingGivenAway(page, `${label}, page ${pages + 1}`);
     const next = page.locator('[name="CMD/NEXT"]');
     if (kind === 'message') {
       await screenshot(page, 'message');
+      messages.push(await page.locator('form[action*="testinput"]').innerText());
       await follow(page, next);
       continue;
     }
@@ -99,12 +102,27 @@ function theRoad() {
     page = await browser.newPage({ viewport: { width: 1280, height: 900 }, locale: 'ru-RU' });
   });
 
+  // A server that stops answering or ends uncleanly leaves its folder and log for a look.
+  let keep = false;
+  const report = (what) => {
+    keep = true;
+    console.log(`relaybrook ${what}; its folder stays in ${folder.root}; its log:\n${server.log()}`);
+  };
+
+  afterEach(async () => {
+    if (server && !keep && !await server.answers())
+      report(`stopped answering (${JSON.stringify(server.exitStatus()) ?? 'still running'})`);
+  });
+
   after(async () => {
     await browser?.close();
     const exit = await server?.stop();
-    if (exit)
-      assert.deepEqual(exit, { code: 0, signal: null }, 'relaybrook ends cleanly on SIGTERM');
-    removeFolder(folder?.root);
+    if (exit && (exit.code !== 0 || exit.signal !== null)) {
+      report(`ended with ${JSON.stringify(exit)} on SIGTERM`);
+      assert.fail('relaybrook did not end cleanly on SIGTERM');
+    }
+    if (!keep)
+      removeFolder(folder?.root);
   });
 
   it('refuses an unknown user, then registers one after a failing form', async () => {
@@ -151,7 +169,8 @@ function theRoad() {
 
   it('runs step by step with a skip, and full points lead to the hardest questions', async () => {
     await startTest(page, server.base, kTests.step);
-    const shown = await walkRun(page, 'step', () => 'right', { skipFirst: true });
+    const { shown, messages } = await walkRun(page, 'step', () => 'right', { skipFirst: true });
+    assert.deepEqual(messages, [], 'this view profile shows no messages');
     ++runs;
     // The skipped first question came back after the second one.
     assert.deepEqual(shown.slice(0, 3), [warmup[0], warmup[1], warmup[0]]);
@@ -165,9 +184,15 @@ function theRoad() {
   it('runs with messages and no skip, and no points in geometry lead to the easiest questions', async () => {
     await startTest(page, server.base, kTests.stepmsg);
     assert.equal(await page.locator('[name="CMD/SKIP"]').count(), 0, 'this view profile allows no skipping');
-    const shown = await walkRun(page, 'stepmsg', (owner) => (geometry.includes(owner) ? 'wrong' : 'right'));
+    const { shown, messages } =
+      await walkRun(page, 'stepmsg', (owner) => (geometry.includes(owner) ? 'wrong' : 'right'));
     ++runs;
     assert.deepEqual(new Set(shown.slice(6)), new Set(levelPools.minimum));
+    // After each question its message, after each section the section's: the geometry one tells
+    // that easier questions follow.
+    assert.ok(messages.some((text) => text.includes('Разминка окончена')), 'the warm-up section message');
+    assert.ok(messages.some((text) => text.includes('Геометрия далась трудно')), 'the geometry section message');
+    assert.ok(messages.filter((text) => text.includes('Верно!')).length >= 2, 'the messages of right answers');
     await expectEnd(page, 'Тест завершён');
     await expectMark(page, 'stepmsg end page');
   });

@@ -73,6 +73,10 @@ export async function startServer(folder, port) {
   return {
     base,
     logFile,
+    log: () => readFileSync(logFile, 'utf8'),
+    // Null while the server runs, else how it ended.
+    exitStatus: () => exit,
+    answers: () => answers(`${base}/`),
     // SIGTERM is the clean stop; the server must end by itself with status 0.
     async stop() {
       if (exit === null) {
