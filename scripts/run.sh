@@ -1,9 +1,33 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and prepares the program folder.
+# Installs what is needed, builds, readies the demonstration program folder build/demo/Programs
+# and starts the test server from it in the foreground. ZELMORA_PORT sets another port (8080
+# unless the folder's relaybrook.ini already holds one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
+
+programs="$(pwd)/build/zelmora/Programs"
+folder="$(pwd)/build/demo/Programs"
+prepare=(--from "$(pwd)/build/zelmora")
+[[ -n "${ZELMORA_PORT:-}" ]] && prepare+=(--port "$ZELMORA_PORT")
+
 echo
-echo "The program folder is ready in $(pwd)/build/zelmora/Programs."
-echo "The test server is not part of this build yet: there is nothing to start."
+output=$("$programs/zelmora-prepare" "${prepare[@]}" "$folder")
+echo "$output"
+address=$(sed -n 's/^address: //p' <<<"$output")
+
+server="$programs/relaybrook"
+if [[ ! -x "$server" ]]; then
+  echo
+  echo "The test server relaybrook is not part of this build yet; once it is, this script runs"
+  echo "  cd $folder && ZELMORA_HOME=$folder $server"
+  echo "and the tests are open at $address"
+  exit 0
+fi
+
+echo
+echo "Open $address in a web browser and register as a new examinee: the four demonstration"
+echo "tests are appointed to everybody. Ctrl+C stops the server."
+cd "$folder"
+exec env ZELMORA_HOME="$folder" "$server"

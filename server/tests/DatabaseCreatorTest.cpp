@@ -13,20 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every row of a query as text, columns joined by "|".
-std::vector<std::string> Rows(soci::session& sql, const std::string& query)
-{
-    std::vector<std::string> rows;
-    const soci::rowset<soci::row> result = sql.prepare << query;
-    for (const soci::row& row : result) {
-        std::string line;
-        for (std::size_t i = 0; i < row.size(); ++i)
-            line += (i ? "|" : "") + db::TextAt(row, i);
-        rows.push_back(line);
-    }
-    return rows;
-}
-
 class DatabaseCreatorTest : public testing::ServerFixture {};
 
 TEST_F(DatabaseCreatorTest, NewDatabaseHoldsExactlyTheDefaultRows)
@@ -35,7 +21,7 @@ TEST_F(DatabaseCreatorTest, NewDatabaseHoldsExactlyTheDefaultRows)
     soci::session& sql = Sql();
     EXPECT_TRUE(fs::exists(folder_.Path() / "data/tsdat.db"));
 
-    EXPECT_EQ(Rows(sql, "SELECT FL_ID,FLNAME,FLTYPE,FLLENGTH,FLSOURCETABLE,FLSOURCEFIELD,FLSOURCEVALUE,FLSOURCEFILTER,"
+    EXPECT_EQ(testing::Rows(sql, "SELECT FL_ID,FLNAME,FLTYPE,FLLENGTH,FLSOURCETABLE,FLSOURCEFIELD,FLSOURCEVALUE,FLSOURCEFILTER,"
                         "FLEMPTYVALUE,FLCAPTION,FLREGSHOW,FLREQUIRED,FLDUBL,FLUNIQUE,FLALLOWCHANGE,"
                         "COALESCE(FLAGS,'null') FROM SystemRegFields ORDER BY FL_ID"),
               (std::vector<std::string>{
@@ -57,21 +43,21 @@ TEST_F(DatabaseCreatorTest, NewDatabaseHoldsExactlyTheDefaultRows)
                   "16|MAIL|0|80||||||e-mail|0|0|0|0|1|null",
                   "17|NOTES|2|0||||||Заметки|0|0|0|0|1|null",
               }));
-    EXPECT_EQ(Rows(sql, "SELECT USDOC_ID,DOCNAME,SYSREC FROM Documents ORDER BY USDOC_ID"),
+    EXPECT_EQ(testing::Rows(sql, "SELECT USDOC_ID,DOCNAME,SYSREC FROM Documents ORDER BY USDOC_ID"),
               (std::vector<std::string>{"1|(НЕТ)|1", "2|Паспорт|0", "3|Военный билет|0", "4|Студенческий билет|0",
                                         "5|Служебное удостоверение|0"}));
-    EXPECT_EQ(Rows(sql, "SELECT GROOP_ID,GRNAME,AUTOREG,COALESCE(NOTES,'null'),SYSREC FROM Groops ORDER BY GROOP_ID"),
+    EXPECT_EQ(testing::Rows(sql, "SELECT GROOP_ID,GRNAME,AUTOREG,COALESCE(NOTES,'null'),SYSREC FROM Groops ORDER BY GROOP_ID"),
               (std::vector<std::string>{"1|(НЕТ)|0|null|1",
                                         "2|по умолчанию|1|Эта группа создана системой автоматически. Вы можете "
                                         "удалить или отредактировать эту группу|0"}));
-    EXPECT_EQ(Rows(sql, "SELECT SYS_ID,APPNAME,APPVERSION FROM Sysinfo"), (std::vector<std::string>{"1|Zelmora|1.8"}));
+    EXPECT_EQ(testing::Rows(sql, "SELECT SYS_ID,APPNAME,APPVERSION FROM Sysinfo"), (std::vector<std::string>{"1|Zelmora|1.8"}));
     for (const char* table : {"Users", "Tests", "Appoint", "Reports"})
-        EXPECT_EQ(Rows(sql, std::string("SELECT COUNT(*) FROM ") + table), std::vector<std::string>{"0"}) << table;
+        EXPECT_EQ(testing::Rows(sql, std::string("SELECT COUNT(*) FROM ") + table), std::vector<std::string>{"0"}) << table;
 
-    EXPECT_EQ(Rows(sql, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%' ORDER BY rowid"),
+    EXPECT_EQ(testing::Rows(sql, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%' ORDER BY rowid"),
               (std::vector<std::string>{"SystemRegFields", "Documents", "Groops", "Users", "Tests", "Appoint",
                                         "Reports", "Sysinfo"}));
-    EXPECT_EQ(Rows(sql, "SELECT name || ' ' || type || ' ' || COALESCE(dflt_value,'-') "
+    EXPECT_EQ(testing::Rows(sql, "SELECT name || ' ' || type || ' ' || COALESCE(dflt_value,'-') "
                         "FROM pragma_table_info('Users')"),
               (std::vector<std::string>{
                   "USER_ID INTEGER -", "DELETED INTEGER 0", "SYSLOGIN VARCHAR(60) -", "SYSPASSWORD VARCHAR(60) -",
@@ -79,7 +65,7 @@ TEST_F(DatabaseCreatorTest, NewDatabaseHoldsExactlyTheDefaultRows)
                   "DOCUMENT INTEGER 1", "DOCSERIES VARCHAR(8) -", "DOCNUMBER VARCHAR(8) -", "DOCDATE VARCHAR(10) -",
                   "DOCORG VARCHAR(50) -", "PHONEHOME VARCHAR(40) -", "PHONEWORK VARCHAR(40) -",
                   "PHONEMOB VARCHAR(40) -", "ADDRES TEXT -", "MAIL VARCHAR(80) -", "NOTES TEXT -"}));
-    EXPECT_EQ(Rows(sql, "SELECT name FROM sqlite_master WHERE type='index' AND name NOT LIKE 'sqlite%' ORDER BY name"),
+    EXPECT_EQ(testing::Rows(sql, "SELECT name FROM sqlite_master WHERE type='index' AND name NOT LIKE 'sqlite%' ORDER BY name"),
               (std::vector<std::string>{"AppointByGroup", "AppointByTest", "AppointByUser", "ReportsByUserTest"}));
     EXPECT_TRUE(Data().RegistrationAllowed());
 }
@@ -88,7 +74,7 @@ TEST_F(DatabaseCreatorTest, ExistingDatabaseIsOpenedUnchanged)
 {
     Sql() << "DELETE FROM Documents WHERE USDOC_ID>1";
     data_.reset();
-    EXPECT_EQ(Rows(Sql(), "SELECT COUNT(*) FROM Documents"), std::vector<std::string>{"1"});
+    EXPECT_EQ(testing::Rows(Sql(), "SELECT COUNT(*) FROM Documents"), std::vector<std::string>{"1"});
 }
 
 TEST_F(DatabaseCreatorTest, AFailureAtAnyStepLeavesNoFileAndNamesTheCause)

@@ -1,5 +1,7 @@
 #include "server/tests/ServerFixture.h"
 
+#include "platform/DatabaseValues.h"
+
 #include <libxml/xmlsave.h>
 
 namespace zelmora::testing {
@@ -14,6 +16,19 @@ std::string NodeXml(const xmlNode* node)
                      static_cast<std::size_t>(xmlBufferLength(buffer)));
     xmlBufferFree(buffer);
     return text;
+}
+
+std::vector<std::string> Rows(soci::session& sql, const std::string& query)
+{
+    std::vector<std::string> rows;
+    const soci::rowset<soci::row> result = sql.prepare << query;
+    for (const soci::row& row : result) {
+        std::string line;
+        for (std::size_t i = 0; i < row.size(); ++i)
+            line += (i ? "|" : "") + db::TextAt(row, i);
+        rows.push_back(line);
+    }
+    return rows;
 }
 
 ServerFixture::ServerFixture()

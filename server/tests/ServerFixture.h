@@ -10,11 +10,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zelmora::testing {
 
 // The markup of a node and everything below it, without formatting.
 std::string NodeXml(const xmlNode* node);
+
+// Every row of a query as text, columns joined by "|".
+std::vector<std::string> Rows(soci::session& sql, const std::string& query);
 
 // A fresh program folder with a data folder; the server's database is created on first use.
 class ServerFixture : public ::testing::Test {

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/Database.h"
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace zelmora {
+
+// A Tests row as the administrator sets it up: the test's folder in the test storage and the
+// profiles it runs with.
+struct TTestRecord {
+    std::string TestName;
+    std::chrono::seconds TestTime{0};  // 0: no time limit
+    int RunCount = 0;                  // 0: unlimited
+    int RLevel = -1;                   // -1 automatic, 0 maximum, 1 medium, 2 minimum
+    bool AutoRun = false;
+    std::string MarkProf;  // file name in data/MarkProfiles
+    std::string ViewProf;  // file name in data/ViewProfiles
+    std::string TestFile;  // folder name in the test storage
+};
+
+// Who an Appoint row lets take a test; the numbers are those the appointment lists keep.
+enum class TAppointKind : int {
+    Everybody = 0,
+    Group = 1,
+    User = 2,
+};
+
+// Refuses a record that names no test or no stored folder, before anything is written:
+// "Не указано имя теста", "Не указан файл теста", "Указанный файл теста отсутствует в хранилище".
+void CheckTest(const TTestRecord& test, const std::filesystem::path& storeFolder);
+
+// Inserts the row and returns its TEST_ID.
+int AddTest(db::Database& database, const TTestRecord& test);
+
+// The TEST_ID of a test that is not deleted and has this name (letter case ignored) and folder.
+std::optional<int> FindTest(db::Database& database, const std::string& testName, const std::string& testFile);
+
+// Appoints a test to everybody, to a group or to a user (`ownerId` is GROOP_ID or USER_ID; it is
+// not read for everybody).
+void AddAppointment(db::Database& database, int testId, TAppointKind kind, int ownerId = 0);
+bool HasAppointment(db::Database& database, int testId, TAppointKind kind, int ownerId = 0);
+
+}  // namespace zelmora
