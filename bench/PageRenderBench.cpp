@@ -1,5 +1,5 @@
 // The server's rendering of a test page with the default style sheet: one question (the sample
-// step page), a list page of 200 questions, and compiling the style sheet, which happens only
+// step page), list pages of 10 to 200 questions, and compiling the style sheet, which happens only
 // when one of its files changes.
 #include "platform/XmlDocument.h"
 #include "profiles/ViewProfile.h"
@@ -49,13 +49,15 @@ void Render(benchmark::State& state, const xml::DocPtr& source)
         benchmark::DoNotOptimize(html.data());
     }
     state.counters["html_bytes"] = static_cast<double>(bytes);
+    state.counters["pages_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                            benchmark::Counter::kIsRate);
 }
 
 void BM_RenderStepPage(benchmark::State& state) { Render(state, SamplePage()); }
 BENCHMARK(BM_RenderStepPage)->Unit(benchmark::kMicrosecond);
 
-void BM_RenderListPageOf200Questions(benchmark::State& state) { Render(state, ListPage(200)); }
-BENCHMARK(BM_RenderListPageOf200Questions)->Unit(benchmark::kMillisecond);
+void BM_RenderListPage(benchmark::State& state) { Render(state, ListPage(static_cast<int>(state.range(0)))); }
+BENCHMARK(BM_RenderListPage)->Arg(10)->Arg(20)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 void BM_CompileStyleSheet(benchmark::State& state)
 {

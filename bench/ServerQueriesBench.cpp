@@ -1,5 +1,5 @@
 // The queries behind the examinee's main page and results page, for a user with 10,000 results
-// of 200 appointed tests, among 500 other users with results of their own.
+// of 100 appointed tests, among 5,000 users with results of their own.
 #include "platform/XmlDocument.h"
 #include "profiles/ViewProfile.h"
 #include "server/DataManager.h"
@@ -18,9 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kTests = 200;
+constexpr int kTests = 100;
 constexpr int kReportsOfUser = 10000;
-constexpr int kOtherUsers = 500;
+constexpr int kOtherUsers = 4999;
 constexpr int kReportsPerOtherUser = 20;
 
 class Library {

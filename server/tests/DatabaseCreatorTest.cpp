@@ -70,6 +70,46 @@ TEST_F(DatabaseCreatorTest, NewDatabaseHoldsExactlyTheDefaultRows)
     EXPECT_TRUE(Data().RegistrationAllowed());
 }
 
+TEST_F(DatabaseCreatorTest, EveryTableHasTheColumnsTheQueriesReadInTheirOrder)
+{
+    struct Case {
+        const char* table;
+        std::vector<std::string> columns;  // name, declared type, default; "*" marks NOT NULL
+    };
+    const Case cases[] = {
+        {"SystemRegFields",
+         {"FL_ID INTEGER -", "FLNAME VARCHAR(20) - *", "FLTYPE INTEGER -", "FLLENGTH INTEGER -", "FLSOURCETABLE TEXT -",
+          "FLSOURCEFIELD TEXT -", "FLSOURCEVALUE TEXT -", "FLSOURCEFILTER TEXT -", "FLEMPTYVALUE TEXT -",
+          "FLCAPTION VARCHAR(30) -", "FLREGSHOW INTEGER 0 *", "FLREQUIRED INTEGER 0 *", "FLDUBL INTEGER 0 *",
+          "FLUNIQUE INTEGER 0 *", "FLALLOWCHANGE INTEGER 0 *", "FLAGS TEXT -"}},
+        {"Documents", {"USDOC_ID INTEGER -", "DOCNAME VARCHAR(40) -", "SYSREC INTEGER 0 *"}},
+        {"Groops",
+         {"GROOP_ID INTEGER -", "GRNAME VARCHAR(100) -", "AUTOREG INTEGER 0 *", "NOTES TEXT -", "SYSREC INTEGER 0 *"}},
+        {"Tests",
+         {"TEST_ID INTEGER -", "DELETED INTEGER 0 *", "TESTNAME VARCHAR(100) -", "TESTTIME INTEGER -",
+          "RUNCOUNT INTEGER -", "RLEVEL INTEGER -", "AUTORUN INTEGER 0 *", "MARKPROF TEXT -", "VIEWPROF TEXT -",
+          "TESTFILE TEXT -"}},
+        {"Appoint",
+         {"APP_ID INTEGER -", "GROOPID INTEGER -", "USERID INTEGER -", "FROMALL INTEGER 0 *", "TESTID INTEGER -"}},
+        {"Reports",
+         {"REP_ID INTEGER -", "BEGDATE VARCHAR(19) -", "USERID INTEGER -", "TESTID INTEGER -", "QUESTCOUNT INTEGER -",
+          "QANSWERED INTEGER -", "SECTCOUNT INTEGER -", "SANSWERED INTEGER -", "TIMESPEND INTEGER -",
+          "MAXRATING INTEGER -", "RATING INTEGER -", "RPERCENT INTEGER -", "MARK TEXT -", "REPFILE TEXT -",
+          "TESTFILE TEXT -", "TESTTIME INTEGER -"}},
+        {"Sysinfo", {"SYS_ID INTEGER -", "APPNAME VARCHAR(20) - *", "APPVERSION VARCHAR(5) - *"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        EXPECT_EQ(Rows(Sql(), std::string("SELECT name || ' ' || type || ' ' || COALESCE(dflt_value,'-') || "
+                                          "CASE WHEN \"notnull\" THEN ' *' ELSE '' END FROM pragma_table_info('") +
+                                  c.table + "')"),
+                  c.columns);
+        // The key numbers rows from 1 in insertion order.
+        EXPECT_EQ(Rows(Sql(), std::string("SELECT pk FROM pragma_table_info('") + c.table + "') WHERE cid=0"),
+                  std::vector<std::string>{"1"});
+    }
+}
+
 TEST_F(DatabaseCreatorTest, ExistingDatabaseIsOpenedUnchanged)
 {
     Sql() << "DELETE FROM Documents WHERE USDOC_ID>1";

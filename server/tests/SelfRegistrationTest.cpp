@@ -1,4 +1,5 @@
 #include "platform/DatabaseValues.h"
+#include "platform/Utf8Text.h"
 #include "server/SelfRegistration.h"
 #include "server/ServerException.h"
 #include "server/tests/ServerFixture.h"
@@ -136,6 +137,76 @@ TEST_F(SelfRegistrationTest, FieldsOffTheFormAreNeitherCheckedNorInserted)
     Sql() << "SELECT GROOP FROM Users WHERE USER_ID=:id", soci::use(id, "id"), soci::into(group);
     EXPECT_EQ(group, 1);
     EXPECT_EQ(inputs.size(), 4u);  // login and the three names
+}
+
+
+TEST_F(SelfRegistrationTest, CraftedValuesAreStoredAndFoundExactlyAsTyped)
+{
+    Sql() << "UPDATE SystemRegFields SET FLREGSHOW=1 WHERE FLNAME='NOTES'";
+    const std::string longNotes = std::string(100000, 'z') + "ё";
+    struct Case {
+        const char* name;
+        std::string login;
+        std::string lastName;
+        std::string lookalike;  // a login that must not find the user
+    };
+    const Case cases[] = {
+        {"quotes", "o'brien\"--", "Д'Артаньян", "o''brien\"--"},
+        {"wildcards", "100%_sure", "%", "100xxsure"},
+        {"only wildcards", "%_", "_", "ab"},
+        {"semicolon and SQL", "x'; DROP TABLE Users;--", "); DELETE FROM Users;", "x"},
+        {"Cyrillic capitals", "ЁЛКА", "ЖЖЖ", "ЕЛКА"},
+        {"backslash and blanks inside", "a\\b  c", "\\", "a\\b c"},
+    };
+    int users = UserCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TRegInput> inputs;
+        const TPostedFields form = With(With(With(GoodForm(), "SYSLOGIN", c.login), "LASTNAME", c.lastName),
+                                        "NOTES", longNotes);
+        const int id = TSelfRegistration(Data()).Register(form, inputs);
+        ASSERT_EQ(UserCount(), ++users);
+        std::string login;
+        std::string lastName;
+        std::string notes;
+        Sql() << "SELECT SYSLOGIN,LASTNAME,NOTES FROM Users WHERE USER_ID=:id", soci::use(id, "id"),
+            soci::into(login), soci::into(lastName), soci::into(notes);
+        EXPECT_EQ(login, c.login);
+        EXPECT_EQ(lastName, c.lastName);
+        EXPECT_EQ(notes, longNotes);
+        EXPECT_EQ(Data().CheckLogin(c.login, "пароль"), id);
+        EXPECT_EQ(Data().CheckLogin(LowerText(c.login), "пароль"), id) << "letter case is ignored";
+        EXPECT_EQ(Data().CheckLogin(c.lookalike, "пароль"), -1);
+        EXPECT_TRUE(Data().ValueExists(c.login, "SYSLOGIN"));
+        EXPECT_FALSE(Data().ValueExists(c.lookalike, "SYSLOGIN"));
+        try {
+            TSelfRegistration(Data()).Register(form, inputs);
+            ADD_FAILURE() << "registered twice";
+        } catch (const EServerException& error) {
+            EXPECT_EQ(error.Text(), "Пользователь с Логин = " + c.login + " уже существует");
+        }
+    }
+}
+
+TEST_F(SelfRegistrationTest, NulInsideAValueNeitherCutsItNorFindsAnotherUser)
+{
+    const int anna = AddUser("anna", "secret");
+    const std::string withNul("anna\0admin", 10);
+    EXPECT_EQ(Data().CheckLogin(withNul, "secret"), -1);
+    EXPECT_EQ(Data().CheckLogin("anna", std::string("secret\0", 7)), -1);
+    EXPECT_FALSE(Data().ValueExists(withNul, "SYSLOGIN"));
+
+    std::vector<TRegInput> inputs;
+    try {
+        const int id = TSelfRegistration(Data()).Register(With(GoodForm(), "SYSLOGIN", withNul), inputs);
+        // Stored, then only as typed.
+        std::string login;
+        Sql() << "SELECT SYSLOGIN FROM Users WHERE USER_ID=:id", soci::use(id, "id"), soci::into(login);
+        EXPECT_EQ(login, withNul);
+    } catch (const EServerException& error) {
+        EXPECT_EQ(error.Code(), "103");
+    }
+    EXPECT_EQ(Data().CheckLogin("anna", "secret"), anna);
 }
 
 }  // namespace
