@@ -25,6 +25,9 @@ void* operator new(std::size_t size)
     return block;
 }
 
+// GCC cannot see that the replaced new above is what this delete pairs with.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* block) noexcept
 {
     if (block == nullptr)
@@ -34,6 +37,7 @@ void operator delete(void* block) noexcept
 }
 
 void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
+#pragma GCC diagnostic pop
 
 namespace {
 

@@ -100,12 +100,12 @@ TEST_F(DatabaseCreatorTest, EveryTableHasTheColumnsTheQueriesReadInTheirOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
-        EXPECT_EQ(Rows(Sql(), std::string("SELECT name || ' ' || type || ' ' || COALESCE(dflt_value,'-') || "
+        EXPECT_EQ(testing::Rows(Sql(), std::string("SELECT name || ' ' || type || ' ' || COALESCE(dflt_value,'-') || "
                                           "CASE WHEN \"notnull\" THEN ' *' ELSE '' END FROM pragma_table_info('") +
                                   c.table + "')"),
                   c.columns);
         // The key numbers rows from 1 in insertion order.
-        EXPECT_EQ(Rows(Sql(), std::string("SELECT pk FROM pragma_table_info('") + c.table + "') WHERE cid=0"),
+        EXPECT_EQ(testing::Rows(Sql(), std::string("SELECT pk FROM pragma_table_info('") + c.table + "') WHERE cid=0"),
                   std::vector<std::string>{"1"});
     }
 }
