@@ -11,7 +11,7 @@
   </xsl:template>
 
   <xsl:template match="results-page" mode="body">
-    <main id="content" class="page">
+    <main id="content" class="page wide">
       <h1>Мои результаты</h1>
       <xsl:choose>
         <xsl:when test="result-list/result">
@@ -63,7 +63,7 @@
       <td class="num" data-label="Время">
         <xsl:call-template name="duration-text"><xsl:with-param name="t" select="$s/test-time/pass"/></xsl:call-template>
       </td>
-      <td data-label="Оценка">
+      <td class="result-mark" data-label="Оценка">
         <xsl:choose>
           <xsl:when test="normalize-space($s/mark)"><xsl:value-of select="$s/mark"/></xsl:when>
           <xsl:otherwise><span class="muted">—</span></xsl:otherwise>
