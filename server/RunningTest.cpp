@@ -189,10 +189,17 @@ xml::DocPtr TRunningTest::BuildPageXml()
 
 std::string TRunningTest::GetHtml()
 {
-    const xml::DocPtr page = BuildPageXml();
-    pageLines_ = modules_.Transformer.Transform(modules_.Settings.StyleFile(), page.get(),
-                                                TTransformProcessor::CachePrefix(testFolder_), xslParams_);
+    pageLines_ = PageRenderer()();
     return pageLines_;
+}
+
+std::function<std::string()> TRunningTest::PageRenderer()
+{
+    auto page = std::make_shared<xml::DocPtr>(BuildPageXml());
+    return [page, &transformer = modules_.Transformer, style = modules_.Settings.StyleFile(),
+            prefix = TTransformProcessor::CachePrefix(testFolder_), params = xslParams_] {
+        return transformer.Transform(style, page->get(), prefix, params);
+    };
 }
 
 void TRunningTest::RecordResult()

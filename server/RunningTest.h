@@ -9,6 +9,7 @@
 #include "server/ServerModules.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,7 +20,8 @@ namespace zelmora {
 // form into answers and page moves, advances the run's clock, renders the test page, and records
 // every run that ends (report file and Reports row) exactly once.
 //
-// Not thread-safe: the server uses each object under its request lock.
+// Not thread-safe: the server uses each object under its request lock; only the job that
+// PageRenderer returns runs outside it.
 class TRunningTest {
 public:
     TRunningTest(int userId, const TServerModules& modules);
@@ -48,6 +50,10 @@ public:
 
     // The HTML of the current test page. Raises when no test has been started.
     std::string GetHtml();
+    // The current test page built now, to be rendered later: the job owns its page document and
+    // copies of the run's style parameters and touches nothing of this object, so it may run
+    // after the request lock is released. Call it once. Raises when no test has been started.
+    std::function<std::string()> PageRenderer();
     // The page document of the current test page, before rendering.
     xml::DocPtr BuildPageXml();
 
