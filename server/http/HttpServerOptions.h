@@ -16,8 +16,9 @@ struct HttpLimits {
     // From a request's first byte to its last, so a client that trickles bytes is cut off.
     std::chrono::milliseconds requestTimeout{30'000};
     std::chrono::milliseconds writeTimeout{60'000};
-    // Connections beyond this are closed as soon as they are accepted.
-    std::size_t maxConnections = 10'000;
+    // Connections beyond this are closed as soon as they are accepted. Room for ten thousand idle
+    // browsers kept alive and the active ones beside them.
+    std::size_t maxConnections = 16'384;
 };
 
 struct HttpServerOptions {
