@@ -1,5 +1,7 @@
 #include "PageForm.h"
 
+#include "server/http/UrlEncoding.h"
+
 #include <optional>
 #include <set>
 #include <vector>
@@ -61,24 +63,6 @@ std::optional<Tag> NextTag(std::string_view html, std::size_t from, const std::v
 
 }  // namespace
 
-std::string FormEncode(std::string_view text)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
-            c == '-' || c == '_' || c == '.' || c == '~') {
-            encoded += c;
-        } else {
-            encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 0x0F];
-        }
-    }
-    return encoded;
-}
-
 bool HasNextButton(std::string_view html) { return html.find(kNextButton) != std::string_view::npos; }
 
 std::string AnswerForm(std::string_view html)
@@ -87,7 +71,7 @@ std::string AnswerForm(std::string_view html)
     const auto add = [&form](std::string_view name, std::string_view value) {
         if (!form.empty())
             form += '&';
-        form += FormEncode(name) + "=" + FormEncode(value);
+        form += http::PercentEncode(name) + "=" + http::PercentEncode(value);
     };
     std::set<std::string> chosen;
     std::size_t from = 0;

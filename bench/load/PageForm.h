@@ -13,7 +13,4 @@ std::string AnswerForm(std::string_view html);
 // Whether the page is one of a running test, with its button to go on.
 bool HasNextButton(std::string_view html);
 
-// Percent-encodes a form name or value: letters, digits and "-_.~" stay, every other byte is "%XX".
-std::string FormEncode(std::string_view text);
-
 }  // namespace zelmora::load

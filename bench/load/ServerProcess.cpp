@@ -1,9 +1,9 @@
 #include "ServerProcess.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,40 +14,27 @@
 
 namespace zelmora::load {
 
-namespace {
+namespace net = boost::asio;
+using net::ip::tcp;
 
-sockaddr_in Loopback(unsigned short port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
+namespace {
 
 bool Accepts(unsigned short port)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in address = Loopback(port);
-    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return connected;
+    net::io_context context;
+    tcp::socket socket(context);
+    boost::system::error_code error;
+    socket.connect({net::ip::address_v4::loopback(), port}, error);
+    return !error;
 }
 
 }  // namespace
 
 unsigned short FreeLoopbackPort()
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = Loopback(0);
-    socklen_t size = sizeof address;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-        ::close(fd);
-        throw std::runtime_error("cannot find a free port");
-    }
-    ::close(fd);
-    return ntohs(address.sin_port);
+    net::io_context context;
+    const tcp::acceptor acceptor(context, {net::ip::address_v4::loopback(), 0});
+    return acceptor.local_endpoint().port();
 }
 
 ServerProcess::ServerProcess(const std::filesystem::path& executable, const std::filesystem::path& home,
