@@ -10,6 +10,7 @@
 #include "server/http/RequestContext.h"
 
 #include <array>
+#include <memory>
 #include <ostream>
 #include <utility>
 
@@ -150,9 +151,22 @@ TPageBuilder& TAboutFrm::Pages()
     return *pages_;
 }
 
-void TAboutFrm::SetPage(http::RequestContext& context, const xml::DocPtr& page)
+void TAboutFrm::SetPage(http::RequestContext& context, xml::DocPtr page)
 {
-    context.Response().SetBody(Pages().Render(page.get()));
+    TPageBuilder& pages = Pages();
+    auto held = std::make_shared<xml::DocPtr>(std::move(page));
+    RenderAfterUnlock(context, [&pages, held] { return pages.Render(held->get()); });
+}
+
+void TAboutFrm::RenderAfterUnlock(http::RequestContext& context, std::function<std::string()> render)
+{
+    context.Response().CompleteAfterUnlock([this, render = std::move(render)](http::HttpResponse& response) {
+        try {
+            response.SetBody(render());
+        } catch (const std::exception& error) {
+            response.SetBody(RenderErrorPage(error));
+        }
+    });
 }
 
 }  // namespace zelmora

@@ -8,6 +8,7 @@
 #include "server/http/StaticFiles.h"
 
 #include <exception>
+#include <functional>
 #include <iosfwd>
 #include <mutex>
 #include <optional>
@@ -25,7 +26,8 @@ class RequestContext;
 // error page, and ticks the running tests once a second.
 //
 // The HTTP front calls every member under RequestLock, so requests and ticks are served one at a
-// time and nothing here needs a lock of its own.
+// time and nothing here needs a lock of its own. Pages are built under the lock and rendered after
+// it (RenderAfterUnlock): the rendering reads only the page document and the long-lived modules.
 class TAboutFrm : public http::RequestHandler {
 public:
     // `log` takes the failures that no page can show (a tick that cannot record its run).
@@ -78,7 +80,10 @@ private:
 
     TDataManager& Data();
     TPageBuilder& Pages();
-    void SetPage(http::RequestContext& context, const xml::DocPtr& page);
+    void SetPage(http::RequestContext& context, xml::DocPtr page);
+    // The body is `render`'s HTML, made once the request lock is released; a failure shows the
+    // error page as one under the lock does.
+    void RenderAfterUnlock(http::RequestContext& context, std::function<std::string()> render);
 
     const TSettingsManager& settings_;
     const TErrorManager& errors_;

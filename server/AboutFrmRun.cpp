@@ -51,12 +51,21 @@ void TAboutFrm::TestView(http::RequestContext& context)
     TSessionLine* line = LineOrRedirect(context, "/index");
     if (line == nullptr)
         return;
+    // Also a test never started: the login page sends a bound session on to its main page.
+    std::function<std::string()> render;
     try {
-        context.Response().SetBody(line->Test->GetHtml());
+        render = line->Test->PageRenderer();
     } catch (const std::exception&) {
-        // Also a test never started: the login page sends a bound session on to its main page.
         context.Response().Redirect("/index");
+        return;
     }
+    context.Response().CompleteAfterUnlock([render = std::move(render)](http::HttpResponse& response) {
+        try {
+            response.SetBody(render());
+        } catch (const std::exception&) {
+            response.Redirect("/index");
+        }
+    });
 }
 
 void TAboutFrm::ResumeTest(http::RequestContext& context)

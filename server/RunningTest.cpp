@@ -169,30 +169,49 @@ void TRunningTest::RecordIfEnded(Operation operation)
         RecordResult();
 }
 
-xml::DocPtr TRunningTest::BuildPageXml()
+TRunningTest::TPageParts TRunningTest::PageParts()
 {
     if (doc_->Page.empty())
         throw Error("cannot show the test page of user '" + std::to_string(userId_) + "': no test started");
-    const xml::DocPtr testOut = xml::ParseMemory(JoinLines(doc_->Page), "test-out");
-    const xmlNode* source = xmlDocGetRootElement(testOut.get());
-    MarkAnswerInputs(source->children, answerCode_);
-
-    xml::DocPtr page = TTransformProcessor::NewPage();
-    xmlNode* testPage = xml::AddElement(xmlDocGetRootElement(page.get()), "test-page");
-    xml::SetAttribute(testPage, "test-mode", xml::Attribute(source, "mode").value_or(""));
+    TPageParts parts;
+    parts.lines = doc_->Page;
+    parts.answerCode = answerCode_;
+    parts.page = TTransformProcessor::NewPage();
+    xmlNode* testPage = xml::AddElement(xmlDocGetRootElement(parts.page.get()), "test-page");
     modules_.Data.AddUserNode(testPage, userId_);
     xml::SetAttribute(xml::AddElement(testPage, "test", testName_), "id", std::to_string(testId_));
+    return parts;
+}
+
+xml::DocPtr TRunningTest::AssemblePage(TPageParts parts)
+{
+    const xml::DocPtr testOut = xml::ParseMemory(JoinLines(parts.lines), "test-out");
+    const xmlNode* source = xmlDocGetRootElement(testOut.get());
+    MarkAnswerInputs(source->children, parts.answerCode);
+
+    xmlNode* testPage = xml::FirstChildElement(xmlDocGetRootElement(parts.page.get()), "test-page");
+    xml::SetAttribute(testPage, "test-mode", xml::Attribute(source, "mode").value_or(""));
     for (const xmlNode* child = source->children; child != nullptr; child = child->next)
         ImportNode(child, testPage);
-    return page;
+    return std::move(parts.page);
 }
+
+xml::DocPtr TRunningTest::BuildPageXml() { return AssemblePage(PageParts()); }
 
 std::string TRunningTest::GetHtml()
 {
-    const xml::DocPtr page = BuildPageXml();
-    pageLines_ = modules_.Transformer.Transform(modules_.Settings.StyleFile(), page.get(),
-                                                TTransformProcessor::CachePrefix(testFolder_), xslParams_);
+    pageLines_ = PageRenderer()();
     return pageLines_;
+}
+
+std::function<std::string()> TRunningTest::PageRenderer()
+{
+    auto parts = std::make_shared<TPageParts>(PageParts());
+    return [parts, &transformer = modules_.Transformer, style = modules_.Settings.StyleFile(),
+            prefix = TTransformProcessor::CachePrefix(testFolder_), params = xslParams_] {
+        const xml::DocPtr page = AssemblePage(std::move(*parts));
+        return transformer.Transform(style, page.get(), prefix, params);
+    };
 }
 
 void TRunningTest::RecordResult()

@@ -9,9 +9,11 @@
 #include "server/ServerModules.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zelmora {
 
@@ -19,7 +21,8 @@ namespace zelmora {
 // form into answers and page moves, advances the run's clock, renders the test page, and records
 // every run that ends (report file and Reports row) exactly once.
 //
-// Not thread-safe: the server uses each object under its request lock.
+// Not thread-safe: the server uses each object under its request lock; only the job that
+// PageRenderer returns runs outside it.
 class TRunningTest {
 public:
     TRunningTest(int userId, const TServerModules& modules);
@@ -48,6 +51,11 @@ public:
 
     // The HTML of the current test page. Raises when no test has been started.
     std::string GetHtml();
+    // The current test page taken now, to be assembled and rendered later: the job owns a copy of
+    // the page's lines, its user and test elements and the run's style parameters and touches
+    // nothing of this object, so it may run after the request lock is released. Call it once.
+    // Raises when no test has been started.
+    std::function<std::string()> PageRenderer();
     // The page document of the current test page, before rendering.
     xml::DocPtr BuildPageXml();
 
@@ -74,6 +82,17 @@ public:
     const TTestDoc& Doc() const { return *doc_; }
 
 private:
+    // What the test page is made of, taken from the run (and the user's row) under the lock.
+    struct TPageParts {
+        std::vector<std::string> lines;
+        std::string answerCode;
+        // `tc-out` with `test-page` holding `user` and `test` so far.
+        xml::DocPtr page;
+    };
+    TPageParts PageParts();
+    // Parses the lines, marks their inputs with the answer code and adds them to the page.
+    static xml::DocPtr AssemblePage(TPageParts parts);
+
     // Runs an operation of the document and records the run when the operation ended it.
     template <typename Operation>
     void RecordIfEnded(Operation operation);

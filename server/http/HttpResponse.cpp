@@ -57,4 +57,13 @@ void HttpResponse::SendFile(std::filesystem::path file)
     file_ = std::move(file);
 }
 
+void HttpResponse::Complete()
+{
+    if (!completion_)
+        return;
+    const Completion completion = std::move(completion_);
+    completion_ = nullptr;
+    completion(*this);
+}
+
 }  // namespace zelmora::http

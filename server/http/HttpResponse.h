@@ -4,6 +4,7 @@
 #include "server/http/UrlEncoding.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,11 +44,22 @@ public:
     void SendFile(std::filesystem::path file);
     const std::optional<std::filesystem::path>& File() const { return file_; }
 
+    // The last step of an answer, run after the request lock is released: rendering a page whose
+    // document was built under the lock. It must touch nothing that the lock guards; it sets the
+    // body, or whatever its failure calls for (an error page, a redirect). What it throws becomes
+    // a bare "500 Internal Server Error". A later call replaces an earlier one.
+    using Completion = std::function<void(HttpResponse&)>;
+    void CompleteAfterUnlock(Completion completion) { completion_ = std::move(completion); }
+    bool HasCompletion() const { return static_cast<bool>(completion_); }
+    // Runs the pending completion, if any, once.
+    void Complete();
+
 private:
     int status_ = 200;
     FieldList headers_;
     std::string body_;
     std::optional<std::filesystem::path> file_;
+    Completion completion_;
 };
 
 }  // namespace zelmora::http

@@ -10,7 +10,8 @@ namespace zelmora::http {
 
 // The test server's HTTP front: one io_context run by a small fixed pool of threads, so that
 // thousands of idle kept-alive connections cost no thread each. Every request, every tick and
-// every ended session reaches the handler under its RequestLock, one at a time.
+// every ended session reaches the handler under its RequestLock, one at a time; the pages'
+// rendering runs after it, in parallel.
 //
 //   MyCommands commands;                      // a RequestHandler
 //   HttpServer server(commands, options);

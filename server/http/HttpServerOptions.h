@@ -16,16 +16,17 @@ struct HttpLimits {
     // From a request's first byte to its last, so a client that trickles bytes is cut off.
     std::chrono::milliseconds requestTimeout{30'000};
     std::chrono::milliseconds writeTimeout{60'000};
-    // Connections beyond this are closed as soon as they are accepted.
-    std::size_t maxConnections = 10'000;
+    // Connections beyond this are closed as soon as they are accepted. Room for ten thousand idle
+    // browsers kept alive and the active ones beside them.
+    std::size_t maxConnections = 16'384;
 };
 
 struct HttpServerOptions {
     std::string address = "0.0.0.0";
     // 0 asks the system for a free port (tests); HttpServer::Port tells which.
     unsigned short port = 80;
-    // Threads running the connections; 0 means one per processor, at most four. Requests are
-    // served one at a time anyway: the threads only keep reading and writing going meanwhile.
+    // Threads running the connections; 0 means one per processor, at most four. Requests reach
+    // the handler one at a time; the threads keep reading, writing and rendering going meanwhile.
     unsigned threads = 0;
     // Idle time after which an HTTP session expires; zero or less: never.
     std::chrono::seconds sessionTimeout{3600};

@@ -19,7 +19,9 @@ public:
 
     // Answers one GET, POST or HEAD request (for HEAD the body is dropped on sending, its length
     // kept). The response starts as status 200 with no headers and an empty body. An exception
-    // that leaves the handler becomes a bare "500 Internal Server Error".
+    // that leaves the handler becomes a bare "500 Internal Server Error". Work that needs none of
+    // the guarded state (rendering a page document already built) may be left to the response's
+    // completion, which runs after the lock is released (HttpResponse::CompleteAfterUnlock).
     virtual void HandleRequest(RequestContext& context) = 0;
 
     // Called once a second. An exception is swallowed and the next tick comes all the same.

@@ -13,23 +13,33 @@ RequestProcessor::RequestProcessor(RequestHandler& handler, std::chrono::seconds
 
 HttpResponse RequestProcessor::Process(const HttpRequest& request)
 {
-    std::lock_guard lock(handler_.RequestLock());
-    try {
-        SessionStore::Resolution session =
-            sessions_.Resolve(request.CookieValues(kSessionCookie), Clock::Instance().Now());
-        EndSessions(session.ended);
-        HttpResponse response;
-        RequestContext context(request, response, sessions_, std::move(session.id));
+    HttpResponse response;
+    std::string sessionId;
+    {
+        std::lock_guard lock(handler_.RequestLock());
         try {
-            handler_.HandleRequest(context);
+            SessionStore::Resolution session =
+                sessions_.Resolve(request.CookieValues(kSessionCookie), Clock::Instance().Now());
+            EndSessions(session.ended);
+            RequestContext context(request, response, sessions_, std::move(session.id));
+            try {
+                handler_.HandleRequest(context);
+            } catch (...) {
+                response = HttpResponse::Plain(500, "Internal Server Error");
+            }
+            sessionId = context.SessionId();
         } catch (...) {
-            response = HttpResponse::Plain(500, "Internal Server Error");
+            return HttpResponse::Plain(500, "Internal Server Error");
         }
-        response.SetHeader("Set-Cookie", SessionCookie(context.SessionId()));
-        return response;
-    } catch (...) {
-        return HttpResponse::Plain(500, "Internal Server Error");
     }
+    // Rendering runs here, on this thread, while other requests are served.
+    try {
+        response.Complete();
+    } catch (...) {
+        response = HttpResponse::Plain(500, "Internal Server Error");
+    }
+    response.SetHeader("Set-Cookie", SessionCookie(sessionId));
+    return response;
 }
 
 void RequestProcessor::Tick()

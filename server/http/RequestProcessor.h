@@ -13,7 +13,8 @@
 namespace zelmora::http {
 
 // Serves one decoded request under the handler's lock: finds or starts its HTTP session, lets the
-// handler answer, and puts the session cookie on the answer. Also the once-a-second work. Free of
+// handler answer, then, with the lock released, runs the answer's completion (the rendering of its
+// page), and puts the session cookie on the answer. Also the once-a-second work. Free of
 // sockets, so the whole road of a request can be tested without a network.
 class RequestProcessor {
 public:
@@ -21,7 +22,7 @@ public:
 
     RequestProcessor(RequestHandler& handler, std::chrono::seconds sessionTimeout, std::size_t sessionCapacity);
 
-    // Never throws: a failure of the handler, or of the session store, is a bare 500.
+    // Never throws: a failure of the handler, of its completion or of the session store is a bare 500.
     HttpResponse Process(const HttpRequest& request);
 
     // Drops the expired sessions, telling the handler of each, then ticks the handler; each

@@ -11,6 +11,10 @@ namespace zelmora::http {
 // never in a path. A "%" that is not followed by two hex digits stays as it is.
 std::string PercentDecode(std::string_view text, bool plusAsBlank);
 
+// Percent-encodes a name or value of a query or form: ASCII letters, digits and "-_.~" stay, every
+// other byte becomes "%XX" (upper-case hexadecimal). PercentDecode undoes it.
+std::string PercentEncode(std::string_view text);
+
 // Decoded request text made safe for pages and the database: every byte that does not start a
 // valid UTF-8 sequence, and every control character except tab, line feed and carriage return,
 // becomes U+FFFD.

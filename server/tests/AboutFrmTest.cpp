@@ -6,6 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <thread>
+#include <vector>
 
 namespace zelmora {
 namespace {
@@ -252,6 +255,58 @@ TEST_F(AboutFrmTest, RunToTheEndIsRecordedOnceAndShownInTheResults)
     browser.Post("/testinput", {{"CMD/NEXT", "1"}});
     EXPECT_EQ(ReportCount(userId_), 1) << "an ended run is not recorded again";
     EXPECT_EQ(PageKind(browser.Get("/results")), "results-page");
+}
+
+// Pages are rendered in parallel once the request lock is released: each examinee must still get
+// the page of his own run (its answer code, so that his answers count) and every run one record.
+TEST_F(AboutFrmTest, ExamineesAtOnceGetTheirOwnPagesAndEveryRunIsRecordedOnce)
+{
+    constexpr int kExaminees = 6;
+    constexpr int kRuns = 3;
+    std::vector<int> users;
+    for (int i = 0; i < kExaminees; ++i)
+        users.push_back(AddExaminee("examinee" + std::to_string(i), testId_));
+
+    std::vector<std::string> failures(kExaminees);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kExaminees; ++i) {
+        threads.emplace_back([this, i, &failures] {
+            static const std::regex kFirstChoice(R"re(name="(ANSW/\d+/\d+)" value="(\d+)")re");
+            try {
+                Browser browser = NewBrowser();
+                LogIn(browser, "examinee" + std::to_string(i));
+                for (int run = 0; run < kRuns; ++run) {
+                    browser.Get("/runtest?id=" + std::to_string(testId_));
+                    int pages = 0;
+                    for (TestResponse view = browser.Get("/testview"); view.body.find("Тест окончен") == std::string::npos;
+                         view = browser.Get("/testview")) {
+                        if (PageKind(view) != "test-page" || ++pages > 10)
+                            throw std::runtime_error("run " + std::to_string(run) + " went astray: " + view.body);
+                        http::FieldList form;
+                        std::smatch choice;
+                        if (std::regex_search(view.body, choice, kFirstChoice))
+                            form.emplace_back(choice[1].str(), choice[2].str());
+                        form.emplace_back("CMD/NEXT", "1");
+                        browser.Post("/testinput", form);
+                    }
+                }
+            } catch (const std::exception& error) {
+                failures[i] = error.what();
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+
+    for (int i = 0; i < kExaminees; ++i) {
+        EXPECT_EQ(failures[i], "") << "examinee " << i;
+        int runs = 0;
+        int leastAnswered = 0;
+        Sql() << "SELECT COUNT(*),MIN(QANSWERED) FROM Reports WHERE USERID=:u", soci::use(users[i], "u"),
+            soci::into(runs), soci::into(leastAnswered);
+        EXPECT_EQ(runs, kRuns) << "examinee " << i;
+        EXPECT_EQ(leastAnswered, 2) << "examinee " << i;
+    }
 }
 
 TEST_F(AboutFrmTest, ReportPageShowsOnlyTheUsersOwnResults)

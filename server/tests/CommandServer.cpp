@@ -1,6 +1,7 @@
 #include "server/tests/CommandServer.h"
 
-#include <cctype>
+#include "server/http/UrlEncoding.h"
+
 #include <regex>
 
 namespace zelmora::testing {
@@ -11,30 +12,13 @@ namespace {
 
 constexpr const char* kPassword = "secret";
 
-std::string FormEncode(std::string_view text)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) != 0 || c == '-' || c == '_' || c == '.') {
-            encoded += c;
-        } else {
-            encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 0x0F];
-        }
-    }
-    return encoded;
-}
-
 }  // namespace
 
 TestResponse Browser::Post(std::string_view target, const http::FieldList& fields)
 {
     std::string body;
     for (const auto& [name, value] : fields)
-        body += (body.empty() ? "" : "&") + FormEncode(name) + "=" + FormEncode(value);
+        body += (body.empty() ? "" : "&") + http::PercentEncode(name) + "=" + http::PercentEncode(value);
     return Send("POST", target, std::move(body));
 }
 

@@ -1,5 +1,7 @@
 #include "server/http/HttpRequest.h"
 
+#include "server/http/UrlEncoding.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -58,6 +60,15 @@ TEST(HttpRequestTest, QueryAndFormFieldsKeepTheOrderSentAndDecode)
     EXPECT_EQ(request.FieldValue("A"), "1");
     EXPECT_EQ(request.FieldValue("answ/1/2"), "x y");
     EXPECT_EQ(request.FieldValue("missing"), std::nullopt);
+}
+
+TEST(HttpRequestTest, PercentEncodedFieldsComeBackByteForByte)
+{
+    std::string everyByte;
+    for (int byte = 0; byte < 256; ++byte)
+        everyByte += static_cast<char>(byte);
+    EXPECT_EQ(PercentDecode(PercentEncode(everyByte), true), everyByte);
+    EXPECT_EQ(PercentEncode("ANSW/12345/3 a+b=&~Ж"), "ANSW%2F12345%2F3%20a%2Bb%3D%26~%D0%96");
 }
 
 TEST(HttpRequestTest, OnlyUrlEncodedBodiesAddFields)

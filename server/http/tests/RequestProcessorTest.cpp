@@ -26,6 +26,17 @@ HttpRequest WithSession(const std::string& id)
     return HttpRequest::FromWire("GET", "/", {{"Cookie", "ZelmoraSession=" + id}}, {});
 }
 
+// Whether another thread could take the handler's lock just now.
+bool LockIsFree(std::recursive_mutex& lock)
+{
+    return std::async(std::launch::async, [&] {
+        const bool got = lock.try_lock();
+        if (got)
+            lock.unlock();
+        return got;
+    }).get();
+}
+
 class RequestProcessorTest : public ::testing::Test {
 protected:
     zelmora::testing::ScopedFixedClock clock_{{2024, 5, 6, 10, 0, 0}};
@@ -50,16 +61,48 @@ TEST_F(RequestProcessorTest, EveryAnswerCarriesTheSessionCookieOfItsRequest)
 TEST_F(RequestProcessorTest, TheHandlerRunsUnderItsLock)
 {
     bool lockedMeanwhile = false;
-    handler_.answer = [&](RequestContext&) {
-        lockedMeanwhile = !std::async(std::launch::async, [&] {
-                               const bool got = handler_.lock.try_lock();
-                               if (got)
-                                   handler_.lock.unlock();
-                               return got;
-                           }).get();
-    };
+    handler_.answer = [&](RequestContext&) { lockedMeanwhile = !LockIsFree(handler_.lock); };
     processor_.Process(HttpRequest::FromWire("GET", "/", {}, {}));
     EXPECT_TRUE(lockedMeanwhile);
+}
+
+TEST_F(RequestProcessorTest, TheCompletionRunsAfterTheLockWithTheHandlersAnswer)
+{
+    bool lockFreeMeanwhile = false;
+    std::string idSeen;
+    handler_.answer = [&](RequestContext& context) {
+        idSeen = context.RenewSessionId();
+        context.Response().SetStatus(404);
+        context.Response().CompleteAfterUnlock([&](HttpResponse& response) {
+            lockFreeMeanwhile = LockIsFree(handler_.lock);
+            response.SetBody("page of status " + std::to_string(response.Status()));
+        });
+    };
+    const HttpResponse response = processor_.Process(HttpRequest::FromWire("GET", "/", {}, {}));
+    EXPECT_TRUE(lockFreeMeanwhile);
+    EXPECT_EQ(response.Body(), "page of status 404");
+    EXPECT_FALSE(response.HasCompletion());
+    // The cookie is that of the session as the handler left it.
+    EXPECT_EQ(CookieId(response), idSeen);
+}
+
+TEST_F(RequestProcessorTest, AFailingCompletionGivesABare500AndAFailingHandlersCompletionNeverRuns)
+{
+    handler_.answer = [](RequestContext& context) {
+        context.Response().CompleteAfterUnlock([](HttpResponse&) { throw std::runtime_error("no style"); });
+    };
+    const HttpResponse failed = processor_.Process(HttpRequest::FromWire("GET", "/", {}, {}));
+    EXPECT_EQ(failed.Status(), 500);
+    EXPECT_EQ(failed.Body(), "500 Internal Server Error\n");
+    EXPECT_TRUE(failed.HeaderValue("Set-Cookie"));
+
+    bool ran = false;
+    handler_.answer = [&](RequestContext& context) {
+        context.Response().CompleteAfterUnlock([&](HttpResponse&) { ran = true; });
+        throw 42;
+    };
+    EXPECT_EQ(processor_.Process(HttpRequest::FromWire("GET", "/", {}, {})).Status(), 500);
+    EXPECT_FALSE(ran);
 }
 
 TEST_F(RequestProcessorTest, ARenewedIdReplacesTheOldOneInTheCookie)

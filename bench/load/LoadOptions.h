@@ -1,0 +1,30 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zelmora::load {
+
+// The load run's arguments; every one has a default, so a bare `zelmora-load` runs the whole plan.
+struct LoadOptions {
+    // The relaybrook executable and the assembled tree whose styles and schemas the run copies.
+    std::filesystem::path server;
+    std::filesystem::path stage;
+    // One phase per count, one after another on the same program folder and server.
+    std::vector<int> examinees{100, 1000};
+    int idleConnections = 10'000;
+    std::string serverCpus = "0,1";
+    std::vector<int> clientCpus;
+    int clientThreads = 2;
+    // No phase runs longer than this, whatever the server does.
+    std::chrono::seconds phaseLimit{300};
+    bool keepFolder = false;
+
+    // Raises std::invalid_argument with the usage text on a bad argument.
+    static LoadOptions Parse(int argc, char** argv);
+    static const char* Usage();
+};
+
+}  // namespace zelmora::load

@@ -1,0 +1,98 @@
+#include "ServerProcess.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace zelmora::load {
+
+namespace net = boost::asio;
+using net::ip::tcp;
+
+namespace {
+
+bool Accepts(unsigned short port)
+{
+    net::io_context context;
+    tcp::socket socket(context);
+    boost::system::error_code error;
+    socket.connect({net::ip::address_v4::loopback(), port}, error);
+    return !error;
+}
+
+}  // namespace
+
+unsigned short FreeLoopbackPort()
+{
+    net::io_context context;
+    const tcp::acceptor acceptor(context, {net::ip::address_v4::loopback(), 0});
+    return acceptor.local_endpoint().port();
+}
+
+ServerProcess::ServerProcess(const std::filesystem::path& executable, const std::filesystem::path& home,
+                             const std::string& cpus, unsigned short port)
+{
+    pid_ = ::fork();
+    if (pid_ < 0)
+        throw std::runtime_error("cannot start the server");
+    if (pid_ == 0) {
+        ::setenv("ZELMORA_HOME", home.c_str(), 1);
+        ::execlp("taskset", "taskset", "-c", cpus.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!Accepts(port)) {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            throw std::runtime_error("the server ended at start with status " + std::to_string(status));
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            Stop();
+            throw std::runtime_error("the server does not listen on port " + std::to_string(port));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+ServerProcess::~ServerProcess() { Stop(); }
+
+std::size_t ServerProcess::PeakMemoryKiB() const
+{
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmHWM:"))
+            return std::stoul(line.substr(6));
+    }
+    return 0;
+}
+
+int ServerProcess::Stop()
+{
+    if (pid_ <= 0)
+        return -1;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (::waitpid(pid_, &status, WNOHANG) != pid_) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    pid_ = -1;
+    return status;
+}
+
+}  // namespace zelmora::load
