@@ -8,7 +8,8 @@ if(TARGET relaybrook)
     ${CMAKE_CURRENT_LIST_DIR}/load/PageForm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/load/SchoolFolder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/load/ServerProcess.cpp)
-  target_compile_options(zelmora-load PRIVATE -fcoroutines)
+  # Asio allocates coroutine frames with its own operator new; GCC 12 takes the pairing for a mismatch.
+  target_compile_options(zelmora-load PRIVATE -fcoroutines -Wno-mismatched-new-delete)
   target_link_libraries(zelmora-load PRIVATE zelmora_server)
   target_compile_definitions(zelmora-load PRIVATE ZELMORA_STAGE_DIR="${ZELMORA_STAGE_DIR}")
   set_target_properties(zelmora-load PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
