@@ -6,19 +6,47 @@ std::string WithCrLfLineEnds(std::string_view text)
 {
     std::string result;
     result.reserve(text.size() + text.size() / 32 + 2);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            result += "\r\n";
-        } else {
-            result += c;
+    CrLfLineWriter writer(result);
+    writer.Append(text);
+    writer.Finish();
+    return result;
+}
+
+void CrLfLineWriter::Append(std::string_view text)
+{
+    const char* next = text.data();
+    const char* const end = next + text.size();
+    if (afterCr_ && next != end && *next == '\n') {
+        ++next;
+        afterCr_ = false;
+    }
+    while (next != end) {
+        const char* stop = next;
+        while (stop != end && *stop != '\r' && *stop != '\n')
+            ++stop;
+        out_.append(next, stop);
+        if (stop == end) {
+            lineOpen_ = true;
+            afterCr_ = false;
+            return;
+        }
+        out_ += "\r\n";
+        lineOpen_ = false;
+        afterCr_ = *stop == '\r';
+        next = stop + 1;
+        if (afterCr_ && next != end && *next == '\n') {
+            ++next;
+            afterCr_ = false;
         }
     }
-    if (!text.empty() && text.back() != '\n' && text.back() != '\r')
-        result += "\r\n";
-    return result;
+}
+
+void CrLfLineWriter::Finish()
+{
+    if (lineOpen_)
+        out_ += "\r\n";
+    lineOpen_ = false;
+    afterCr_ = false;
 }
 
 }  // namespace zelmora

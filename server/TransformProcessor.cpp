@@ -54,6 +54,17 @@ int AllowStyleFolderOnly(xsltSecurityPrefs*, xsltTransformContext* context, cons
     return !error && IsInside(file, *static_cast<const fs::path*>(context->_private)) ? 1 : 0;
 }
 
+// The output callback of the serialiser; a failure to grow the body stops the serialiser.
+int WriteLines(void* lines, const char* buffer, int size)
+{
+    try {
+        static_cast<CrLfLineWriter*>(lines)->Append(std::string_view(buffer, static_cast<std::size_t>(size)));
+        return size;
+    } catch (...) {
+        return -1;
+    }
+}
+
 void SetText(xmlChar*& field, const char* value)
 {
     xmlFree(field);
@@ -105,19 +116,49 @@ xml::DocPtr TTransformProcessor::NewPage()
 
 std::shared_ptr<xsltStylesheet> TTransformProcessor::CompiledStyle(const fs::path& styleFile)
 {
+    return CurrentSheet(styleFile).style;
+}
+
+TTransformProcessor::Sheet TTransformProcessor::CurrentSheet(const fs::path& styleFile)
+{
+    // Edits of a style folder show at once through the watch; a second bounds how long a change
+    // the watch cannot see (a network folder, a full event queue) goes unnoticed.
+    constexpr auto kRecheckAfter = std::chrono::seconds(1);
     std::error_code error;
-    if (!fs::is_regular_file(styleFile, error))
-        throw Error(kStyleNotFound);
     const fs::path key = fs::absolute(styleFile, error).lexically_normal();
+    const auto now = std::chrono::steady_clock::now();
     std::lock_guard lock(mutex_);
+    if (watch_.TakeChanges()) {
+        for (auto& [file, entry] : styles_)
+            entry.checked = {};
+    }
     auto known = styles_.find(key);
-    if (known != styles_.end() && Unchanged(known->second.files))
-        return known->second.style;
+    if (known != styles_.end() && now - known->second.checked < kRecheckAfter)
+        return known->second.sheet;
+
+    if (!fs::is_regular_file(key, error))
+        throw Error(kStyleNotFound);
+    if (known != styles_.end() && Unchanged(known->second.files)) {
+        known->second.checked = now;
+        WatchFolders(known->second.files);
+        return known->second.sheet;
+    }
+    // Watched before compiling, so that an edit while the files are read is seen next time.
+    watch_.Add(key.parent_path());
     CompiledEntry entry;
-    entry.style = Compile(key);
-    entry.files = StampsOf(*entry.style);
+    entry.sheet.style = Compile(key);
+    entry.sheet.folder = std::make_shared<const fs::path>(fs::weakly_canonical(key, error).parent_path());
+    entry.files = StampsOf(*entry.sheet.style);
+    entry.checked = now;
+    WatchFolders(entry.files);
     styles_[key] = entry;
-    return entry.style;
+    return entry.sheet;
+}
+
+void TTransformProcessor::WatchFolders(const std::vector<FileStamp>& files)
+{
+    for (const FileStamp& file : files)
+        watch_.Add(file.file.parent_path());
 }
 
 std::shared_ptr<xsltStylesheet> TTransformProcessor::Compile(const fs::path& styleFile)
@@ -184,15 +225,14 @@ bool TTransformProcessor::Unchanged(const std::vector<FileStamp>& files)
 
 std::string TTransformProcessor::ApplyStyle(const fs::path& styleFile, xmlDoc* page, const TXslParams& params)
 {
-    const std::shared_ptr<xsltStylesheet> style = CompiledStyle(styleFile);
-    std::error_code error;
-    const fs::path styleFolder = fs::weakly_canonical(fs::absolute(styleFile, error), error).parent_path();
+    const Sheet sheet = CurrentSheet(styleFile);
+    xsltStylesheet* const style = sheet.style.get();
 
     xml::ErrorCapture errors;
-    std::unique_ptr<xsltTransformContext, TransformContextDeleter> context(xsltNewTransformContext(style.get(), page));
+    std::unique_ptr<xsltTransformContext, TransformContextDeleter> context(xsltNewTransformContext(style, page));
     if (!context)
         throw Error(kCannotApply);
-    context->_private = const_cast<fs::path*>(&styleFolder);
+    context->_private = const_cast<fs::path*>(sheet.folder.get());
     xsltSetCtxtSecurityPrefs(security_, context.get());
     // Documents that the sheet reads are parsed like every outside file: no network, no entities.
     xsltSetCtxtParseOptions(context.get(), XML_PARSE_NONET | XML_PARSE_NOCDATA);
@@ -208,10 +248,10 @@ std::string TTransformProcessor::ApplyStyle(const fs::path& styleFile, xmlDoc* p
     if (xsltQuoteUserParams(context.get(), pairs.data()) != 0)
         throw Error(kCannotApply);
 
-    xml::DocPtr result(xsltApplyStylesheetUser(style.get(), page, nullptr, nullptr, nullptr, context.get()));
+    xml::DocPtr result(xsltApplyStylesheetUser(style, page, nullptr, nullptr, nullptr, context.get()));
     if (!result || context->state != XSLT_STATE_OK)
         throw Error(kCannotApply);
-    return GetHtml(result.get(), style.get());
+    return GetHtml(result.get(), style);
 }
 
 std::string TTransformProcessor::Transform(const fs::path& styleFile, xmlDoc* page, std::string_view pathPrefix,
@@ -223,13 +263,18 @@ std::string TTransformProcessor::Transform(const fs::path& styleFile, xmlDoc* pa
 
 std::string TTransformProcessor::GetHtml(xmlDoc* result, xsltStylesheet* style)
 {
-    xmlChar* text = nullptr;
-    int size = 0;
-    if (xsltSaveResultToString(&text, &size, result, style) != 0)
+    // Written straight into the body, line ends rewritten on the way: no copy of the whole page.
+    std::string html;
+    CrLfLineWriter lines(html);
+    xmlOutputBuffer* output = xmlOutputBufferCreateIO(WriteLines, nullptr, &lines, nullptr);
+    if (output == nullptr)
         throw Error(kCannotApply);
-    const std::string html = text != nullptr ? std::string(reinterpret_cast<const char*>(text), size) : "";
-    xmlFree(text);
-    return WithCrLfLineEnds(html);
+    const int written = xsltSaveResultTo(output, result, style);
+    const int closed = xmlOutputBufferClose(output);
+    if (written < 0 || closed < 0)
+        throw Error(kCannotApply);
+    lines.Finish();
+    return html;
 }
 
 void TTransformProcessor::RewriteSrc(xmlDoc* page, std::string_view pathPrefix)

@@ -2,10 +2,12 @@
 
 #include "platform/XmlDocument.h"
 #include "profiles/ViewProfile.h"
+#include "server/FolderWatch.h"
 
 #include <libxslt/security.h>
 #include <libxslt/xsltInternals.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -20,7 +22,8 @@ namespace zelmora {
 // Turns the server's page documents (root `tc-out`) into HTML through an XSL style sheet.
 //
 // Each style sheet is compiled once and reused until one of its files (the sheet or a sheet it
-// includes or imports) changes its modification time or size. A compiled sheet is shared and
+// includes or imports) changes its modification time or size. The files are looked at when their
+// folders report a change and at least once a second, not on every page. A compiled sheet is shared and
 // never changed after compiling, so pages may be rendered on several threads at once. A sheet may
 // read files of its own folder (document()) and nothing else: no other file, no network, no
 // writing, since the page carries the examinee's data.
@@ -62,19 +65,29 @@ private:
         std::filesystem::file_time_type time;
         std::uintmax_t size = 0;
     };
-    struct CompiledEntry {
+    // What a page needs of a sheet: the sheet and the folder whose files document() may read.
+    struct Sheet {
         std::shared_ptr<xsltStylesheet> style;
+        std::shared_ptr<const std::filesystem::path> folder;
+    };
+    struct CompiledEntry {
+        Sheet sheet;
         std::vector<FileStamp> files;
+        // When the files were last found unchanged.
+        std::chrono::steady_clock::time_point checked;
     };
 
+    Sheet CurrentSheet(const std::filesystem::path& styleFile);
     static std::shared_ptr<xsltStylesheet> Compile(const std::filesystem::path& styleFile);
     static std::vector<FileStamp> StampsOf(const xsltStylesheet& style);
     static bool Unchanged(const std::vector<FileStamp>& files);
+    void WatchFolders(const std::vector<FileStamp>& files);
     // The serialised result, UTF-8 with CR LF line ends.
     static std::string GetHtml(xmlDoc* result, xsltStylesheet* style);
 
     std::mutex mutex_;
     std::map<std::filesystem::path, CompiledEntry> styles_;
+    FolderWatch watch_;
     // Shared by every transformation; never changed after construction.
     xsltSecurityPrefs* security_;
 };
