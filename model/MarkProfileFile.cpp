@@ -8,12 +8,7 @@ namespace zelmora {
 
 std::unique_ptr<TMarkProfile> LoadMarkProfile(const std::filesystem::path& file)
 {
-    xml::DocPtr doc;
-    try {
-        doc = xml::ParseFile(file);
-    } catch (const xml::XmlError&) {
-        throw Error("Cannot load Xml File");
-    }
+    const xml::DocPtr doc = xml::ParseFileOr(file, "Cannot load Xml File");
     const xmlNode* root = xmlDocGetRootElement(doc.get());
     const std::vector<xmlNode*> children = xml::ChildElements(root);
     if (xml::Name(root) != "mark-profile" || children.empty())

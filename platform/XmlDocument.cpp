@@ -81,6 +81,15 @@ DocPtr ParseFile(const std::filesystem::path& file, int extraOptions)
     return doc;
 }
 
+DocPtr ParseFileOr(const std::filesystem::path& file, const std::string& failure)
+{
+    try {
+        return ParseFile(file);
+    } catch (const XmlError&) {
+        throw Error(failure);
+    }
+}
+
 std::string Serialize(xmlDoc* doc, const char* encoding, bool indent)
 {
     ErrorCapture errors;

@@ -49,6 +49,8 @@ private:
 // external DTD. `extraOptions` adds libxml2 XML_PARSE_* flags. Raises XmlError.
 DocPtr ParseMemory(std::string_view bytes, const std::string& documentName, int extraOptions = 0);
 DocPtr ParseFile(const std::filesystem::path& file, int extraOptions = 0);
+// The same for a file whose failure the user sees as one fixed message, whatever went wrong.
+DocPtr ParseFileOr(const std::filesystem::path& file, const std::string& failure);
 
 // The document as text in the given encoding, with its declaration; raises XmlError.
 std::string Serialize(xmlDoc* doc, const char* encoding = "UTF-8", bool indent = false);

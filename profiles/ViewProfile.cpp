@@ -67,12 +67,7 @@ TViewProfile::TViewProfile()
 
 void TViewProfile::LoadFromFile(const std::filesystem::path& file)
 {
-    xml::DocPtr doc;
-    try {
-        doc = xml::ParseFile(file);
-    } catch (const xml::XmlError&) {
-        throw Error("Cannot load Xml File");
-    }
+    const xml::DocPtr doc = xml::ParseFileOr(file, "Cannot load Xml File");
     const xmlNode* root = xmlDocGetRootElement(doc.get());
     if (root == nullptr || xml::Name(root) != "view-profile")
         return;
