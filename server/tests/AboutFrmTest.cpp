@@ -129,6 +129,26 @@ TEST_F(AboutFrmTest, LoginFromASecondBrowserTakesOverTheLineWithItsRun)
     EXPECT_EQ(Commands().Sessions().Count(), 1u);
 }
 
+TEST_F(AboutFrmTest, AnExpiredSessionKeepsItsLineAndTheRunGoesOnAfterTheNextLogin)
+{
+    Browser browser = Anna();
+    EXPECT_EQ(Location(browser.Get("/runtest?id=" + std::to_string(testId_))), "/testview");
+    const std::string before = browser.Session();
+
+    // The examinee walks away for longer than the session's idle time.
+    testing::ScopedFixedClock clock(ToLocal(Clock::Instance().Now()));
+    Clock::Instance().Advance(std::chrono::hours(2));
+    EXPECT_EQ(Location(browser.Get("/testview")), "/index") << "the old session is gone";
+    EXPECT_NE(browser.Session(), before);
+
+    // The line and its running test were kept: logging in again finds the run still going.
+    EXPECT_EQ(Location(LogIn(browser, "anna")), "home");
+    EXPECT_THAT(browser.Get("/home").body, HasSubstr("href=\"/resumetest\""));
+    EXPECT_EQ(PageKind(browser.Get("/testview")), "test-page");
+    std::lock_guard lock(Commands().RequestLock());
+    EXPECT_EQ(Commands().Sessions().Count(), 1u);
+}
+
 TEST_F(AboutFrmTest, RegisterPageShowsEachSessionItsOwnLatestPostOnce)
 {
     const auto refused = [](const std::string& login, const std::string& lastName) {
