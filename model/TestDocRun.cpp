@@ -92,8 +92,23 @@ void TTestDoc::BuildPage()
     writer.Summary(*this);
     if (Pager->Finished())
         Stop("test-end");
-    if (Running)
-        Page.insert(Page.end(), Pager->Lines().begin(), Pager->Lines().end());
+    if (Running) {
+        // One entry for the pager's part: a list page of a long test holds thousands of short lines,
+        // and a copy of each would cost every running test an allocation per line.
+        std::size_t size = 0;
+        for (const std::string& line : Pager->Lines())
+            size += line.size() + 1;
+        std::string part;
+        part.reserve(size);
+        for (const std::string& line : Pager->Lines()) {
+            part += line;
+            part += '\n';
+        }
+        if (!part.empty()) {
+            part.pop_back();
+            Page.push_back(std::move(part));
+        }
+    }
     else
         writer.StopBlock(StopReason);
     writer.Closing();
