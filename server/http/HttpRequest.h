@@ -30,6 +30,10 @@ public:
     const FieldList& Cookies() const { return cookies_; }
     const std::string& Body() const { return body_; }
 
+    // The address of the peer that sent the request ("127.0.0.1", "::1"); empty when unknown.
+    const std::string& ClientAddress() const { return clientAddress_; }
+    void SetClientAddress(std::string address) { clientAddress_ = std::move(address); }
+
     // The value of the first field of that name, letter case ignored (as the server's field
     // list has always been read), or nothing.
     std::optional<std::string> FieldValue(std::string_view name) const;
@@ -47,6 +51,7 @@ private:
     FieldList headers_;
     FieldList cookies_;
     std::string body_;
+    std::string clientAddress_;
 };
 
 }  // namespace zelmora::http

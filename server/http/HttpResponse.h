@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "server/http/UrlEncoding.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -54,12 +55,29 @@ public:
     // Runs the pending completion, if any, once.
     void Complete();
 
+    // Holds the answer back, after the request lock is released and before the completion runs,
+    // until `ready` is true or `within` has passed, without holding a thread meanwhile: a page that
+    // shows the outcome of work done outside the lock (a run being recorded) then shows it done.
+    // `ready` runs on the connection's thread and must touch nothing that the lock guards.
+    using Readiness = std::function<bool()>;
+    void AwaitBeforeComplete(Readiness ready, std::chrono::milliseconds within)
+    {
+        ready_ = std::move(ready);
+        awaitWithin_ = within;
+    }
+    bool HasAwait() const { return static_cast<bool>(ready_); }
+    const Readiness& Ready() const { return ready_; }
+    std::chrono::milliseconds AwaitWithin() const { return awaitWithin_; }
+    void ClearAwait() { ready_ = nullptr; }
+
 private:
     int status_ = 200;
     FieldList headers_;
     std::string body_;
     std::optional<std::filesystem::path> file_;
     Completion completion_;
+    Readiness ready_;
+    std::chrono::milliseconds awaitWithin_{0};
 };
 
 }  // namespace zelmora::http

@@ -99,7 +99,12 @@ void HttpSession::Answer(WireRequest&& request)
     }
     const bool head = request.method() == wire::verb::head;
     // The request lock is taken and released inside; the file, if any, is read after it.
-    HttpResponse response = state_.processor.Process(ToHttpRequest(std::move(request)));
+    HttpRequest decoded = ToHttpRequest(std::move(request));
+    beast::error_code peerError;
+    const auto peer = stream_.socket().remote_endpoint(peerError);
+    if (!peerError)
+        decoded.SetClientAddress(peer.address().to_string());
+    HttpResponse response = state_.processor.Process(decoded);
     parser_.reset();
     if (response.File()) {
         auto file = OpenResponseFile(response);
