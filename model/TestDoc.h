@@ -106,6 +106,9 @@ public:
     void RefreshPage();
     // One second of a running run; at the time limit the run stops with "time-out".
     void Tick();
+    // The time a running run has taken, measured by its owner; LeftTime follows, never below zero.
+    // Nothing stops here: the owner decides when a run is out of time.
+    void SetPassTime(std::chrono::seconds passed);
 
 private:
     // Drops a question that is about to go from every section's selection.

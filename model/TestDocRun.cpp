@@ -9,6 +9,8 @@
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
 
+#include <algorithm>
+
 namespace zelmora {
 
 namespace {
@@ -165,6 +167,15 @@ void TTestDoc::Tick()
             StopTest("time-out");
         }
     }
+}
+
+void TTestDoc::SetPassTime(std::chrono::seconds passed)
+{
+    if (!Prepared || !Running)
+        return;
+    PassTime = std::max(passed, std::chrono::seconds(0));
+    if (TimeLimit.count() != 0)
+        LeftTime = std::max(TimeLimit - PassTime, std::chrono::seconds(0));
 }
 
 }  // namespace zelmora

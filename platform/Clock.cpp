@@ -18,15 +18,26 @@ TimePoint Clock::Now() const
     return std::chrono::time_point_cast<TimePoint::duration>(std::chrono::system_clock::now());
 }
 
+SteadyPoint Clock::Monotonic() const
+{
+    if (fixed_.load())
+        return SteadyPoint(SteadyPoint::duration(fixedSteady_.load()));
+    return std::chrono::steady_clock::now();
+}
+
 void Clock::Fix(TimePoint at)
 {
+    if (!fixed_.load())
+        fixedSteady_.store(std::chrono::steady_clock::now().time_since_epoch().count());
     fixedAt_.store(at.time_since_epoch().count());
     fixed_.store(true);
 }
 
 void Clock::Advance(std::chrono::seconds by)
 {
+    const SteadyPoint steady = Monotonic() + by;
     Fix(Now() + by);
+    fixedSteady_.store(steady.time_since_epoch().count());
 }
 
 void Clock::Release() { fixed_.store(false); }

@@ -7,6 +7,8 @@
 namespace zelmora {
 
 using TimePoint = std::chrono::system_clock::time_point;
+// A reading of the monotonic clock: only differences between two readings mean anything.
+using SteadyPoint = std::chrono::steady_clock::time_point;
 
 // A point in time broken down in the machine's local time zone.
 struct LocalDateTime {
@@ -19,11 +21,14 @@ struct LocalDateTime {
 };
 
 // The programs' one clock. Tests fix it and move it by hand, so pages and file names are exact.
+// Besides the time of day it gives monotonic readings, which measure time spent: they never jump
+// when the system's time is set. Fixing the clock fixes both; advancing moves both alike.
 class Clock {
 public:
     static Clock& Instance();
 
     TimePoint Now() const;
+    SteadyPoint Monotonic() const;
     void Fix(TimePoint at);
     void Advance(std::chrono::seconds by);
     void Release();
@@ -33,6 +38,7 @@ private:
 
     std::atomic<bool> fixed_{false};
     std::atomic<TimePoint::rep> fixedAt_{0};
+    std::atomic<SteadyPoint::rep> fixedSteady_{0};
 };
 
 // A duration as shown on pages and in results: whole hours (not wrapped at a day), minutes and

@@ -60,6 +60,11 @@ soci::session& Database::Session()
     return *session_;
 }
 
+void Database::SetBusyTimeout(std::chrono::milliseconds timeout)
+{
+    Run([&] { dialect_->SetBusyTimeout(Session(), timeout); });
+}
+
 void Database::Close()
 {
     if (session_)

@@ -5,6 +5,7 @@
 
 #include <soci/soci.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -37,6 +38,9 @@ public:
     const std::filesystem::path& File() const { return file_; }
     // Ends the connection; the object is unusable afterwards.
     void Close();
+    // How long a statement waits for another connection's lock before it fails with "database is
+    // locked"; a connection starts with the dialect's default.
+    void SetBusyTimeout(std::chrono::milliseconds timeout);
 
     // Runs `work` and turns the back-end's failures into DatabaseError, so that callers meet
     // one kind of failure that carries a readable message.

@@ -9,17 +9,19 @@ namespace zelmora {
 // The programs' one source of random draws (answer orders, pools, file names): seeded once from
 // the system's entropy, so examinees who start together still draw differently. Tests reseed it
 // to make draws exact. Not for secrets: session ids come from a cryptographic source.
+// A thread whose draws must not shift the others' (a background worker naming files) keeps an
+// engine of its own, made with the public constructor.
 class Random {
 public:
     static Random& Instance();
+    // An engine of its own, seeded from the system's entropy.
+    Random();
 
     // A value drawn uniformly from 0 .. bound-1; bound must be above 0.
     std::uint32_t Below(std::uint32_t bound);
     void Seed(std::uint64_t seed);
 
 private:
-    Random();
-
     std::mutex mutex_;
     std::mt19937_64 engine_;
 };

@@ -59,9 +59,14 @@ void SqliteDialect::PrepareConnection(soci::session& session) const
                                                   nullptr, nullptr, nullptr);
     if (status != SQLITE_OK)
         throw Error("cannot register function 'lower': " + std::string(sqlite3_errstr(status)));
-    session << "PRAGMA busy_timeout=" + std::to_string(kBusyTimeoutMs);
+    SetBusyTimeout(session, std::chrono::milliseconds(kBusyTimeoutMs));
     std::string mode;
     session << "PRAGMA journal_mode=WAL", soci::into(mode);
+}
+
+void SqliteDialect::SetBusyTimeout(soci::session& session, std::chrono::milliseconds timeout) const
+{
+    session << "PRAGMA busy_timeout=" + std::to_string(timeout.count());
 }
 
 std::string SqliteDialect::ConnectString(const std::string& file) const

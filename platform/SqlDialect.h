@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,8 @@ public:
 
     // Sets up a fresh connection: journal, lock waiting, the lower() function.
     virtual void PrepareConnection(soci::session& session) const = 0;
+    // How long a statement of this connection waits for another connection's lock before it fails.
+    virtual void SetBusyTimeout(soci::session& session, std::chrono::milliseconds timeout) const = 0;
     virtual std::string ConnectString(const std::string& file) const = 0;
 };
 
@@ -48,6 +51,7 @@ public:
     std::string IntegerColumnType() const override;
     std::string BeginTransactionStatement() const override;
     void PrepareConnection(soci::session& session) const override;
+    void SetBusyTimeout(soci::session& session, std::chrono::milliseconds timeout) const override;
     std::string ConnectString(const std::string& file) const override;
 
     // How long a statement waits for another connection's lock before it fails.

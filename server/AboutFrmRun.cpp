@@ -6,12 +6,16 @@
 #include "server/ServerException.h"
 #include "server/http/RequestContext.h"
 
+#include <chrono>
+
 namespace zelmora {
 
 namespace {
 
 constexpr const char* kRunsUsedUp = "104";
 constexpr const char* kRunNotFinished = "105";
+// Storing a run takes a few milliseconds; longer means the database or the disk is in trouble.
+constexpr std::chrono::milliseconds kRecordWait{2000};
 
 }  // namespace
 
@@ -20,7 +24,7 @@ void TAboutFrm::CheckOffered(const TSessionLine& line, int testId)
     const bool restartsOwnRun = line.Test->IsRunning() && line.Test->TestId() == testId;
     // Raises "Test not Found" for a test that is missing, deleted or not appointed to the user.
     const TTestInfo info = Data().GetTestInfo(testId, line.UserId);
-    if (info.RunsLeft == 0 && !restartsOwnRun)
+    if (line.Test->RunsLeft(testId, info) == 0 && !restartsOwnRun)
         throw EServerException(kRunsUsedUp);
 }
 
@@ -82,6 +86,7 @@ void TAboutFrm::TestInput(http::RequestContext& context)
     TSessionLine* line = LineOrRedirect(context, "/index");
     if (line == nullptr)
         return;
+    const bool wasRunning = line->Test->IsRunning();
     try {
         line->Test->ApplyInput(context.Request().Fields());
     } catch (const std::exception&) {
@@ -89,6 +94,10 @@ void TAboutFrm::TestInput(http::RequestContext& context)
         return;
     }
     context.Response().Redirect("testview");
+    // The end page then tells whether the result is stored: the answer waits a little for it.
+    if (wasRunning && !line->Test->IsRunning() && line->Test->LastRecord())
+        context.Response().AwaitBeforeComplete([record = line->Test->LastRecord()] { return record->Saved(); },
+                                               kRecordWait);
 }
 
 void TAboutFrm::Exit(http::RequestContext& context)

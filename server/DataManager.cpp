@@ -6,6 +6,7 @@
 #include "platform/XmlDocument.h"
 #include "server/DatabaseCreator.h"
 #include "server/RegFields.h"
+#include "server/ReportRows.h"
 #include "server/SettingsManager.h"
 
 #include <algorithm>
@@ -359,29 +360,6 @@ std::string TDataManager::AddReportNodes(xmlNode* parent, int reportId, int user
     return Trim(db::TextAt(row, kSummaryColumnCount + 2));
 }
 
-int TDataManager::InsertReport(const TResultInfo& info)
-{
-    const std::string begDate = FormatStoredTime(info.BEGDATE);
-    const long long timeSpend = info.TIMESPEND.count();
-    const long long testTime = info.TESTTIME.count();
-    return database_.Run([&] {
-        int reportId = -1;
-        database_.Session()
-            << "INSERT INTO Reports (BEGDATE,USERID,TESTID,QUESTCOUNT,QANSWERED,SECTCOUNT,SANSWERED,TIMESPEND,"
-               "MAXRATING,RATING,RPERCENT,MARK,REPFILE,TESTFILE,TESTTIME) VALUES (:parBegDate,:parUserId,:parTestId,"
-               ":parQuestCount,:parQAnswered,:parSectCount,:parSAnswered,:parTimeSpend,:parMaxRating,:parRating,"
-               ":parPercent,:parMark,:parRepFile,:parTestFile,:parTestTime)" +
-                   database_.Dialect().ReturningKey("REP_ID"),
-            soci::use(begDate, "parBegDate"), soci::use(info.USERID, "parUserId"), soci::use(info.TESTID, "parTestId"),
-            soci::use(info.QUESTCOUNT, "parQuestCount"), soci::use(info.QANSWERED, "parQAnswered"),
-            soci::use(info.SECTCOUNT, "parSectCount"), soci::use(info.SANSWERED, "parSAnswered"),
-            soci::use(timeSpend, "parTimeSpend"), soci::use(info.MAXRATING, "parMaxRating"),
-            soci::use(info.RATING, "parRating"), soci::use(info.RPERCENT, "parPercent"),
-            soci::use(info.MARK, "parMark"),
-            soci::use(info.REPFILE, "parRepFile"), soci::use(info.TESTFILE, "parTestFile"),
-            soci::use(testTime, "parTestTime"), soci::into(reportId);
-        return reportId;
-    });
-}
+int TDataManager::InsertReport(const TResultInfo& info) { return InsertReportRow(database_, info); }
 
 }  // namespace zelmora

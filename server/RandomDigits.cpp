@@ -4,11 +4,13 @@
 
 namespace zelmora {
 
-std::string RandomDigits(int count)
+std::string RandomDigits(int count) { return RandomDigits(count, Random::Instance()); }
+
+std::string RandomDigits(int count, Random& random)
 {
     std::string digits;
     for (int i = 0; i < count; ++i)
-        digits += static_cast<char>('0' + Random::Instance().Below(10));
+        digits += static_cast<char>('0' + random.Below(10));
     return digits;
 }
 

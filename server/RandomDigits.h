@@ -4,7 +4,10 @@
 
 namespace zelmora {
 
-// `count` decimal digits, each drawn from the programs' one random engine.
+class Random;
+
+// `count` decimal digits, each drawn from `random` (the programs' one engine unless given).
 std::string RandomDigits(int count);
+std::string RandomDigits(int count, Random& random);
 
 }  // namespace zelmora

@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
+#include "platform/Random.h"
 #include "server/RandomDigits.h"
 
 #include <cerrno>
@@ -41,7 +42,9 @@ private:
 
 }  // namespace
 
-TReportFolder::TReportFolder(fs::path folder) : folder_(std::move(folder)) {}
+TReportFolder::TReportFolder(fs::path folder) : TReportFolder(std::move(folder), Random::Instance()) {}
+
+TReportFolder::TReportFolder(fs::path folder, Random& random) : folder_(std::move(folder)), random_(random) {}
 
 std::string TReportFolder::WriteNew(int userId, int testId, std::string_view content) const
 {
@@ -49,13 +52,13 @@ std::string TReportFolder::WriteNew(int userId, int testId, std::string_view con
     fs::create_directories(folder_, error);
     // Written whole under a hidden name first; linking it to its real name then fails rather than
     // replace a report that holds the name already.
-    const PendingFile pending(folder_ / (".pending-" + RandomDigits(12) + ".xml"));
+    const PendingFile pending(folder_ / (".pending-" + RandomDigits(12, random_) + ".xml"));
     ReplaceFileAtomically(pending.Path(), content);
 
     const std::string prefix = std::to_string(userId) + std::to_string(testId);
     for (const int digits : {3, 6}) {
         for (int attempt = 0; attempt < kTriesPerLength; ++attempt) {
-            const std::string name = prefix + RandomDigits(digits) + ".xml";
+            const std::string name = prefix + RandomDigits(digits, random_) + ".xml";
             if (::link(pending.Path().c_str(), (folder_ / name).c_str()) == 0) {
                 SyncFolder(folder_);
                 return name;

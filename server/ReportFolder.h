@@ -6,13 +6,17 @@
 
 namespace zelmora {
 
+class Random;
+
 // The report files of recorded runs. A report is named after its user and test: decimal user id,
 // decimal test id and three random digits, then ".xml" (readers take the name from the Reports
 // row and never parse it). A file appears under its name whole or not at all, and never replaces
 // another.
 class TReportFolder {
 public:
+    // Names are drawn from `random`, the programs' one engine unless given.
     explicit TReportFolder(std::filesystem::path folder);
+    TReportFolder(std::filesystem::path folder, Random& random);
 
     // Writes `content` under a name that no file holds yet and returns the bare name. When the
     // three-digit names of the user and test seem used up, six random digits are tried; the
@@ -26,6 +30,7 @@ public:
 
 private:
     std::filesystem::path folder_;
+    Random& random_;
 };
 
 }  // namespace zelmora

@@ -7,7 +7,6 @@
 #include "server/DataManager.h"
 #include "server/ProfileFiles.h"
 #include "server/RandomDigits.h"
-#include "server/ReportFolder.h"
 #include "server/ServerException.h"
 #include "server/SettingsManager.h"
 #include "server/TransformProcessor.h"
@@ -21,7 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kTestNotFound = "Test not Found";
+constexpr const char* kServerFailure = "100";
+constexpr const char* kTestNotFound = "Тест не найден";
 constexpr const char* kRunsUsedUp = "104";
 constexpr int kAnswerCodeLength = 5;
 constexpr std::string_view kAnswerField = "ANSW/";
@@ -69,7 +69,7 @@ fs::path TRunningTest::FindTestFolder() const
     const auto folder = FindInFolderNoCase(modules_.Settings.CacheFolder(), testFolder_);
     std::error_code error;
     if (!folder || !fs::is_directory(*folder, error))
-        throw Error(kTestNotFound);
+        throw EServerException(kServerFailure, kTestNotFound);
     return *folder;
 }
 
@@ -84,11 +84,12 @@ void TRunningTest::Start(int testId)
     pageLines_.clear();
     viewProfile_.reset();
     xslParams_.clear();
+    record_.reset();
     try {
         const TTestInfo info = modules_.Data.GetTestInfo(testId, userId_);
         testFolder_ = info.TESTFILE;
         const fs::path folder = FindTestFolder();
-        if (info.RunsLeft != -1 && info.RunsLeft <= 0)
+        if (RunsLeft(testId, info) == 0)
             throw EServerException(kRunsUsedUp);
 
         if (auto marks = ReadMarkProfile(modules_.Parser, modules_.Settings.MarkProfileFolder(), info.MARKPROF))
@@ -101,6 +102,7 @@ void TRunningTest::Start(int testId)
         doc_->TimeLimit = info.TESTTIME;
         testName_ = info.TESTNAME;
         begDate_ = Clock::Instance().Now();
+        startedAt_ = Clock::Instance().Monotonic();
         doc_->ShowRight = false;
         // The view profile numbers its modes as the document does: 0 step, 1 list, 2 stepmsg.
         doc_->StartTest(static_cast<int>(viewProfile_->RunMode), info.RLEVEL);
@@ -139,6 +141,15 @@ void TRunningTest::ApplyInput(const TPostedFields& fields)
     }
     if (!IsRunning())
         return;
+    SyncClock();
+    if (OutOfTime()) {
+        // Within the grace the answers of the page count, and nothing after them.
+        if (move == TPageMove::Next && !BeyondGrace())
+            doc_->NextPage();
+        if (move != TPageMove::None || BeyondGrace())
+            EndOutOfTime();
+        return;
+    }
     if (move == TPageMove::Next)
         RecordIfEnded([this] { doc_->NextPage(); });
     // Skipping is the view profile's to allow; a crafted SKIP must not pass questions by.
@@ -148,17 +159,56 @@ void TRunningTest::ApplyInput(const TPostedFields& fields)
 
 void TRunningTest::Tick()
 {
-    if (IsRunning())
-        RecordIfEnded([this] { doc_->Tick(); });
+    if (!IsRunning())
+        return;
+    SyncClock();
+    if (OutOfTime() && BeyondGrace())
+        EndOutOfTime();
+}
+
+std::chrono::steady_clock::duration TRunningTest::Elapsed() const
+{
+    return Clock::Instance().Monotonic() - startedAt_;
+}
+
+void TRunningTest::SyncClock()
+{
+    auto passed = std::chrono::duration_cast<std::chrono::seconds>(Elapsed());
+    if (doc_->TimeLimit.count() > 0)
+        passed = std::min(passed, doc_->TimeLimit);
+    doc_->SetPassTime(passed);
+}
+
+bool TRunningTest::OutOfTime() const { return doc_->TimeLimit.count() > 0 && Elapsed() >= doc_->TimeLimit; }
+
+bool TRunningTest::BeyondGrace() const { return Elapsed() >= doc_->TimeLimit + kAnswerGrace; }
+
+void TRunningTest::EndOutOfTime()
+{
+    RecordIfEnded([this] { doc_->StopTest("time-out"); });
+}
+
+int TRunningTest::RunsLeft(int testId, const TTestInfo& info) const
+{
+    if (info.RunsLeft == -1)
+        return -1;
+    return std::max(info.RunsLeft - modules_.Recorder.PendingRuns(userId_, testId), 0);
 }
 
 void TRunningTest::StopByUser()
 {
-    if (IsRunning())
-        RecordIfEnded([this] { doc_->StopTest("user-stop"); });
+    if (!IsRunning())
+        return;
+    SyncClock();
+    RecordIfEnded([this] { doc_->StopTest("user-stop"); });
 }
 
-void TRunningTest::Resume() { doc_->RefreshPage(); }
+void TRunningTest::Resume()
+{
+    if (IsRunning())
+        SyncClock();
+    doc_->RefreshPage();
+}
 
 template <typename Operation>
 void TRunningTest::RecordIfEnded(Operation operation)
@@ -173,6 +223,11 @@ TRunningTest::TPageParts TRunningTest::PageParts()
 {
     if (doc_->Page.empty())
         throw Error("cannot show the test page of user '" + std::to_string(userId_) + "': no test started");
+    // The time left that the page shows, and its countdown starts from, is that of now.
+    if (IsRunning() && doc_->TimeLimit.count() > 0) {
+        SyncClock();
+        doc_->RefreshPage();
+    }
     TPageParts parts;
     parts.lines = doc_->Page;
     parts.answerCode = answerCode_;
@@ -180,6 +235,8 @@ TRunningTest::TPageParts TRunningTest::PageParts()
     xmlNode* testPage = xml::AddElement(xmlDocGetRootElement(parts.page.get()), "test-page");
     modules_.Data.AddUserNode(testPage, userId_);
     xml::SetAttribute(xml::AddElement(testPage, "test", testName_), "id", std::to_string(testId_));
+    if (!IsRunning() && record_)
+        xml::SetAttribute(testPage, "result-saved", record_->Saved() ? "1" : "0");
     return parts;
 }
 
@@ -229,20 +286,9 @@ void TRunningTest::RecordResult()
     info.RATING = doc_->Current;
     info.RPERCENT = doc_->Percent;
     info.MARK = doc_->Mark;
-    SaveReport(info);
     info.TESTFILE = testFolder_;
     info.TESTTIME = doc_->TimeLimit;
-    try {
-        modules_.Data.InsertReport(info);
-    } catch (...) {
-        // No row points to the file, and no later run finds it.
-        TReportFolder(modules_.Settings.ReportFolder()).Remove(info.REPFILE);
-        throw;
-    }
-}
 
-void TRunningTest::SaveReport(TResultInfo& info)
-{
     // The right values are shown in the report only; the page is the run's own again afterwards.
     const auto pageBack = [this] {
         doc_->ShowRight = false;
@@ -257,7 +303,7 @@ void TRunningTest::SaveReport(TResultInfo& info)
         throw;
     }
     pageBack();
-    info.REPFILE = TReportFolder(modules_.Settings.ReportFolder()).WriteNew(userId_, testId_, reportLines_);
+    record_ = modules_.Recorder.Submit(std::move(info), reportLines_);
 }
 
 void TRunningTest::BuildReportXml()

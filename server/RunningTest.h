@@ -5,9 +5,11 @@
 #include "platform/XmlDocument.h"
 #include "profiles/ViewProfile.h"
 #include "server/DataRecords.h"
+#include "server/ResultRecorder.h"
 #include "server/SelfRegistration.h"
 #include "server/ServerModules.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -18,8 +20,14 @@
 namespace zelmora {
 
 // One logged-in user's test session: starts a test from the test storage, turns the posted answer
-// form into answers and page moves, advances the run's clock, renders the test page, and records
-// every run that ends (report file and Reports row) exactly once.
+// form into answers and page moves, keeps the run's clock, renders the test page, and hands every
+// run that ends to the recorder exactly once.
+//
+// Time spent is measured on the monotonic clock, not counted in ticks, so a server that stalls
+// gives nobody extra time. When a limited run's time is up, a post that arrives within the
+// answer grace still counts (the page sends its answers as its countdown reaches zero, and they
+// take a moment to arrive); the run then ends as out of time, and without such a post it ends once
+// the grace is over.
 //
 // Not thread-safe: the server uses each object under its request lock; only the job that
 // PageRenderer returns runs outside it.
@@ -42,7 +50,7 @@ public:
     // last one counts); names in any letter case. Answers carrying another run's code are ignored.
     // A question part that is no integer raises EConvertError after the fields before it.
     void ApplyInput(const TPostedFields& fields);
-    // One second of the run's clock; a run that runs out of time is recorded.
+    // Brings the run's clock up to date; a run out of time beyond the grace ends and is recorded.
     void Tick();
     // Ends a running run as stopped by the user and records it; nothing when no run goes.
     void StopByUser();
@@ -59,14 +67,19 @@ public:
     // The page document of the current test page, before rendering.
     xml::DocPtr BuildPageXml();
 
-    // Writes the report file and the Reports row of the ended run. When the row cannot be
-    // inserted the file is removed again and the failure raised.
+    // Hands the ended run (its Reports values and report XML) to the recorder.
     void RecordResult();
-    // Writes the report file (never over another) and sets info.REPFILE to its bare name.
-    void SaveReport(TResultInfo& info);
     // The report XML of the run: UTF-8 with its declaration, lines ended by CR LF.
     void BuildReportXml();
     void NewAnswerCode();
+
+    // Runs of the test the user has left, counting those still being recorded; -1: unlimited.
+    int RunsLeft(int testId, const TTestInfo& info) const;
+    // The last ended run's record; null before a run has ended.
+    const std::shared_ptr<const TRecordState>& LastRecord() const { return record_; }
+
+    // How long after the time limit a post still counts.
+    static constexpr std::chrono::seconds kAnswerGrace{5};
 
     int UserId() const { return userId_; }
     int TestId() const { return testId_; }
@@ -96,8 +109,16 @@ private:
     // Runs an operation of the document and records the run when the operation ended it.
     template <typename Operation>
     void RecordIfEnded(Operation operation);
-    // The test's folder in the test storage; Error "Test not Found" when it is not there.
+    // The test's folder in the test storage; "Тест не найден" when it is not there.
     std::filesystem::path FindTestFolder() const;
+
+    // Time spent since the start, on the monotonic clock.
+    std::chrono::steady_clock::duration Elapsed() const;
+    // Sets the document's pass and left time from the monotonic clock, up to the limit.
+    void SyncClock();
+    bool OutOfTime() const;
+    bool BeyondGrace() const;
+    void EndOutOfTime();
 
     int userId_;
     int testId_ = 0;
@@ -106,11 +127,13 @@ private:
     std::string testFolder_;
     std::string testName_;
     TimePoint begDate_{};
+    SteadyPoint startedAt_{};
     std::string pageLines_;
     std::string reportLines_;
     std::optional<TViewProfile> viewProfile_;
     std::string answerCode_;
     TXslParams xslParams_;
+    std::shared_ptr<const TRecordState> record_;
 };
 
 }  // namespace zelmora

@@ -4,6 +4,7 @@ namespace zelmora {
 
 class TDataManager;
 class TErrorManager;
+class TResultRecorder;
 class TSettingsManager;
 class TTestParserObj;
 class TTransformProcessor;
@@ -16,6 +17,7 @@ struct TServerModules {
     const TErrorManager& Errors;
     TTestParserObj& Parser;
     TTransformProcessor& Transformer;
+    TResultRecorder& Recorder;
 };
 
 }  // namespace zelmora

@@ -6,10 +6,19 @@
 
 namespace zelmora {
 
-TServerProgram::TServerProgram(std::ostream& log) { Start(log); }
+namespace {
+
+// A request holds the server's one lock while it reads the database: it never waits long for
+// another program's write lock. Finished runs, which must not be lost, are stored by the recorder
+// on a connection that waits longer and tries again.
+constexpr std::chrono::milliseconds kRequestBusyTimeout{250};
+
+}  // namespace
+
+TServerProgram::TServerProgram(std::ostream& log) : log_(log) { Start(log); }
 
 TServerProgram::TServerProgram(const std::filesystem::path& programFolder, std::ostream& log)
-    : settings_(programFolder)
+    : settings_(programFolder), log_(log)
 {
     Start(log);
 }
@@ -23,13 +32,16 @@ void TServerProgram::Start(std::ostream& log)
     std::filesystem::create_directories(settings_.DatabaseFile().parent_path(), ignored);
     try {
         data_ = std::make_unique<TDataManager>(settings_);
+        data_->Connection().SetBusyTimeout(kRequestBusyTimeout);
     } catch (const std::exception& error) {
         log << "relaybrook: " << error.what() << "; every page shows this until the server is restarted"
             << std::endl;
         commands_ = std::make_unique<TAboutFrm>(settings_, errors_, transformer_, error.what(), log);
         return;
     }
-    commands_ = std::make_unique<TAboutFrm>(TServerModules{settings_, *data_, errors_, parser_, transformer_}, log);
+    recorder_ = std::make_unique<TResultRecorder>(settings_.DatabaseFile(), settings_.ReportFolder(), log_);
+    commands_ = std::make_unique<TAboutFrm>(
+        TServerModules{settings_, *data_, errors_, parser_, transformer_, *recorder_}, log);
 }
 
 http::HttpServerOptions TServerProgram::ServerOptions() const

@@ -4,6 +4,8 @@
 #include "server/AboutFrm.h"
 #include "server/DataManager.h"
 #include "server/ErrorManager.h"
+#include "server/ResultRecorder.h"
+#include "server/ServerLog.h"
 #include "server/SettingsManager.h"
 #include "server/TransformProcessor.h"
 #include "server/http/HttpServerOptions.h"
@@ -29,6 +31,9 @@ public:
     TServerProgram& operator=(const TServerProgram&) = delete;
 
     TAboutFrm& Commands() { return *commands_; }
+    TServerLog& Log() { return log_; }
+    // Null without a database.
+    TResultRecorder* Recorder() { return recorder_.get(); }
     const TSettingsManager& Settings() const { return settings_; }
     bool HasDatabase() const { return data_ != nullptr; }
 
@@ -42,7 +47,10 @@ private:
     TErrorManager errors_;
     TTestParserObj parser_;
     TTransformProcessor transformer_;
+    TServerLog log_;
     std::unique_ptr<TDataManager> data_;
+    // Goes after the command layer, whose running tests hand it their runs, and stores what waits.
+    std::unique_ptr<TResultRecorder> recorder_;
     // Last: the command layer and the running tests it owns go before the modules they use.
     std::unique_ptr<TAboutFrm> commands_;
 };

@@ -293,6 +293,28 @@ TEST_F(TestDocRun, TicksCountTimeAndEndTheRunAtTheLimit)
     }
 }
 
+TEST_F(TestDocRun, MeasuredTimeSetsTheClocksButLeavesTheStopToTheOwner)
+{
+    const struct {
+        int limit;
+        int passed;
+        int shownPassed;
+        int left;
+    } cases[] = {{0, 7, 7, 0}, {5, 3, 3, 2}, {5, 9, 9, 0}, {5, -2, 0, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("limit " + std::to_string(c.limit) + ", passed " + std::to_string(c.passed));
+        doc->TimeLimit = std::chrono::seconds(c.limit);
+        doc->StartTest(kStep, kAutoLevel);
+        doc->SetPassTime(std::chrono::seconds(c.passed));
+        EXPECT_EQ(doc->PassTime.count(), c.shownPassed);
+        EXPECT_EQ(doc->LeftTime.count(), c.left);
+        EXPECT_TRUE(doc->Running);
+    }
+    doc->StopTest("user-stop");
+    doc->SetPassTime(std::chrono::seconds(100));
+    EXPECT_EQ(doc->PassTime.count(), 0) << "an ended run keeps its time";
+}
+
 TEST_F(TestDocRun, PostedIndexesThatNameNoQuestionOnThePageAreIgnored)
 {
     doc->StartTest(kStep, kAutoLevel);

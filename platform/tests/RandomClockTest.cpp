@@ -38,5 +38,17 @@ TEST(Clock, FixedClockAdvancesOnlyByHand)
     EXPECT_GT(Clock::Instance().Now(), FromLocal({2026, 1, 1, 0, 0, 0}));
 }
 
+TEST(Clock, MonotonicReadingsStandStillWhileFixedAndMoveWithAdvance)
+{
+    testing::ScopedFixedClock fixed({2026, 3, 9, 12, 0, 0});
+    const SteadyPoint start = Clock::Instance().Monotonic();
+    EXPECT_EQ(Clock::Instance().Monotonic(), start);
+    Clock::Instance().Advance(std::chrono::seconds(90));
+    EXPECT_EQ(Clock::Instance().Monotonic() - start, std::chrono::seconds(90));
+    // Setting the time of day is no time spent.
+    Clock::Instance().Fix(FromLocal({2030, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(Clock::Instance().Monotonic() - start, std::chrono::seconds(90));
+}
+
 }  // namespace
 }  // namespace zelmora

@@ -212,7 +212,7 @@ TEST_F(AboutFrmTest, HomeSendsToTheTestThatStartsByItself)
     const TestResponse start = browser.Get("/runtest?id=" + std::to_string(lost));
     EXPECT_EQ(start.status, 200);
     EXPECT_EQ(ErrorCode(start), "100");
-    EXPECT_THAT(start.body, HasSubstr("Test not Found"));
+    EXPECT_THAT(start.body, HasSubstr("Тест не найден"));
 }
 
 TEST_F(AboutFrmTest, RunTestRefusesWhatTheMainPageDoesNotOfferAndKeepsTheRunningTest)
@@ -318,6 +318,7 @@ TEST_F(AboutFrmTest, ExamineesAtOnceGetTheirOwnPagesAndEveryRunIsRecordedOnce)
     for (std::thread& thread : threads)
         thread.join();
 
+    ASSERT_TRUE(program_->Recorder()->WaitUntilIdle(10s));
     for (int i = 0; i < kExaminees; ++i) {
         EXPECT_EQ(failures[i], "") << "examinee " << i;
         int runs = 0;
@@ -362,7 +363,7 @@ TEST_F(AboutFrmTest, ExitWhileRunningIsRefusedAndTerminateRecordsTheRun)
     EXPECT_EQ(ReportCount(userId_), 0);
 
     EXPECT_EQ(Location(browser.Get("/terminate")), "/index");
-    EXPECT_EQ(ReportCount(userId_), 1);
+    ASSERT_TRUE(Eventually([&] { return ReportCount(userId_) == 1; }));
     std::string file;
     Sql() << "SELECT REPFILE FROM Reports WHERE USERID=:u", soci::use(userId_, "u"), soci::into(file);
     EXPECT_THAT(ReadFileBytes(Programs() / "data/Reports" / file), HasSubstr("<test-out mode=\"report\">"));

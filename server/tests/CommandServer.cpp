@@ -66,7 +66,9 @@ void CommandServer::StartServer()
 std::string CommandServer::Log()
 {
     std::lock_guard lock(Commands().RequestLock());
-    return log_.str();
+    std::string text;
+    program_->Log().WithStream([&](std::ostream&) { text = log_.str(); });
+    return text;
 }
 
 int CommandServer::AddExaminee(const std::string& login, int testId)
@@ -95,6 +97,8 @@ void CommandServer::FinishRun(Browser& browser, int userId)
     for (int page = 0; page < 10 && ReportCount(userId) == before; ++page) {
         const TestResponse view = browser.Get("/testview");
         ASSERT_EQ(PageKind(view), "test-page") << view.body;
+        if (view.body.find("run-end") != std::string::npos)
+            break;
         http::FieldList form;
         std::smatch choice;
         if (std::regex_search(view.body, choice, kFirstChoice))
@@ -102,7 +106,7 @@ void CommandServer::FinishRun(Browser& browser, int userId)
         form.emplace_back("CMD/NEXT", "1");
         ASSERT_EQ(browser.Post("/testinput", form).Header("Location"), "testview");
     }
-    ASSERT_EQ(ReportCount(userId), before + 1);
+    ASSERT_TRUE(Eventually([&] { return ReportCount(userId) == before + 1; }));
 }
 
 }  // namespace zelmora::testing

@@ -34,6 +34,7 @@ protected:
         Run().Start(testId);
         Run().ApplyInput({{"ANSW/" + Run().AnswerCode() + "/0", "0"}, {"CMD/NEXT", ""}});
         Run().StopByUser();
+        WaitForRecords();
         int reportId = 0;
         Sql() << "SELECT MAX(REP_ID) FROM Reports", soci::into(reportId);
         return reportId;

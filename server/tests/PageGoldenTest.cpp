@@ -92,8 +92,10 @@ TEST_F(PageGoldenTest, MainResultsAndReportPages)
 
     Run().Start(step);
     Post({{Answer(0), "0"}});
+    Clock::Instance().Advance(std::chrono::seconds(1));
     Run().Tick();
     Run().StopByUser();
+    WaitForRecords();
     int reportId = 0;
     Sql() << "SELECT MAX(REP_ID) FROM Reports", soci::into(reportId);
     ExpectGolden("results", pages_.Render(pages_.ResultsPage(userId_).get()));
@@ -107,6 +109,7 @@ TEST_F(PageGoldenTest, TestPagesOfEveryMode)
     ExpectGolden("test-step", Run().GetHtml());
     Post({{Answer(0), "0"}});
     Post({{Answer(1), "1"}});
+    WaitForRecords();
     ExpectGolden("test-stop-end", Run().GetHtml());
 
     // Step with messages: the message after the section.
@@ -119,6 +122,7 @@ TEST_F(PageGoldenTest, TestPagesOfEveryMode)
     Run().Start(AddRun("every-kind", TViewRunMode::List, testing::ReadFixture("server/every-kind.xml")));
     ExpectGolden("test-list", Run().GetHtml());
     Run().StopByUser();
+    WaitForRecords();
     ExpectGolden("test-stop-user", Run().GetHtml());
 }
 

@@ -68,7 +68,28 @@ RunFixture::RunFixture() : programs_(folder_.Path() / "Programs")
     userId_ = AddUser("anna", "secret");
 }
 
-TServerModules RunFixture::Modules() { return {*settings_, Data(), errors_, parser_, transformer_}; }
+TServerModules RunFixture::Modules() { return {*settings_, Data(), errors_, parser_, transformer_, Recorder()}; }
+
+TResultRecorder& RunFixture::Recorder()
+{
+    if (!recorder_) {
+        Data();  // the database exists before the recorder opens it
+        // Quick retries, so that a test of a failure does not wait long for the stored run.
+        TRecorderTiming timing;
+        timing.firstRetry = std::chrono::milliseconds(20);
+        timing.longestRetry = std::chrono::milliseconds(200);
+        recorder_ =
+            std::make_unique<TResultRecorder>(settings_->DatabaseFile(), settings_->ReportFolder(), serverLog_, timing);
+    }
+    return *recorder_;
+}
+
+std::string RunFixture::RecorderLog()
+{
+    std::string text;
+    serverLog_.WithStream([&](std::ostream&) { text = recorderLog_.str(); });
+    return text;
+}
 
 int RunFixture::AddStoredTest(const TestRow& row, const std::string& content)
 {
@@ -98,8 +119,14 @@ TRunningTest& RunFixture::Run()
     return *run_;
 }
 
+void RunFixture::WaitForRecords()
+{
+    EXPECT_TRUE(Recorder().WaitUntilIdle(std::chrono::seconds(20))) << RecorderLog();
+}
+
 std::vector<RunFixture::ReportRow> RunFixture::Reports()
 {
+    WaitForRecords();
     std::vector<ReportRow> rows;
     const soci::rowset<soci::row> result =
         (Sql().prepare << "SELECT QUESTCOUNT,QANSWERED,SECTCOUNT,SANSWERED,TIMESPEND,MAXRATING,RATING,RPERCENT,"
@@ -114,8 +141,9 @@ std::vector<RunFixture::ReportRow> RunFixture::Reports()
     return rows;
 }
 
-std::vector<std::string> RunFixture::ReportFiles() const
+std::vector<std::string> RunFixture::ReportFiles()
 {
+    WaitForRecords();
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(programs_ / "data/Reports"))
         names.push_back(entry.path().filename().string());

@@ -3,12 +3,15 @@
 #include "model/TestParserObj.h"
 #include "server/ErrorManager.h"
 #include "server/PageBuilder.h"
+#include "server/ResultRecorder.h"
 #include "server/RunningTest.h"
+#include "server/ServerLog.h"
 #include "server/TransformProcessor.h"
 #include "server/tests/ServerFixture.h"
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace zelmora::testing {
@@ -28,6 +31,12 @@ protected:
 
     const std::filesystem::path& Programs() const { return programs_; }
     TServerModules Modules();
+    // Stores the runs that end, on its own thread, as the server does; made on first use.
+    TResultRecorder& Recorder();
+    // What the recorder logged.
+    std::string RecorderLog();
+    // Waits until every ended run is stored.
+    void WaitForRecords();
 
     // A test of the storage in cache/<row.folder> with `content` as its Content.xml (the
     // capitals fixture when empty), appointed to the user.
@@ -38,19 +47,23 @@ protected:
     // The user's running test, made on first use.
     TRunningTest& Run();
 
-    // The Reports rows of the user, oldest first.
+    // The Reports rows of the user, oldest first, once every ended run is stored.
     struct ReportRow {
         int questCount, qAnswered, sectCount, sAnswered, timeSpend, maxRating, rating, percent, testTime;
         std::string mark, repFile, testFile;
     };
     std::vector<ReportRow> Reports();
-    std::vector<std::string> ReportFiles() const;
+    std::vector<std::string> ReportFiles();
 
     int userId_ = 0;
     std::filesystem::path programs_;
     TErrorManager errors_;
     TTestParserObj parser_;
     TTransformProcessor transformer_;
+    std::ostringstream recorderLog_;
+    TServerLog serverLog_{recorderLog_};
+    // Before the running test, which hands it its runs.
+    std::unique_ptr<TResultRecorder> recorder_;
     std::unique_ptr<TRunningTest> run_;
 };
 

@@ -5,8 +5,10 @@
 #include "server/ServerException.h"
 #include "server/tests/RunFixture.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <set>
@@ -26,6 +28,7 @@ class RunningTestTest : public testing::RunFixture {
 public:
     using RunFixture::Reports;
     using RunFixture::Run;
+    using RunFixture::Sql;
 
     int AddCapitals(const TestRow& row) { return AddStoredTest(row); }
     int AddCapitals() { return AddCapitals(Test("Столицы").Folder("capitals")); }
@@ -113,12 +116,12 @@ TEST_F(RunningTestTest, AFailedStartRecordsTheLastRunAndLeavesNothingToShow)
         const char* name;
         int testId;
         const char* code;     // of an EServerException, or null
-        const char* message;  // of any other failure, or null when it is the reader's own
+        const char* message;  // of the failure, or null when it is the reader's own
     };
     const Case cases[] = {
         {"runs used up", usedUp, "104", nullptr},
-        {"folder missing", missingFolder, nullptr, "Test not Found"},
-        {"folder outside the storage", outsideFolder, nullptr, "Test not Found"},
+        {"folder missing", missingFolder, "100", "Тест не найден"},
+        {"folder outside the storage", outsideFolder, "100", "Тест не найден"},
         {"not appointed", notAppointed, nullptr, "Test not Found"},
         {"test file not well-formed", invalid, nullptr, nullptr},
     };
@@ -132,6 +135,9 @@ TEST_F(RunningTestTest, AFailedStartRecordsTheLastRunAndLeavesNothingToShow)
             ADD_FAILURE() << "started";
         } catch (const EServerException& e) {
             EXPECT_STREQ(c.code, e.Code().c_str());
+            if (c.message != nullptr) {
+                EXPECT_STREQ(e.what(), c.message);
+            }
         } catch (const Error& e) {
             EXPECT_TRUE(c.code == nullptr) << e.what();
             if (c.message != nullptr) {
@@ -306,19 +312,26 @@ TEST_F(RunningTestTest, EveryEndOfARunIsRecordedOnce)
         {"stopped by the user", plain,
          [](RunningTestTest& t) {
              t.Post({t.Choice(kCapital, "1")});
+             Clock::Instance().Advance(std::chrono::seconds(1));
              t.Run().Tick();
              t.Run().StopByUser();
          },
          "stop user-stop", 1, 0, 1},
         {"out of time", plain,
          [](RunningTestTest& t) {
-             for (int second = 0; second < 59; ++second)
-                 t.Run().Tick();
+             Clock::Instance().Advance(std::chrono::seconds(59));
+             t.Run().Tick();
              ASSERT_TRUE(t.Run().IsRunning());
+             // At the limit the page may still send its answers for a while.
+             Clock::Instance().Advance(std::chrono::seconds(1));
+             t.Run().Tick();
+             ASSERT_TRUE(t.Run().IsRunning());
+             Clock::Instance().Advance(TRunningTest::kAnswerGrace);
              t.Run().Tick();
          },
          "stop time-out", 0, 0, 60},
     };
+    testing::ScopedFixedClock clock(ToLocal(Clock::Instance().Now()));
     std::size_t recorded = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -403,14 +416,75 @@ TEST_F(RunningTestTest, ExhaustedReportNamesGiveALongerName)
     EXPECT_EQ(ReadFileBytes(Programs() / "data/Reports" / (prefix + "000.xml")), "старый");
 }
 
-TEST_F(RunningTestTest, AFailedInsertLeavesNeitherRowNorFile)
+TEST_F(RunningTestTest, ARunThatCannotBeStoredIsKeptAndStoredOnceItCanBe)
 {
-    Run().Start(AddCapitals());
-    Sql() << "CREATE TRIGGER refuse BEFORE INSERT ON Reports BEGIN SELECT RAISE(ABORT, 'disk full'); END";
-    EXPECT_THROW(Run().StopByUser(), Error);
-    EXPECT_FALSE(Run().IsRunning());
-    EXPECT_TRUE(Reports().empty());
-    EXPECT_TRUE(ReportFiles().empty());
+    struct Case {
+        const char* name;
+        std::function<void(RunningTestTest&)> fail;
+        std::function<void(RunningTestTest&)> mend;
+        const char* logged;
+    };
+    const fs::path reports = Programs() / "data/Reports";
+    const Case cases[] = {
+        {"the database refuses the row",
+         [](RunningTestTest& t) {
+             t.Sql() << "CREATE TRIGGER refuse BEFORE INSERT ON Reports BEGIN SELECT RAISE(ABORT, 'disk full'); END";
+         },
+         [](RunningTestTest& t) { t.Sql() << "DROP TRIGGER refuse"; }, "disk full"},
+        {"the report folder cannot be written",
+         [&](RunningTestTest&) {
+             fs::rename(reports, reports.string() + ".aside");
+             std::ofstream(reports) << "not a folder";
+         },
+         [&](RunningTestTest&) {
+             fs::remove(reports);
+             fs::rename(reports.string() + ".aside", reports);
+         },
+         "cannot create a temporary file"},
+    };
+    const int testId = AddCapitals(Test("Столицы").Folder("capitals").RunCount(2));
+    int stored = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run().Start(testId);
+        c.fail(*this);
+        Run().StopByUser();
+        EXPECT_FALSE(Run().IsRunning()) << "ended for the examinee all the same";
+        ASSERT_TRUE(testing::Eventually([&] { return RecorderLog().find(c.logged) != std::string::npos; })) << RecorderLog();
+        EXPECT_THAT(RecorderLog(), ::testing::HasSubstr("cannot record the run of user '" + std::to_string(userId_) + "'"));
+        EXPECT_FALSE(Run().LastRecord()->Saved());
+        EXPECT_THAT(xml::Serialize(Run().BuildPageXml().get()), ::testing::HasSubstr("result-saved=\"0\""));
+        int rows = -1;
+        Sql() << "SELECT COUNT(*) FROM Reports", soci::into(rows);
+        EXPECT_EQ(rows, stored) << "nothing half stored";
+        EXPECT_EQ(Recorder().PendingRuns(userId_, testId), 1) << "the waiting run counts against the test's runs";
+
+        c.mend(*this);
+        ++stored;
+        EXPECT_EQ(Reports().size(), static_cast<std::size_t>(stored));
+        EXPECT_EQ(ReportFiles().size(), static_cast<std::size_t>(stored));
+        EXPECT_TRUE(Run().LastRecord()->Saved());
+        EXPECT_THAT(xml::Serialize(Run().BuildPageXml().get()), ::testing::HasSubstr("result-saved=\"1\""));
+        EXPECT_THAT(RecorderLog(), ::testing::HasSubstr("recorded the run of user '" + std::to_string(userId_) + "'"));
+    }
+    // Both runs of the test are used up, the second one counted while it still waited.
+    EXPECT_THROW(Run().Start(testId), EServerException);
+}
+
+TEST_F(RunningTestTest, ARunWaitingToBeStoredCountsAgainstTheTestsRuns)
+{
+    const int testId = AddCapitals(Test("Одна попытка").Folder("capitals").RunCount(1));
+    Sql() << "CREATE TRIGGER refuse BEFORE INSERT ON Reports BEGIN SELECT RAISE(ABORT, 'locked'); END";
+    Run().Start(testId);
+    Run().StopByUser();
+    try {
+        Run().Start(testId);
+        ADD_FAILURE() << "started a second run of a one-run test";
+    } catch (const EServerException& e) {
+        EXPECT_EQ(e.Code(), "104");
+    }
+    Sql() << "DROP TRIGGER refuse";
+    EXPECT_EQ(Reports().size(), 1u);
 }
 
 TEST_F(RunningTestTest, AnswerCodesUseEveryDigit)

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/Database.h"
+#include "server/DataRecords.h"
+
+namespace zelmora {
+
+// Inserts the Reports row of a recorded run on the given connection; returns its REP_ID.
+// DatabaseError when the database refuses it.
+int InsertReportRow(db::Database& database, const TResultInfo& info);
+
+}  // namespace zelmora

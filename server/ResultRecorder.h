@@ -1,0 +1,106 @@
+#pragma once
+
+#include "platform/Database.h"
+#include "platform/Random.h"
+#include "server/DataRecords.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace zelmora {
+
+class TServerLog;
+
+// Whether one finished run has been stored yet: its end page asks, the recorder answers.
+class TRecordState {
+public:
+    bool Saved() const { return saved_.load(std::memory_order_acquire); }
+
+private:
+    friend class TResultRecorder;
+    std::atomic<bool> saved_{false};
+};
+
+// How patiently finished runs are stored.
+struct TRecorderTiming {
+    // After a failed attempt a run waits this long before the next, twice as long each time up to
+    // the longest wait.
+    std::chrono::milliseconds firstRetry{500};
+    std::chrono::milliseconds longestRetry{5000};
+    // How long one attempt waits for another connection's write lock.
+    std::chrono::milliseconds busyTimeout{2000};
+    // When the server stops, the runs still waiting get one more attempt within this time.
+    std::chrono::milliseconds lastTryAtStop{5000};
+};
+
+// Stores finished runs, report file first and then its Reports row, on a thread and a database
+// connection of its own, so that no request waits for the disk or for another program's lock on
+// the database. A run that cannot be stored now (database locked, disk full, report folder not
+// writable) is kept and tried again until it is stored; every failure is logged. A run is never
+// half stored: when its row cannot be inserted its report file goes again.
+//
+// Thread-safe. Runs still waiting when the recorder stops get one last attempt; whatever is left
+// then is written to the log with every value of its row, so that nothing goes unnoticed.
+class TResultRecorder {
+public:
+    TResultRecorder(std::filesystem::path databaseFile, std::filesystem::path reportFolder, TServerLog& log,
+                    TRecorderTiming timing = {});
+    TResultRecorder(const TResultRecorder&) = delete;
+    TResultRecorder& operator=(const TResultRecorder&) = delete;
+    ~TResultRecorder();
+
+    // Takes a finished run (its Reports values without REPFILE, and its report XML) to be stored.
+    std::shared_ptr<const TRecordState> Submit(TResultInfo info, std::string report);
+
+    // Runs of the user in the test that are not stored yet: they count against the test's runs.
+    int PendingRuns(int userId, int testId) const;
+    std::size_t PendingCount() const;
+    // True once every run submitted so far is stored; false when some still wait after `within`.
+    bool WaitUntilIdle(std::chrono::milliseconds within) const;
+
+    // Ends the thread after the last attempt (see above). Calling it again does nothing.
+    void Stop();
+
+private:
+    struct TPending {
+        TResultInfo info;
+        std::string report;
+        std::shared_ptr<TRecordState> state;
+        int attempts = 0;
+        std::chrono::steady_clock::time_point due;
+    };
+    using TQueue = std::list<TPending>;
+
+    void Work();
+    // Tries to store one run; the run stays queued either way, and only this thread changes it.
+    bool Attempt(TPending& run);
+    void Store(TPending& run);
+    void LogLost(const TPending& run);
+
+    const std::filesystem::path databaseFile_;
+    const std::filesystem::path reportFolder_;
+    TServerLog& log_;
+    const TRecorderTiming timing_;
+    // The worker's own connection, opened when first needed and again after a failure.
+    std::optional<db::Database> database_;
+    // Report names are drawn apart from the programs' engine, so that storing runs in the
+    // background never shifts the draws of the runs themselves.
+    Random names_;
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    TQueue queue_;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+}  // namespace zelmora
