@@ -413,6 +413,10 @@ TEST_F(AboutFrmTest, TickRecordsTimeOutsAndOneFailingRecordStopsNoOther)
     EXPECT_THAT(Log(), HasSubstr("relaybrook: cannot record the run of user '" + std::to_string(refusedUser) + "'"));
     EXPECT_EQ(std::distance(fs::directory_iterator(Programs() / "data/Reports"), fs::directory_iterator()), 1)
         << "no report file is left without its row";
+
+    // Kept, not lost: once the database takes it, boris's run is stored after all.
+    Sql() << "DROP TRIGGER refuse_boris";
+    EXPECT_TRUE(Eventually([&] { return ReportCount(refusedUser) == 1; })) << Log();
 }
 
 TEST_F(AboutFrmTest, StaticFilesComeOnlyFromTheTestStorageAndTheStyleFolder)

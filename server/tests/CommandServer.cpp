@@ -42,7 +42,9 @@ std::string PageKind(const TestResponse& response)
     return std::regex_search(response.body, match, kBody) ? match[1].str() : std::string();
 }
 
-CommandServer::~CommandServer()
+CommandServer::~CommandServer() { StopServer(); }
+
+void CommandServer::StopServer()
 {
     if (server_)
         server_->Stop();

@@ -49,6 +49,10 @@ protected:
     TAboutFrm& Commands() { return program_->Commands(); }
     // What the command layer logged, read under its lock.
     std::string Log();
+    // Stops the server and ends the program, as at SIGTERM.
+    void StopServer();
+    // What was logged, once the program has ended.
+    std::string StoppedLog() const { return log_.str(); }
 
     // A user with anna's password who may take the test.
     int AddExaminee(const std::string& login, int testId);

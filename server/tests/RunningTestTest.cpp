@@ -471,6 +471,56 @@ TEST_F(RunningTestTest, ARunThatCannotBeStoredIsKeptAndStoredOnceItCanBe)
     EXPECT_THROW(Run().Start(testId), EServerException);
 }
 
+TEST_F(RunningTestTest, TimeSpentIsMeasuredAndThePagesLastAnswersCountWithinTheGrace)
+{
+    testing::ScopedFixedClock clock(ToLocal(Clock::Instance().Now()));
+    const int testId = AddCapitals(Test("На время").Folder("capitals").TimeSeconds(60));
+    const auto grace = TRunningTest::kAnswerGrace;
+    struct Case {
+        const char* name;
+        std::chrono::seconds postAfter;  // from the start
+        bool posts;
+        bool answerCounts;
+        int timeSpend;
+    };
+    const Case cases[] = {
+        // A stalled server ticks once for all the time it lost: the time is still the time.
+        {"a tick after a stall of 130 s", std::chrono::seconds(130), false, false, 60},
+        {"a post just before the limit", std::chrono::seconds(59), true, true, 60},
+        {"a post at the limit", std::chrono::seconds(60), true, true, 60},
+        {"a post within the grace", std::chrono::seconds(60) + grace - std::chrono::seconds(1), true, true, 60},
+        {"a post after the grace", std::chrono::seconds(60) + grace, true, false, 60},
+    };
+    std::size_t recorded = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run().Start(testId);
+        Clock::Instance().Advance(c.postAfter);
+        if (c.posts)
+            Post({Choice(kCapital, "0")});
+        // The page's countdown has sent the answers; the next tick finds the limit.
+        if (Run().IsRunning()) {
+            Clock::Instance().Advance(std::chrono::seconds(1) + grace);
+            Run().Tick();
+        }
+        EXPECT_FALSE(Run().IsRunning());
+        EXPECT_EQ(Shows(), "stop time-out");
+        const auto rows = Reports();
+        ASSERT_EQ(rows.size(), ++recorded);
+        EXPECT_EQ(rows.back().qAnswered, c.answerCounts ? 1 : 0);
+        EXPECT_EQ(rows.back().timeSpend, c.timeSpend);
+    }
+}
+
+TEST_F(RunningTestTest, ThePageShowsTheTimeLeftNowNotWhenItWasBuilt)
+{
+    testing::ScopedFixedClock clock(ToLocal(Clock::Instance().Now()));
+    Run().Start(AddCapitals(Test("На время").Folder("capitals").TimeSeconds(600)));
+    Clock::Instance().Advance(std::chrono::seconds(125));
+    const std::string page = xml::Serialize(Run().BuildPageXml().get());
+    EXPECT_NE(page.find("<left><hour>00</hour><min>07</min><sec>55</sec></left>"), std::string::npos) << page;
+}
+
 TEST_F(RunningTestTest, ARunWaitingToBeStoredCountsAgainstTheTestsRuns)
 {
     const int testId = AddCapitals(Test("Одна попытка").Folder("capitals").RunCount(1));
