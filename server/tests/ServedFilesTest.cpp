@@ -82,5 +82,16 @@ TEST_F(ServedFilesTest, NoSpellingOfARequestServesATestOrAStyleSheet)
     }
 }
 
+TEST_F(ServedFilesTest, AStyleConfiguredInOtherLetterCaseRendersThePagesAndServesItsFiles)
+{
+    folder_.Folder().Write("Programs/relaybrook.ini", "[VIEW]\nCurrentStyle=DEFAULT\\DEFAULT-STYLE.XSL\n");
+    StartServer();
+    testing::Browser browser = NewBrowser();
+    const TestResponse login = browser.Get("/");
+    EXPECT_EQ(login.status, 200);
+    EXPECT_EQ(PageKind(login), "index-page");
+    EXPECT_EQ(browser.Get("/default-style.css").status, 200);
+}
+
 }  // namespace
 }  // namespace zelmora
