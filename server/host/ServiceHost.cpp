@@ -6,9 +6,13 @@
 #include "server/host/StopSignals.h"
 #include "server/http/HttpServer.h"
 
+#include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <sys/resource.h>
+#include <thread>
 
 namespace zelmora::host {
 
@@ -34,6 +38,40 @@ void RaiseOpenFileLimit()
         ::setrlimit(RLIMIT_NOFILE, &limit);
     }
 }
+
+// Ends the process when the server has not stopped within the limit: a request that never
+// finishes must not keep a service that was told to stop alive.
+class StopDeadline {
+public:
+    StopDeadline(std::chrono::milliseconds limit, std::ostream& err)
+        : thread_([this, limit, &err] {
+              std::unique_lock lock(mutex_);
+              if (stopped_.wait_for(lock, limit, [this] { return done_; }))
+                  return;
+              err << kProgram << ": cannot stop the server within " << limit.count() / 1000.0
+                  << " s; the process ends without it" << std::endl;
+              std::_Exit(1);
+          })
+    {
+    }
+    StopDeadline(const StopDeadline&) = delete;
+    StopDeadline& operator=(const StopDeadline&) = delete;
+    ~StopDeadline()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        stopped_.notify_one();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable stopped_;
+    bool done_ = false;
+    std::thread thread_;
+};
 
 }  // namespace
 
@@ -89,6 +127,7 @@ int ServiceHost::ServeUntilStopped(http::RequestHandler& handler, const http::Ht
     }
     out_ << kProgram << ": serving HTTP on port " << server.Port() << std::endl;
     StopSignals::Wait();
+    const StopDeadline deadline(stopLimit_, err_);
     server.Stop();
     return 0;
 }

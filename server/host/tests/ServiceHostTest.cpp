@@ -13,7 +13,9 @@
 #include <cstring>
 
 #include <chrono>
+#include <map>
 #include <sstream>
+#include <thread>
 
 namespace zelmora::host {
 namespace {
@@ -56,8 +58,16 @@ TEST(ServiceHostTest, InstallAndUninstallManageTheUnitOfThisProgram)
 // A host_probe process serving on the port given.
 class Probe : public testing::ChildProcess {
 public:
-    explicit Probe(unsigned short port) : ChildProcess(HOST_PROBE, {std::to_string(port)}) {}
+    explicit Probe(unsigned short port, const std::map<std::string, std::string>& environment = {})
+        : ChildProcess(HOST_PROBE, {std::to_string(port)}, environment)
+    {
+    }
 };
+
+unsigned short PortOf(const std::string& started)
+{
+    return static_cast<unsigned short>(std::stoi(started.substr(started.rfind(' ') + 1)));
+}
 
 TEST(ServiceHostTest, StopSignalsEndTheServerCleanly)
 {
@@ -66,7 +76,7 @@ TEST(ServiceHostTest, StopSignalsEndTheServerCleanly)
         Probe probe(0);
         const std::string started = probe.FirstLine();
         ASSERT_THAT(started, HasSubstr("relaybrook: serving HTTP on port "));
-        const auto port = static_cast<unsigned short>(std::stoi(started.substr(started.rfind(' ') + 1)));
+        const auto port = PortOf(started);
 
         // A kept-alive connection stays open while the signal arrives.
         testing::LoopbackSocket browser;
@@ -76,6 +86,19 @@ TEST(ServiceHostTest, StopSignalsEndTheServerCleanly)
         EXPECT_EQ(probe.RestOf(false), "");
         EXPECT_EQ(probe.RestOf(true), "");
     }
+}
+
+TEST(ServiceHostTest, ARequestThatNeverEndsCannotKeepAStoppedServerAlive)
+{
+    Probe probe(0, {{"HOST_PROBE_STOP_LIMIT_MS", "300"}});
+    const std::string started = probe.FirstLine();
+    ASSERT_THAT(started, HasSubstr("relaybrook: serving HTTP on port "));
+    std::thread browser([port = PortOf(started)] { testing::LoopbackSocket().Ask(port, "/hang", "never"); });
+    EXPECT_EQ(probe.FirstLine(), "hang");
+    probe.Signal(SIGTERM);
+    EXPECT_EQ(probe.ExitStatus(), 1);
+    EXPECT_EQ(probe.RestOf(true), "relaybrook: cannot stop the server within 0.3 s; the process ends without it\n");
+    browser.join();
 }
 
 TEST(ServiceHostTest, APortThatCannotBeBoundEndsWithAMessage)

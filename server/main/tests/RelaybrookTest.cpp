@@ -9,11 +9,13 @@
 
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
 namespace zelmora {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::AnyOf;
 using ::testing::HasSubstr;
 using testing::ChildProcess;
 
@@ -63,6 +65,39 @@ TEST_F(RelaybrookTest, MakesItsDatabaseServesAndStopsCleanlyOnSigterm)
     server.Signal(SIGTERM);
     EXPECT_EQ(server.ExitStatus(), 0);
     EXPECT_EQ(server.RestOf(true), "");
+}
+
+TEST_F(RelaybrookTest, SigtermEndsTheProcessWhileARunawayStyleSheetRenders)
+{
+    // Two calls of itself on every level, forty levels deep.
+    root_.Write("Programs/XSLStyles/server/runaway/page.xsl", R"(<xsl:stylesheet version="1.0"
+        xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+        <xsl:template match="/"><xsl:call-template name="f"><xsl:with-param name="n" select="40"/>
+        </xsl:call-template></xsl:template>
+        <xsl:template name="f"><xsl:param name="n"/><xsl:if test="$n > 0">
+        <xsl:call-template name="f"><xsl:with-param name="n" select="$n - 1"/></xsl:call-template>
+        <xsl:call-template name="f"><xsl:with-param name="n" select="$n - 1"/></xsl:call-template>
+        </xsl:if></xsl:template></xsl:stylesheet>)");
+    unsigned short port = 0;
+    {
+        testing::LoopbackSocket free;
+        port = free.Listen();
+    }
+    root_.Write("Programs/relaybrook.ini",
+                "[TCP_SETTINGS]\nPort=" + std::to_string(port) + "\n[VIEW]\nCurrentStyle=runaway\\page.xsl\n");
+    ChildProcess server = Start();
+    ASSERT_EQ(server.FirstLine(), "relaybrook: serving HTTP on port " + std::to_string(port));
+
+    const long idle = server.CpuTicks();
+    std::thread browser([port] { testing::LoopbackSocket().Ask(port, "/", "</html>"); });
+    // The page is being rendered once the server keeps a processor busy.
+    EXPECT_TRUE(testing::Eventually([&] { return server.CpuTicks() > idle + 20; }));
+    server.Signal(SIGTERM);
+    // Ended by itself: cleanly once the bounded rendering gave up, or by the last resort.
+    const int status = server.ExitStatus(std::chrono::seconds(40));
+    EXPECT_TRUE(status == 0 || status == 1) << status;
+    EXPECT_THAT(server.RestOf(true), AnyOf("", "relaybrook: cannot stop the server within 15 s; the process ends without it\n"));
+    browser.join();
 }
 
 TEST_F(RelaybrookTest, APortThatIsTakenEndsWithAMessage)
