@@ -6,6 +6,19 @@
 
 namespace zelmora {
 
+namespace {
+
+std::unique_ptr<TDataManager> OpenDatabase(const TSettingsManager& settings)
+{
+    // A fresh program folder has no data folder yet; when it cannot be made, opening the
+    // database names the cause.
+    std::error_code ignored;
+    std::filesystem::create_directories(settings.DatabaseFile().parent_path(), ignored);
+    return std::make_unique<TDataManager>(settings);
+}
+
+}  // namespace
+
 TServerProgram::TServerProgram(std::ostream& log) { Start(log); }
 
 TServerProgram::TServerProgram(const std::filesystem::path& programFolder, std::ostream& log)
@@ -17,12 +30,8 @@ TServerProgram::TServerProgram(const std::filesystem::path& programFolder, std::
 void TServerProgram::Start(std::ostream& log)
 {
     RegisterQuestionKinds();
-    // A fresh program folder has no data folder yet; when it cannot be made, opening the
-    // database names the cause.
-    std::error_code ignored;
-    std::filesystem::create_directories(settings_.DatabaseFile().parent_path(), ignored);
     try {
-        data_ = std::make_unique<TDataManager>(settings_);
+        data_ = OpenDatabase(settings_);
     } catch (const std::exception& error) {
         log << "relaybrook: " << error.what() << "; every page shows this until the server is restarted"
             << std::endl;
@@ -31,6 +40,8 @@ void TServerProgram::Start(std::ostream& log)
     }
     commands_ = std::make_unique<TAboutFrm>(TServerModules{settings_, *data_, errors_, parser_, transformer_}, log);
 }
+
+void TServerProgram::CreateMissingDatabase(const TSettingsManager& settings) { OpenDatabase(settings); }
 
 http::HttpServerOptions TServerProgram::ServerOptions() const
 {

@@ -82,13 +82,14 @@ ServiceHost::ServiceHost(ServiceInstaller installer, std::ostream& out, std::ost
 {
 }
 
-int ServiceHost::Run(const std::vector<std::string>& arguments, const std::function<int()>& serve)
+int ServiceHost::Run(const std::vector<std::string>& arguments, const std::function<int()>& serve,
+                     const std::function<void()>& prepareFolder)
 {
     switch (ChooseHostAction(arguments)) {
     case HostAction::Install:
-        return ManageUnit(true);
+        return ManageUnit(true, prepareFolder);
     case HostAction::Uninstall:
-        return ManageUnit(false);
+        return ManageUnit(false, {});
     case HostAction::Serve:
         break;
     }
@@ -96,10 +97,12 @@ int ServiceHost::Run(const std::vector<std::string>& arguments, const std::funct
     return serve();
 }
 
-int ServiceHost::ManageUnit(bool install)
+int ServiceHost::ManageUnit(bool install, const std::function<void()>& prepareFolder)
 {
     try {
         if (install) {
+            if (prepareFolder)
+                prepareFolder();
             installer_.Install(RunningExecutable());
             out_ << kProgram << ": service " << kServiceName << " installed and enabled ("
                  << installer_.UnitFile().string() << ")" << std::endl;
@@ -108,7 +111,7 @@ int ServiceHost::ManageUnit(bool install)
             out_ << kProgram << ": service " << kServiceName << " disabled and removed" << std::endl;
         }
         return 0;
-    } catch (const Error& error) {
+    } catch (const std::exception& error) {
         err_ << kProgram << ": " << error.what() << std::endl;
         return 1;
     }

@@ -27,9 +27,12 @@ public:
     ServiceHost(ServiceInstaller installer, std::ostream& out, std::ostream& err);
 
     // With INSTALL or UNINSTALL, writes and enables, or disables and removes, the unit for the
-    // running executable: 0, or 1 with the reason on the error stream. Otherwise SIGTERM and
-    // SIGINT are held back from every thread to come and `serve` gives the exit status.
-    int Run(const std::vector<std::string>& arguments, const std::function<int()>& serve);
+    // running executable: 0, or 1 with the reason on the error stream. INSTALL first runs
+    // `prepareFolder`, which readies the folder the service will start on; what it raises fails
+    // the installation before the unit is written. Otherwise SIGTERM and SIGINT are held back
+    // from every thread to come and `serve` gives the exit status.
+    int Run(const std::vector<std::string>& arguments, const std::function<int()>& serve,
+            const std::function<void()>& prepareFolder = {});
 
     // Runs the HTTP server until SIGTERM or SIGINT, then stops it (the request being answered is
     // finished, the threads are joined) and returns 0; the handler must outlive the call. Writes
@@ -43,7 +46,7 @@ public:
     void SetStopLimit(std::chrono::milliseconds limit) { stopLimit_ = limit; }
 
 private:
-    int ManageUnit(bool install);
+    int ManageUnit(bool install, const std::function<void()>& prepareFolder);
 
     ServiceInstaller installer_;
     std::ostream& out_;

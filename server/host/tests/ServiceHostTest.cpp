@@ -1,5 +1,6 @@
 #include "server/host/ServiceHost.h"
 
+#include "platform/Errors.h"
 #include "platform/FileNames.h"
 #include "server/host/ServiceUnit.h"
 #include "server/host/tests/ChildProcess.h"
@@ -53,6 +54,53 @@ TEST(ServiceHostTest, InstallAndUninstallManageTheUnitOfThisProgram)
     EXPECT_EQ(host.Run({"\\uninstall"}, serve), 1);
     EXPECT_THAT(err.str(), HasSubstr("relaybrook: cannot remove the service unit"));
     EXPECT_FALSE(served);
+}
+
+TEST(ServiceHostTest, InstallReadiesTheProgramFolderBeforeTheUnitIsWritten)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        bool failing;   // the folder cannot be readied
+        int status;
+        int readied;    // how often the folder was readied
+        bool unit;      // the unit is there afterwards
+        const char* err;  // empty: not looked at
+    };
+    const Case cases[] = {
+        {"install", {"/install"}, false, 0, 1, true, ""},
+        {"install on a folder that cannot be readied", {"-INSTALL"}, true, 1, 1, false,
+         "relaybrook: cannot create database 'tsdat.db': disk full\n"},
+        // Nothing to remove, but nothing readied either.
+        {"uninstall", {"-uninstall"}, false, 1, 0, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempFolder units;
+        std::vector<std::vector<std::string>> commands;
+        std::ostringstream out;
+        std::ostringstream err;
+        ServiceHost host(ServiceInstaller(units.Path(),
+                                          [&](const std::vector<std::string>& command) {
+                                              commands.push_back(command);
+                                              return 0;
+                                          }),
+                         out, err);
+        int readied = 0;
+        const auto prepare = [&] {
+            ++readied;
+            EXPECT_TRUE(commands.empty()) << "readied after systemd was told";
+            if (c.failing)
+                throw Error("cannot create database 'tsdat.db': disk full");
+        };
+        EXPECT_EQ(host.Run(c.arguments, [] { return 0; }, prepare), c.status);
+        EXPECT_EQ(readied, c.readied);
+        EXPECT_EQ(std::filesystem::exists(units.Path() / kUnitFileName), c.unit);
+        if (*c.err != '\0')
+            EXPECT_EQ(err.str(), c.err);
+        if (c.failing)
+            EXPECT_TRUE(commands.empty());
+    }
 }
 
 // A host_probe process serving on the port given.

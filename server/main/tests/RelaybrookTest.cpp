@@ -1,7 +1,10 @@
+#include "platform/Database.h"
 #include "platform/FileNames.h"
+#include "server/DatabaseCreator.h"
 #include "server/host/ServiceUnit.h"
 #include "server/host/tests/ChildProcess.h"
 #include "server/host/tests/LoopbackSocket.h"
+#include "server/tests/ServerFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <gmock/gmock.h>
@@ -18,6 +21,20 @@ namespace fs = std::filesystem;
 using ::testing::AnyOf;
 using ::testing::HasSubstr;
 using testing::ChildProcess;
+
+// Every row of every table of a database, as "table: value|value|...".
+std::vector<std::string> Contents(const fs::path& file)
+{
+    db::Database database = db::Database::Open(file);
+    soci::session& sql = database.Session();
+    std::vector<std::string> contents;
+    for (const std::string& table : testing::Rows(sql, "SELECT name FROM sqlite_master WHERE type='table' AND "
+                                                       "name NOT LIKE 'sqlite%' ORDER BY name")) {
+        for (const std::string& row : testing::Rows(sql, "SELECT * FROM " + table + " ORDER BY 1"))
+            contents.push_back(table + ": " + row);
+    }
+    return contents;
+}
 
 // A fresh program folder "Programs" with the styles of the assembled one, and relaybrook.ini
 // naming the port.
@@ -130,13 +147,29 @@ TEST_F(RelaybrookTest, InstallAndUninstallManageTheUnitAndServeNothing)
     EXPECT_EQ(install.RestOf(false),
               "relaybrook: service ZelmoraServer installed and enabled (" + unit.string() + ")\n");
     EXPECT_EQ(host::UnitExecutable(ReadFileBytes(unit)), fs::path(RELAYBROOK));
-    EXPECT_FALSE(fs::exists(Home() / "data")) << "installing opens no database";
+    // The service starts on a ready folder: the database as the first start makes it.
+    ASSERT_TRUE(fs::is_regular_file(Home() / "data/tsdat.db"));
+    const fs::path made = root_.Path() / "first-start.db";
+    TDatabaseCreator().Create(made);
+    const std::vector<std::string> contents = Contents(made);
+    EXPECT_EQ(Contents(Home() / "data/tsdat.db"), contents);
+    ASSERT_GT(contents.size(), 20u);
+
+    // A database already there is kept as it is.
+    {
+        db::Database database = db::Database::Open(Home() / "data/tsdat.db");
+        database.Session() << "DELETE FROM Documents WHERE SYSREC=0";
+    }
+    const std::vector<std::string> kept = Contents(Home() / "data/tsdat.db");
+    ChildProcess again = Start({"-INSTALL"}, environment);
+    EXPECT_EQ(again.ExitStatus(), 0);
+    EXPECT_EQ(Contents(Home() / "data/tsdat.db"), kept);
 
     ChildProcess uninstall = Start({"-UNINSTALL"}, environment);
     EXPECT_EQ(uninstall.ExitStatus(), 0);
     EXPECT_FALSE(fs::exists(unit));
-    EXPECT_EQ(ReadFileBytes(calls),
-              "daemon-reload\nenable ZelmoraServer.service\ndisable ZelmoraServer.service\ndaemon-reload\n");
+    EXPECT_EQ(ReadFileBytes(calls), "daemon-reload\nenable ZelmoraServer.service\ndaemon-reload\n"
+                                    "enable ZelmoraServer.service\ndisable ZelmoraServer.service\ndaemon-reload\n");
 }
 
 }  // namespace
