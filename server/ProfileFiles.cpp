@@ -4,9 +4,11 @@
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
 
+#include <ostream>
+
 namespace zelmora {
 
-TViewProfile ReadViewProfile(const std::filesystem::path& folder, std::string_view name)
+TViewProfile ReadViewProfile(const std::filesystem::path& folder, std::string_view name, std::ostream& log)
 {
     TViewProfile profile;
     if (const auto file = FindInFolderNoCase(folder, name)) {
@@ -14,22 +16,26 @@ TViewProfile ReadViewProfile(const std::filesystem::path& folder, std::string_vi
         try {
             loaded.LoadFromFile(*file);
             profile = std::move(loaded);
-        } catch (const Error&) {
+        } catch (const Error& error) {
             // A file that does not read leaves every default, not half of the file.
+            log << "relaybrook: cannot use view profile '" << name << "': " << error.what()
+                << "; the defaults stand" << std::endl;
         }
     }
     return profile;
 }
 
 std::unique_ptr<TMarkProfile> ReadMarkProfile(const TTestParserObj& parser, const std::filesystem::path& folder,
-                                              std::string_view name)
+                                              std::string_view name, std::ostream& log)
 {
     const auto file = FindInFolderNoCase(folder, name);
     if (!file)
         return nullptr;
     try {
         return parser.LoadMarkProfile(*file);
-    } catch (const Error&) {
+    } catch (const Error& error) {
+        log << "relaybrook: cannot use mark profile '" << name << "': " << error.what() << "; the test gives no mark"
+            << std::endl;
         return nullptr;
     }
 }

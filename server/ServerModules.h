@@ -1,5 +1,7 @@
 #pragma once
 
+#include <iosfwd>
+
 namespace zelmora {
 
 class TDataManager;
@@ -16,6 +18,8 @@ struct TServerModules {
     const TErrorManager& Errors;
     TTestParserObj& Parser;
     TTransformProcessor& Transformer;
+    // Takes what no page shows: a profile file that does not read, a run that cannot be recorded.
+    std::ostream& Log;
 };
 
 }  // namespace zelmora

@@ -68,7 +68,7 @@ RunFixture::RunFixture() : programs_(folder_.Path() / "Programs")
     userId_ = AddUser("anna", "secret");
 }
 
-TServerModules RunFixture::Modules() { return {*settings_, Data(), errors_, parser_, transformer_}; }
+TServerModules RunFixture::Modules() { return {*settings_, Data(), errors_, parser_, transformer_, modulesLog_}; }
 
 int RunFixture::AddStoredTest(const TestRow& row, const std::string& content)
 {

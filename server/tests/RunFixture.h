@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace zelmora::testing {
@@ -51,6 +52,8 @@ protected:
     TErrorManager errors_;
     TTestParserObj parser_;
     TTransformProcessor transformer_;
+    // What the modules of Modules() logged.
+    std::ostringstream modulesLog_;
     std::unique_ptr<TRunningTest> run_;
 };
 
