@@ -49,7 +49,7 @@ public:
               if (stopped_.wait_for(lock, limit, [this] { return done_; }))
                   return;
               err << kProgram << ": cannot stop the server within " << limit.count() / 1000.0
-                  << " s; the process ends without it" << std::endl;
+                  << " s; the process ends at once" << std::endl;
               std::_Exit(1);
           })
     {

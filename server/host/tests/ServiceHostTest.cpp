@@ -145,7 +145,7 @@ TEST(ServiceHostTest, ARequestThatNeverEndsCannotKeepAStoppedServerAlive)
     EXPECT_EQ(probe.FirstLine(), "hang");
     probe.Signal(SIGTERM);
     EXPECT_EQ(probe.ExitStatus(), 1);
-    EXPECT_EQ(probe.RestOf(true), "relaybrook: cannot stop the server within 0.3 s; the process ends without it\n");
+    EXPECT_EQ(probe.RestOf(true), "relaybrook: cannot stop the server within 0.3 s; the process ends at once\n");
     browser.join();
 }
 
