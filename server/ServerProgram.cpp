@@ -38,7 +38,8 @@ void TServerProgram::Start(std::ostream& log)
         commands_ = std::make_unique<TAboutFrm>(settings_, errors_, transformer_, error.what(), log);
         return;
     }
-    commands_ = std::make_unique<TAboutFrm>(TServerModules{settings_, *data_, errors_, parser_, transformer_, log}, log);
+    commands_ =
+        std::make_unique<TAboutFrm>(TServerModules{settings_, *data_, errors_, parser_, transformer_, log}, log);
 }
 
 void TServerProgram::CreateMissingDatabase(const TSettingsManager& settings) { OpenDatabase(settings); }

@@ -46,7 +46,8 @@ TEST_F(ProfileFilesTest, AProfileThatDoesNotReadGivesTheFallbackAndTellsTheLogWh
         {"Skip.xml", true, ""},
         {"SKIP.XML", true, ""},
         {"marks.xml", false,
-         "relaybrook: cannot use view profile 'marks.xml': cannot read view profile '" + (Views() / "marks.xml").string() +
+         "relaybrook: cannot use view profile 'marks.xml': cannot read view profile '" +
+             (Views() / "marks.xml").string() +
              "': the root element is 'mark-profile', not 'view-profile'; the defaults stand\n"},
         {"broken.xml", false,
          "relaybrook: cannot use view profile 'broken.xml': Cannot load Xml File; the defaults stand\n"},

@@ -113,7 +113,8 @@ TEST_F(RelaybrookTest, SigtermEndsTheProcessWhileARunawayStyleSheetRenders)
     // Ended by itself: cleanly once the bounded rendering gave up, or by the last resort.
     const int status = server.ExitStatus(std::chrono::seconds(40));
     EXPECT_TRUE(status == 0 || status == 1) << status;
-    EXPECT_THAT(server.RestOf(true), AnyOf("", "relaybrook: cannot stop the server within 15 s; the process ends at once\n"));
+    EXPECT_THAT(server.RestOf(true),
+                AnyOf("", "relaybrook: cannot stop the server within 15 s; the process ends at once\n"));
     browser.join();
 }
 
