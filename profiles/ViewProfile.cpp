@@ -69,8 +69,10 @@ void TViewProfile::LoadFromFile(const std::filesystem::path& file)
 {
     const xml::DocPtr doc = xml::ParseFileOr(file, "Cannot load Xml File");
     const xmlNode* root = xmlDocGetRootElement(doc.get());
+    // Another kind of file read as the defaults would quietly change what examinees are shown.
     if (root == nullptr || xml::Name(root) != "view-profile")
-        return;
+        throw Error("cannot read view profile '" + file.string() + "': the root element is '" +
+                    std::string(root == nullptr ? "" : xml::Name(root)) + "', not 'view-profile'");
     for (const xmlNode* child : xml::ChildElements(root)) {
         if (xml::Name(child) == "base-params") {
             ReadBaseParams(child);

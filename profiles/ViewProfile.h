@@ -27,7 +27,8 @@ public:
     TViewProfile();
 
     // Reads a profile file; whatever the file does not mention keeps its value. A file that does
-    // not parse raises Error "Cannot load Xml File".
+    // not parse raises Error "Cannot load Xml File"; one whose root is not `view-profile` raises
+    // Error naming the file and its root, and changes nothing.
     void LoadFromFile(const std::filesystem::path& file);
     // Writes the profile as UTF-8 with a byte-order mark, replacing any file there.
     void SaveToFile(const std::filesystem::path& file) const;

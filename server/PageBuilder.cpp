@@ -138,7 +138,8 @@ TPageBuilder::ReportPage TPageBuilder::BuildReportPage(int userId, int reportId)
     if (!IsSafeBareFileName(report.testFolder))
         throw Error("cannot use test folder '" + report.testFolder + "'");
     const TViewProfile profile =
-        ReadViewProfile(modules_.Settings.ViewProfileFolder(), modules_.Data.GetReportViewProfile(reportId));
+        ReadViewProfile(modules_.Settings.ViewProfileFolder(), modules_.Data.GetReportViewProfile(reportId),
+                        modules_.Log);
     if (!profile.ShowResults || !profile.ShowReport)
         throw Error("Access denied");
     report.params = profile.GetXslParams();

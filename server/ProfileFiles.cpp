@@ -3,10 +3,12 @@
 #include "model/TestParserObj.h"
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
+#include "server/ServerLog.h"
+
 
 namespace zelmora {
 
-TViewProfile ReadViewProfile(const std::filesystem::path& folder, std::string_view name)
+TViewProfile ReadViewProfile(const std::filesystem::path& folder, std::string_view name, TServerLog& log)
 {
     TViewProfile profile;
     if (const auto file = FindInFolderNoCase(folder, name)) {
@@ -14,22 +16,24 @@ TViewProfile ReadViewProfile(const std::filesystem::path& folder, std::string_vi
         try {
             loaded.LoadFromFile(*file);
             profile = std::move(loaded);
-        } catch (const Error&) {
+        } catch (const Error& error) {
             // A file that does not read leaves every default, not half of the file.
+            log.Line("cannot use view profile '" + std::string(name) + "': " + error.what() + "; the defaults stand");
         }
     }
     return profile;
 }
 
 std::unique_ptr<TMarkProfile> ReadMarkProfile(const TTestParserObj& parser, const std::filesystem::path& folder,
-                                              std::string_view name)
+                                              std::string_view name, TServerLog& log)
 {
     const auto file = FindInFolderNoCase(folder, name);
     if (!file)
         return nullptr;
     try {
         return parser.LoadMarkProfile(*file);
-    } catch (const Error&) {
+    } catch (const Error& error) {
+        log.Line("cannot use mark profile '" + std::string(name) + "': " + error.what() + "; the test gives no mark");
         return nullptr;
     }
 }

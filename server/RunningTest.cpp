@@ -92,9 +92,10 @@ void TRunningTest::Start(int testId)
         if (RunsLeft(testId, info) == 0)
             throw EServerException(kRunsUsedUp);
 
-        if (auto marks = ReadMarkProfile(modules_.Parser, modules_.Settings.MarkProfileFolder(), info.MARKPROF))
+        if (auto marks = ReadMarkProfile(modules_.Parser, modules_.Settings.MarkProfileFolder(), info.MARKPROF,
+                                         modules_.Log))
             doc_->MarkProfiles.Add(std::move(marks));
-        viewProfile_ = ReadViewProfile(modules_.Settings.ViewProfileFolder(), info.VIEWPROF);
+        viewProfile_ = ReadViewProfile(modules_.Settings.ViewProfileFolder(), info.VIEWPROF, modules_.Log);
         xslParams_ = viewProfile_->GetXslParams();
 
         const auto content = FindInFolderNoCase(folder, "Content.xml");

@@ -5,6 +5,7 @@ namespace zelmora {
 class TDataManager;
 class TErrorManager;
 class TResultRecorder;
+class TServerLog;
 class TSettingsManager;
 class TTestParserObj;
 class TTransformProcessor;
@@ -18,6 +19,8 @@ struct TServerModules {
     TTestParserObj& Parser;
     TTransformProcessor& Transformer;
     TResultRecorder& Recorder;
+    // Takes what no page shows: a profile file that does not read, a run that cannot be recorded.
+    TServerLog& Log;
 };
 
 }  // namespace zelmora

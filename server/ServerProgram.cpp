@@ -13,6 +13,15 @@ namespace {
 // on a connection that waits longer and tries again.
 constexpr std::chrono::milliseconds kRequestBusyTimeout{250};
 
+std::unique_ptr<TDataManager> OpenDatabase(const TSettingsManager& settings)
+{
+    // A fresh program folder has no data folder yet; when it cannot be made, opening the
+    // database names the cause.
+    std::error_code ignored;
+    std::filesystem::create_directories(settings.DatabaseFile().parent_path(), ignored);
+    return std::make_unique<TDataManager>(settings);
+}
+
 }  // namespace
 
 TServerProgram::TServerProgram(std::ostream& log) : log_(log) { Start(log); }
@@ -26,12 +35,8 @@ TServerProgram::TServerProgram(const std::filesystem::path& programFolder, std::
 void TServerProgram::Start(std::ostream& log)
 {
     RegisterQuestionKinds();
-    // A fresh program folder has no data folder yet; when it cannot be made, opening the
-    // database names the cause.
-    std::error_code ignored;
-    std::filesystem::create_directories(settings_.DatabaseFile().parent_path(), ignored);
     try {
-        data_ = std::make_unique<TDataManager>(settings_);
+        data_ = OpenDatabase(settings_);
         data_->Connection().SetBusyTimeout(kRequestBusyTimeout);
     } catch (const std::exception& error) {
         log << "relaybrook: " << error.what() << "; every page shows this until the server is restarted"
@@ -41,8 +46,10 @@ void TServerProgram::Start(std::ostream& log)
     }
     recorder_ = std::make_unique<TResultRecorder>(settings_.DatabaseFile(), settings_.ReportFolder(), log_);
     commands_ = std::make_unique<TAboutFrm>(
-        TServerModules{settings_, *data_, errors_, parser_, transformer_, *recorder_}, log);
+        TServerModules{settings_, *data_, errors_, parser_, transformer_, *recorder_, log_}, log);
 }
+
+void TServerProgram::CreateMissingDatabase(const TSettingsManager& settings) { OpenDatabase(settings); }
 
 http::HttpServerOptions TServerProgram::ServerOptions() const
 {

@@ -40,6 +40,11 @@ public:
     // The HTTP front as relaybrook.ini sets it: the port and the session time-out.
     http::HttpServerOptions ServerOptions() const;
 
+    // Readies the folder that an installed service will start on: the database, made with its
+    // default rows when it is missing, just as at the first start. Raises the cause when it
+    // cannot be opened or made.
+    static void CreateMissingDatabase(const TSettingsManager& settings);
+
 private:
     void Start(std::ostream& log);
 

@@ -1,10 +1,12 @@
 #include "server/SettingsManager.h"
 
+#include "platform/FileNames.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Utf8Text.h"
 
 #include <string>
+#include <vector>
 
 namespace zelmora {
 
@@ -45,13 +47,29 @@ void TSettingsManager::LoadIni()
     styleFile_ = StyleFileFor(ini.ReadString("VIEW", "CurrentStyle", kDefaultStyle));
 }
 
-// The style is joined unchecked (a missing style file shows itself on the first page), but always
-// below the styles folder, as a leading separator never made it absolute.
+// relaybrook.ini may come from Windows, so the style is looked up one part at a time without
+// regard to letter case. Parts that are not there keep their spelling (a missing style shows
+// itself on the first page); a value that climbs above the styles folder reads as the default.
 fs::path TSettingsManager::StyleFileFor(std::string_view style) const
 {
-    std::string relative = ReplaceAll(style, "\\", "/");
-    relative.erase(0, relative.find_first_not_of('/'));
-    return programFolder_ / kServerStyles / fs::path(relative).lexically_normal();
+    std::vector<std::string> parts;
+    for (std::string& part : SplitText(ReplaceAll(style, "\\", "/"), '/')) {
+        if (part == "..") {
+            if (parts.empty())
+                return StyleFileFor(kDefaultStyle);
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(std::move(part));
+        }
+    }
+    if (parts.empty())
+        return StyleFileFor(kDefaultStyle);
+    fs::path file = programFolder_ / kServerStyles;
+    for (const std::string& part : parts) {
+        const auto found = FindInFolderNoCase(file, part);
+        file = found ? *found : file / part;
+    }
+    return file;
 }
 
 }  // namespace zelmora

@@ -3,6 +3,7 @@
 #include "server/CrLfText.h"
 
 #include <libxml/parser.h>
+#include <libxml/xpath.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
 #include <libxslt/variables.h>
@@ -94,8 +95,8 @@ void RewriteSrcBelow(xmlNode* node, std::string_view prefix)
 
 }  // namespace
 
-TTransformProcessor::TTransformProcessor()
-    : security_(xsltNewSecurityPrefs())
+TTransformProcessor::TTransformProcessor(TTransformLimits limits)
+    : security_(xsltNewSecurityPrefs()), limits_(limits)
 {
     SilenceXsltOnce();
     xsltSetSecurityPrefs(security_, XSLT_SECPREF_READ_FILE, AllowStyleFolderOnly);
@@ -248,7 +249,19 @@ std::string TTransformProcessor::ApplyStyle(const fs::path& styleFile, xmlDoc* p
     if (xsltQuoteUserParams(context.get(), pairs.data()) != 0)
         throw Error(kCannotApply);
 
-    xml::DocPtr result(xsltApplyStylesheetUser(style, page, nullptr, nullptr, nullptr, context.get()));
+    context->maxTemplateDepth = limits_.templateDepth;
+    context->maxTemplateVars = limits_.templateVars;
+    if (context->xpathCtxt == nullptr)
+        throw Error(kCannotApply);
+    context->xpathCtxt->opLimit = limits_.xpathOperations;
+    context->xpathCtxt->opCount = 0;
+
+    xml::DocPtr result;
+    {
+        const TTransformWatchdog::TWatch watch =
+            watchdog_.Watch(context.get(), std::chrono::steady_clock::now() + limits_.timeBudget);
+        result.reset(xsltApplyStylesheetUser(style, page, nullptr, nullptr, nullptr, context.get()));
+    }
     if (!result || context->state != XSLT_STATE_OK)
         throw Error(kCannotApply);
     return GetHtml(result.get(), style);

@@ -3,6 +3,7 @@
 #include "platform/XmlDocument.h"
 #include "profiles/ViewProfile.h"
 #include "server/FolderWatch.h"
+#include "server/TransformWatchdog.h"
 
 #include <libxslt/security.h>
 #include <libxslt/xsltInternals.h>
@@ -19,6 +20,19 @@
 
 namespace zelmora {
 
+// Bounds of one transformation, so that no style sheet keeps a serving thread busy for long.
+struct TTransformLimits {
+    // Nested template calls. The default style's text templates recurse once per character, and a
+    // serving thread's stack holds this many levels with room to spare.
+    int templateDepth = 3000;
+    // Variables and parameters alive at once.
+    int templateVars = 15000;
+    // XPath steps of the whole transformation (0: no limit), a few seconds' work: a report takes
+    // some 30,000 per question.
+    unsigned long xpathOperations = 50'000'000;
+    std::chrono::milliseconds timeBudget{10'000};
+};
+
 // Turns the server's page documents (root `tc-out`) into HTML through an XSL style sheet.
 //
 // Each style sheet is compiled once and reused until one of its files (the sheet or a sheet it
@@ -26,10 +40,11 @@ namespace zelmora {
 // folders report a change and at least once a second, not on every page. A compiled sheet is shared and
 // never changed after compiling, so pages may be rendered on several threads at once. A sheet may
 // read files of its own folder (document()) and nothing else: no other file, no network, no
-// writing, since the page carries the examinee's data.
+// writing, since the page carries the examinee's data. Every transformation is bounded (see
+// TTransformLimits); one that reaches a bound fails.
 class TTransformProcessor {
 public:
-    TTransformProcessor();
+    explicit TTransformProcessor(TTransformLimits limits = {});
     TTransformProcessor(const TTransformProcessor&) = delete;
     TTransformProcessor& operator=(const TTransformProcessor&) = delete;
     ~TTransformProcessor();
@@ -39,7 +54,8 @@ public:
 
     // The response body: the style sheet's HTML of `page`, UTF-8, lines ended by CR LF. Every
     // parameter arrives as a string, whatever quotes it holds. A missing style file raises Error
-    // "Не найдена таблица стилей", one that does not compile or apply "Cannot Apply XSL stylesheet".
+    // "Не найдена таблица стилей", one that does not compile or apply, or reaches a bound, "Cannot
+    // Apply XSL stylesheet".
     std::string ApplyStyle(const std::filesystem::path& styleFile, xmlDoc* page, const TXslParams& params = {});
 
     // The test and report pages: RewriteSrc, then ApplyStyle with the parameters.
@@ -90,6 +106,8 @@ private:
     FolderWatch watch_;
     // Shared by every transformation; never changed after construction.
     xsltSecurityPrefs* security_;
+    const TTransformLimits limits_;
+    TTransformWatchdog watchdog_;
 };
 
 }  // namespace zelmora

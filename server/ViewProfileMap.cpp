@@ -2,6 +2,9 @@
 
 #include "platform/Utf8Text.h"
 #include "server/ProfileFiles.h"
+#include "server/ServerLog.h"
+
+#include <ostream>
 
 namespace zelmora {
 
@@ -11,8 +14,11 @@ TResultVisibility Load(const std::filesystem::path& folder, std::string_view nam
 {
     if (name.size() < 4 || !SameTextNoCase(name.substr(name.size() - 4), ".xml"))
         return TResultVisibility::Full;
-    // A profile that does not load has the defaults, which show results and reports.
-    const TViewProfile profile = ReadViewProfile(folder, name);
+    // A profile that does not load has the defaults, which show results and reports. Why it does
+    // not is logged when its test starts or its report is shown, not on every list of results.
+    std::ostream nowhere(nullptr);
+    TServerLog quiet(nowhere);
+    const TViewProfile profile = ReadViewProfile(folder, name, quiet);
     if (!profile.ShowResults)
         return TResultVisibility::Hidden;
     return profile.ShowReport ? TResultVisibility::Full : TResultVisibility::NoReport;

@@ -97,8 +97,6 @@ TEST(ViewProfile, ReadingKeepsWhatTheFileDoesNotMention)
          TViewRunMode::Step, false, false, true, {"*"}},
         {"only end-mark", "<view-profile><style-params><end-mark/></style-params></view-profile>",
          TViewRunMode::Step, false, true, true, {"end-mark"}},
-        {"foreign root", "<mark-profile><base-params/><style-params/></mark-profile>", TViewRunMode::Step, false,
-         true, true, {"*"}},
     };
     testing::TempFolder folder;
     for (const Case& c : cases) {
@@ -116,17 +114,31 @@ TEST(ViewProfile, ReadingKeepsWhatTheFileDoesNotMention)
 TEST(ViewProfile, UnreadableFileFailsAndChangesNothing)
 {
     testing::TempFolder folder;
-    const fs::path broken = folder.Write("bad.xml", "<view-profile><base-params>");
-    for (const fs::path& file : {broken, folder.Path() / "absent.xml"}) {
-        SCOPED_TRACE(file.string());
+    const fs::path foreign = folder.Write("marks.xml", "<mark-profile><base-params/><style-params/></mark-profile>");
+    const struct {
+        fs::path file;
+        std::string message;
+    } cases[] = {
+        {folder.Write("bad.xml", "<view-profile><base-params>"), "Cannot load Xml File"},
+        {folder.Path() / "absent.xml", "Cannot load Xml File"},
+        {foreign, "cannot read view profile '" + foreign.string() +
+                      "': the root element is 'mark-profile', not 'view-profile'"},
+        {folder.Write("html.xml", "<html><base-params><allow-question-skip/></base-params></html>"),
+         "cannot read view profile '" + (folder.Path() / "html.xml").string() +
+             "': the root element is 'html', not 'view-profile'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
         TViewProfile profile;
+        profile.ShowReport = false;
         try {
-            profile.LoadFromFile(file);
-            FAIL() << "loaded";
+            profile.LoadFromFile(c.file);
+            ADD_FAILURE() << "loaded";
         } catch (const Error& error) {
-            EXPECT_STREQ(error.what(), "Cannot load Xml File");
+            EXPECT_EQ(error.what(), c.message);
         }
-        EXPECT_TRUE(profile.ShowResults);
+        EXPECT_FALSE(profile.ShowReport);
+        EXPECT_FALSE(profile.AllowQuestionSkip);
         EXPECT_EQ(SelectedKeys(profile), SelectedKeys(TViewProfile()));
     }
 }

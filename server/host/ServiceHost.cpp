@@ -6,9 +6,13 @@
 #include "server/host/StopSignals.h"
 #include "server/http/HttpServer.h"
 
+#include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <sys/resource.h>
+#include <thread>
 
 namespace zelmora::host {
 
@@ -35,6 +39,40 @@ void RaiseOpenFileLimit()
     }
 }
 
+// Ends the process when the server has not stopped within the limit: a request that never
+// finishes must not keep a service that was told to stop alive.
+class StopDeadline {
+public:
+    StopDeadline(std::chrono::milliseconds limit, std::ostream& err)
+        : thread_([this, limit, &err] {
+              std::unique_lock lock(mutex_);
+              if (stopped_.wait_for(lock, limit, [this] { return done_; }))
+                  return;
+              err << kProgram << ": cannot stop the server within " << limit.count() / 1000.0
+                  << " s; the process ends at once" << std::endl;
+              std::_Exit(1);
+          })
+    {
+    }
+    StopDeadline(const StopDeadline&) = delete;
+    StopDeadline& operator=(const StopDeadline&) = delete;
+    ~StopDeadline()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        stopped_.notify_one();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable stopped_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
 }  // namespace
 
 ServiceHost::ServiceHost() : ServiceHost(ServiceInstaller(), std::cout, std::cerr) {}
@@ -44,13 +82,14 @@ ServiceHost::ServiceHost(ServiceInstaller installer, std::ostream& out, std::ost
 {
 }
 
-int ServiceHost::Run(const std::vector<std::string>& arguments, const std::function<int()>& serve)
+int ServiceHost::Run(const std::vector<std::string>& arguments, const std::function<int()>& serve,
+                     const std::function<void()>& prepareFolder)
 {
     switch (ChooseHostAction(arguments)) {
     case HostAction::Install:
-        return ManageUnit(true);
+        return ManageUnit(true, prepareFolder);
     case HostAction::Uninstall:
-        return ManageUnit(false);
+        return ManageUnit(false, {});
     case HostAction::Serve:
         break;
     }
@@ -58,10 +97,12 @@ int ServiceHost::Run(const std::vector<std::string>& arguments, const std::funct
     return serve();
 }
 
-int ServiceHost::ManageUnit(bool install)
+int ServiceHost::ManageUnit(bool install, const std::function<void()>& prepareFolder)
 {
     try {
         if (install) {
+            if (prepareFolder)
+                prepareFolder();
             installer_.Install(RunningExecutable());
             out_ << kProgram << ": service " << kServiceName << " installed and enabled ("
                  << installer_.UnitFile().string() << ")" << std::endl;
@@ -70,7 +111,7 @@ int ServiceHost::ManageUnit(bool install)
             out_ << kProgram << ": service " << kServiceName << " disabled and removed" << std::endl;
         }
         return 0;
-    } catch (const Error& error) {
+    } catch (const std::exception& error) {
         err_ << kProgram << ": " << error.what() << std::endl;
         return 1;
     }
@@ -89,6 +130,7 @@ int ServiceHost::ServeUntilStopped(http::RequestHandler& handler, const http::Ht
     }
     out_ << kProgram << ": serving HTTP on port " << server.Port() << std::endl;
     StopSignals::Wait();
+    const StopDeadline deadline(stopLimit_, err_);
     server.Stop();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "server/http/HttpServerOptions.h"
 #include "server/http/RequestHandler.h"
 
+#include <chrono>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -26,21 +27,31 @@ public:
     ServiceHost(ServiceInstaller installer, std::ostream& out, std::ostream& err);
 
     // With INSTALL or UNINSTALL, writes and enables, or disables and removes, the unit for the
-    // running executable: 0, or 1 with the reason on the error stream. Otherwise SIGTERM and
-    // SIGINT are held back from every thread to come and `serve` gives the exit status.
-    int Run(const std::vector<std::string>& arguments, const std::function<int()>& serve);
+    // running executable: 0, or 1 with the reason on the error stream. INSTALL first runs
+    // `prepareFolder`, which readies the folder the service will start on; what it raises fails
+    // the installation before the unit is written. Otherwise SIGTERM and SIGINT are held back
+    // from every thread to come and `serve` gives the exit status.
+    int Run(const std::vector<std::string>& arguments, const std::function<int()>& serve,
+            const std::function<void()>& prepareFolder = {});
 
     // Runs the HTTP server until SIGTERM or SIGINT, then stops it (the request being answered is
     // finished, the threads are joined) and returns 0; the handler must outlive the call. Writes
     // one start-up line; a port that cannot be had gives 1 with the reason on the error stream.
+    // A server that has not stopped within the stop limit after the signal ends the whole process
+    // at once with status 1 and a line on the error stream.
     int ServeUntilStopped(http::RequestHandler& handler, const http::HttpServerOptions& options);
 
+    // Longer than a page may take to render, so that only a stuck request meets it.
+    static constexpr std::chrono::milliseconds kStopLimit{15'000};
+    void SetStopLimit(std::chrono::milliseconds limit) { stopLimit_ = limit; }
+
 private:
-    int ManageUnit(bool install);
+    int ManageUnit(bool install, const std::function<void()>& prepareFolder);
 
     ServiceInstaller installer_;
     std::ostream& out_;
     std::ostream& err_;
+    std::chrono::milliseconds stopLimit_ = kStopLimit;
 };
 
 }  // namespace zelmora::host

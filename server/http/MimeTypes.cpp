@@ -9,8 +9,8 @@ namespace zelmora::http {
 
 namespace {
 
-// Only what pages, style folders and test pictures hold.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kTypes{{
+// Only what pages, style folders and test pictures, sounds and films hold.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 36> kTypes{{
     {"htm", "text/html; charset=utf-8"},
     {"html", "text/html; charset=utf-8"},
     {"css", "text/css; charset=utf-8"},
@@ -26,8 +26,27 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kTypes{{
     {"svg", "image/svg+xml"},
     {"ico", "image/x-icon"},
     {"bmp", "image/bmp"},
+    {"webp", "image/webp"},
+    {"tif", "image/tiff"},
+    {"tiff", "image/tiff"},
+    {"mp3", "audio/mpeg"},
+    {"wav", "audio/wav"},
+    {"ogg", "audio/ogg"},
+    {"oga", "audio/ogg"},
+    {"mid", "audio/midi"},
+    {"midi", "audio/midi"},
+    {"wma", "audio/x-ms-wma"},
+    {"mp4", "video/mp4"},
+    {"webm", "video/webm"},
+    {"ogv", "video/ogg"},
+    {"avi", "video/x-msvideo"},
+    {"mpg", "video/mpeg"},
+    {"mpeg", "video/mpeg"},
+    {"wmv", "video/x-ms-wmv"},
     {"woff", "font/woff"},
     {"woff2", "font/woff2"},
+    {"ttf", "font/ttf"},
+    {"otf", "font/otf"},
 }};
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/FileNames.h"
 #include "server/http/DocumentPath.h"
+#include "server/http/MimeTypes.h"
 
 #include <vector>
 
@@ -37,6 +38,19 @@ std::optional<std::vector<std::string>> NormalisedSegments(std::string_view rela
     return segments;
 }
 
+bool IsMedia(std::string_view type)
+{
+    return type.starts_with("image/") || type.starts_with("audio/") || type.starts_with("video/");
+}
+
+// What a page of the style loads. The style sheets themselves stay on the server: they hold the
+// page logic, and nothing a browser needs.
+bool IsStyleAsset(std::string_view type)
+{
+    return type.starts_with("image/") || type.starts_with("font/") || type.starts_with("text/css;") ||
+           type.starts_with("text/javascript;");
+}
+
 }  // namespace
 
 StaticFiles::StaticFiles(fs::path cacheFolder, fs::path styleFolder)
@@ -49,8 +63,10 @@ std::optional<fs::path> StaticFiles::Resolve(std::string_view documentPath) cons
     const DocumentParts parts = SplitDocument(documentPath);
     std::string_view folder = parts.folder;
     const fs::path* root = &styleFolder_;
+    bool (*servable)(std::string_view) = IsStyleAsset;
     if (folder.starts_with(kCachePrefix)) {
         root = &cacheFolder_;
+        servable = IsMedia;
         folder.remove_prefix(kCachePrefix.size());
     } else if (folder.starts_with(kStylePrefix)) {
         folder.remove_prefix(kStylePrefix.size());
@@ -73,6 +89,10 @@ std::optional<fs::path> StaticFiles::Resolve(std::string_view documentPath) cons
             return std::nullopt;
         current = *found;
     }
+    // Judged by the name found on disk, so that no spelling of a request turns a test's own file
+    // or a sheet into a picture.
+    if (!servable(MimeTypeFor(current.filename().string())))
+        return std::nullopt;
     return current;
 }
 

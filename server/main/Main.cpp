@@ -1,5 +1,6 @@
 // relaybrook, the test server: with INSTALL or UNINSTALL it writes or removes its systemd unit and
-// ends; otherwise it serves in the foreground until SIGTERM or SIGINT.
+// ends (INSTALL also makes the database when there is none); otherwise it serves in the foreground
+// until SIGTERM or SIGINT.
 #include "server/ServerProgram.h"
 #include "server/host/ServiceHost.h"
 #include "server/host/SystemCommand.h"
@@ -26,7 +27,7 @@ zelmora::host::ServiceInstaller Installer()
 int main(int argc, char** argv)
 {
     zelmora::host::ServiceHost host(Installer(), std::cout, std::cerr);
-    return host.Run(std::vector<std::string>(argv + 1, argv + argc), [&host] {
+    const auto serve = [&host] {
         try {
             zelmora::TServerProgram program(std::cerr);
             return host.ServeUntilStopped(program.Commands(), program.ServerOptions());
@@ -34,5 +35,7 @@ int main(int argc, char** argv)
             std::cerr << "relaybrook: " << error.what() << std::endl;
             return 1;
         }
-    });
+    };
+    const auto prepareFolder = [] { zelmora::TServerProgram::CreateMissingDatabase(zelmora::TSettingsManager()); };
+    return host.Run(std::vector<std::string>(argv + 1, argv + argc), serve, prepareFolder);
 }

@@ -440,7 +440,7 @@ TEST_F(AboutFrmTest, StaticFilesComeOnlyFromTheTestStorageAndTheStyleFolder)
         {"/cache/CAPITALS/%D0%A4%D0%9B%D0%90%D0%93%201.GIF", 200, "image/gif"},
         {"/style/default-style.css", 200, "text/css"},
         {"/default-style.css", 200, "text/css"},
-        {"/common.xsl", 200, ""},
+        {"/common.xsl", 404, ""},
         {"/cache/../data/tsdat.db", 404, ""},
         {"/cache/%2e%2e/data/tsdat.db", 404, ""},
         {"/style/../../../data/tsdat.db", 404, ""},

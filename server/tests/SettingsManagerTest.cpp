@@ -62,5 +62,35 @@ TEST(SettingsManager, BadValuesReadAsTheirDefaults)
     }
 }
 
+TEST(SettingsManager, StyleIsFoundWithoutRegardToCaseAndNeverOutsideTheStyles)
+{
+    testing::TempFolder folder;
+    for (const char* file : {"XSLStyles/server/audit/id.xsl", "XSLStyles/server/Blue/Main.XSL",
+                             "XSLStyles/server/default/default-style.xsl", "data/tsdat.db"})
+        folder.Write(file, "x");
+    const struct {
+        const char* style;
+        const char* file;  // below XSLStyles/server
+    } cases[] = {
+        {"AUDIT\\ID.XSL", "audit/id.xsl"},
+        {"audit/id.xsl", "audit/id.xsl"},
+        {"\\Audit\\.\\Id.Xsl", "audit/id.xsl"},
+        {"blue\\main.xsl", "Blue/Main.XSL"},
+        {"Audit\\..\\BLUE\\main.XSL", "Blue/Main.XSL"},
+        // What is not there keeps its spelling, so that the page names the missing file.
+        {"AUDIT\\Missing.xsl", "audit/Missing.xsl"},
+        {"Green\\Main.xsl", "Green/Main.xsl"},
+        {"..\\..\\data\\tsdat.db", "default/default-style.xsl"},
+        {"audit\\..\\..\\server\\audit\\id.xsl", "default/default-style.xsl"},
+        {"..", "default/default-style.xsl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        folder.Write("relaybrook.ini", std::string("[VIEW]\nCurrentStyle=") + c.style + "\n");
+        const TSettingsManager settings(folder.Path());
+        EXPECT_EQ(settings.StyleFile(), folder.Path() / "XSLStyles/server" / c.file);
+    }
+}
+
 }  // namespace
 }  // namespace zelmora

@@ -144,6 +144,65 @@ TEST_F(TransformProcessorTest, FailuresNameTheStyleSheetProblem)
     }
 }
 
+// A sheet whose named template "f" calls itself twice with $n - 1 until $n is 0: 2^40 calls.
+constexpr const char* kExponentialSheet = R"(<xsl:stylesheet version="1.0"
+    xmlns:xsl="http://www.w3.org/1999/XSL/Transform"><xsl:output method="text"/>
+<xsl:template match="/"><xsl:call-template name="f"><xsl:with-param name="n" select="40"/></xsl:call-template>
+</xsl:template>
+<xsl:template name="f"><xsl:param name="n"/><xsl:if test="$n > 0">
+<xsl:call-template name="f"><xsl:with-param name="n" select="$n - 1"/></xsl:call-template>
+<xsl:call-template name="f"><xsl:with-param name="n" select="$n - 1"/></xsl:call-template>
+</xsl:if></xsl:template>
+</xsl:stylesheet>)";
+
+TEST_F(TransformProcessorTest, RunawaySheetsAreStoppedByEachBound)
+{
+    const TTransformLimits defaults;
+    TTransformLimits onlyOperations = defaults;
+    onlyOperations.xpathOperations = 1'000'000;
+    onlyOperations.timeBudget = std::chrono::hours(1);
+    TTransformLimits onlyTime = defaults;
+    onlyTime.xpathOperations = 0;
+    onlyTime.timeBudget = std::chrono::milliseconds(200);
+    struct Case {
+        const char* name;
+        TTransformLimits limits;
+        std::string sheet;
+    };
+    const Case cases[] = {
+        {"exponential recursion", defaults, kExponentialSheet},
+        {"exponential recursion, operations bounded", onlyOperations, kExponentialSheet},
+        {"exponential recursion, time bounded", onlyTime, kExponentialSheet},
+        {"XPath of cubic cost", onlyOperations,
+         R"x(<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+            <xsl:output method="text"/><xsl:template match="/">
+            <xsl:value-of select="count(//p[count(//p[count(//p[count(//p[. = 'x']) = 0]) > 0]) > 0])"/>
+            </xsl:template></xsl:stylesheet>)x"},
+        {"endless recursion", onlyTime,
+         R"(<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+            <xsl:template match="/"><xsl:call-template name="f"/></xsl:template>
+            <xsl:template name="f"><x><xsl:call-template name="f"/></x></xsl:template></xsl:stylesheet>)"},
+        {"variables without end", onlyTime,
+         R"(<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+            <xsl:template match="/"><xsl:call-template name="f"/></xsl:template>
+            <xsl:template name="f"><xsl:variable name="a" select="1"/><xsl:variable name="b" select="2"/>
+            <xsl:variable name="c" select="3"/><xsl:variable name="d" select="4"/>
+            <xsl:call-template name="f"/></xsl:template></xsl:stylesheet>)"},
+    };
+    for (int i = 0; i < 400; ++i)
+        xml::AddElement(Root(), "p", "y");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTransformProcessor processor(c.limits);
+        try {
+            processor.ApplyStyle(Write("runaway.xsl", c.sheet), page_.get());
+            ADD_FAILURE() << "no failure";
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(), "Cannot Apply XSL stylesheet");
+        }
+    }
+}
+
 TEST_F(TransformProcessorTest, SheetIsCompiledOnceAndAgainWhenOneOfItsFilesChanges)
 {
     const fs::path sheet = Write("s/main.xsl", ReadingSheet("data.xml"));

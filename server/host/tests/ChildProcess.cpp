@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -106,9 +108,9 @@ std::string ChildProcess::RestOf(bool errorStream)
 
 void ChildProcess::Signal(int signal) const { ::kill(pid_, signal); }
 
-int ChildProcess::ExitStatus()
+int ChildProcess::ExitStatus(std::chrono::seconds within)
 {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + within;
     int status = 0;
     while (::waitpid(pid_, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline)
@@ -117,6 +119,22 @@ int ChildProcess::ExitStatus()
     }
     pid_ = 0;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+long ChildProcess::CpuTicks() const
+{
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The fields after the command, which may hold blanks and ends with the last ")".
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    long user = 0;
+    long system = 0;
+    for (int i = 3; i <= 13 && fields >> field; ++i) {
+    }
+    fields >> user >> system;
+    return user + system;
 }
 
 }  // namespace zelmora::testing

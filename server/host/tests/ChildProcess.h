@@ -26,9 +26,11 @@ public:
     std::string RestOf(bool errorStream);
 
     void Signal(int signal) const;
-    // The exit status once the process has ended by itself; -1 when it did not in time or was
-    // ended by a signal.
-    int ExitStatus();
+    // The exit status once the process has ended by itself; -1 when it did not within the time
+    // given or was ended by a signal.
+    int ExitStatus(std::chrono::seconds within = std::chrono::seconds(10));
+    // The processor time the process has used so far, in clock ticks.
+    long CpuTicks() const;
 
 private:
     pid_t pid_ = 0;

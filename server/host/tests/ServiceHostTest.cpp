@@ -1,5 +1,6 @@
 #include "server/host/ServiceHost.h"
 
+#include "platform/Errors.h"
 #include "platform/FileNames.h"
 #include "server/host/ServiceUnit.h"
 #include "server/host/tests/ChildProcess.h"
@@ -13,7 +14,9 @@
 #include <cstring>
 
 #include <chrono>
+#include <map>
 #include <sstream>
+#include <thread>
 
 namespace zelmora::host {
 namespace {
@@ -53,11 +56,66 @@ TEST(ServiceHostTest, InstallAndUninstallManageTheUnitOfThisProgram)
     EXPECT_FALSE(served);
 }
 
+TEST(ServiceHostTest, InstallReadiesTheProgramFolderBeforeTheUnitIsWritten)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        bool failing;   // the folder cannot be readied
+        int status;
+        int readied;    // how often the folder was readied
+        bool unit;      // the unit is there afterwards
+        const char* err;  // empty: not looked at
+    };
+    const Case cases[] = {
+        {"install", {"/install"}, false, 0, 1, true, ""},
+        {"install on a folder that cannot be readied", {"-INSTALL"}, true, 1, 1, false,
+         "relaybrook: cannot create database 'tsdat.db': disk full\n"},
+        // Nothing to remove, but nothing readied either.
+        {"uninstall", {"-uninstall"}, false, 1, 0, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempFolder units;
+        std::vector<std::vector<std::string>> commands;
+        std::ostringstream out;
+        std::ostringstream err;
+        ServiceHost host(ServiceInstaller(units.Path(),
+                                          [&](const std::vector<std::string>& command) {
+                                              commands.push_back(command);
+                                              return 0;
+                                          }),
+                         out, err);
+        int readied = 0;
+        const auto prepare = [&] {
+            ++readied;
+            EXPECT_TRUE(commands.empty()) << "readied after systemd was told";
+            if (c.failing)
+                throw Error("cannot create database 'tsdat.db': disk full");
+        };
+        EXPECT_EQ(host.Run(c.arguments, [] { return 0; }, prepare), c.status);
+        EXPECT_EQ(readied, c.readied);
+        EXPECT_EQ(std::filesystem::exists(units.Path() / kUnitFileName), c.unit);
+        if (*c.err != '\0')
+            EXPECT_EQ(err.str(), c.err);
+        if (c.failing)
+            EXPECT_TRUE(commands.empty());
+    }
+}
+
 // A host_probe process serving on the port given.
 class Probe : public testing::ChildProcess {
 public:
-    explicit Probe(unsigned short port) : ChildProcess(HOST_PROBE, {std::to_string(port)}) {}
+    explicit Probe(unsigned short port, const std::map<std::string, std::string>& environment = {})
+        : ChildProcess(HOST_PROBE, {std::to_string(port)}, environment)
+    {
+    }
 };
+
+unsigned short PortOf(const std::string& started)
+{
+    return static_cast<unsigned short>(std::stoi(started.substr(started.rfind(' ') + 1)));
+}
 
 TEST(ServiceHostTest, StopSignalsEndTheServerCleanly)
 {
@@ -66,7 +124,7 @@ TEST(ServiceHostTest, StopSignalsEndTheServerCleanly)
         Probe probe(0);
         const std::string started = probe.FirstLine();
         ASSERT_THAT(started, HasSubstr("relaybrook: serving HTTP on port "));
-        const auto port = static_cast<unsigned short>(std::stoi(started.substr(started.rfind(' ') + 1)));
+        const auto port = PortOf(started);
 
         // A kept-alive connection stays open while the signal arrives.
         testing::LoopbackSocket browser;
@@ -76,6 +134,19 @@ TEST(ServiceHostTest, StopSignalsEndTheServerCleanly)
         EXPECT_EQ(probe.RestOf(false), "");
         EXPECT_EQ(probe.RestOf(true), "");
     }
+}
+
+TEST(ServiceHostTest, ARequestThatNeverEndsCannotKeepAStoppedServerAlive)
+{
+    Probe probe(0, {{"HOST_PROBE_STOP_LIMIT_MS", "300"}});
+    const std::string started = probe.FirstLine();
+    ASSERT_THAT(started, HasSubstr("relaybrook: serving HTTP on port "));
+    std::thread browser([port = PortOf(started)] { testing::LoopbackSocket().Ask(port, "/hang", "never"); });
+    EXPECT_EQ(probe.FirstLine(), "hang");
+    probe.Signal(SIGTERM);
+    EXPECT_EQ(probe.ExitStatus(), 1);
+    EXPECT_EQ(probe.RestOf(true), "relaybrook: cannot stop the server within 0.3 s; the process ends at once\n");
+    browser.join();
 }
 
 TEST(ServiceHostTest, APortThatCannotBeBoundEndsWithAMessage)

@@ -1,7 +1,10 @@
+#include "platform/Database.h"
 #include "platform/FileNames.h"
+#include "server/DatabaseCreator.h"
 #include "server/host/ServiceUnit.h"
 #include "server/host/tests/ChildProcess.h"
 #include "server/host/tests/LoopbackSocket.h"
+#include "server/tests/ServerFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <gmock/gmock.h>
@@ -9,13 +12,29 @@
 
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
 namespace zelmora {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::AnyOf;
 using ::testing::HasSubstr;
 using testing::ChildProcess;
+
+// Every row of every table of a database, as "table: value|value|...".
+std::vector<std::string> Contents(const fs::path& file)
+{
+    db::Database database = db::Database::Open(file);
+    soci::session& sql = database.Session();
+    std::vector<std::string> contents;
+    for (const std::string& table : testing::Rows(sql, "SELECT name FROM sqlite_master WHERE type='table' AND "
+                                                       "name NOT LIKE 'sqlite%' ORDER BY name")) {
+        for (const std::string& row : testing::Rows(sql, "SELECT * FROM " + table + " ORDER BY 1"))
+            contents.push_back(table + ": " + row);
+    }
+    return contents;
+}
 
 // A fresh program folder "Programs" with the styles of the assembled one, and relaybrook.ini
 // naming the port.
@@ -65,6 +84,40 @@ TEST_F(RelaybrookTest, MakesItsDatabaseServesAndStopsCleanlyOnSigterm)
     EXPECT_EQ(server.RestOf(true), "");
 }
 
+TEST_F(RelaybrookTest, SigtermEndsTheProcessWhileARunawayStyleSheetRenders)
+{
+    // Two calls of itself on every level, forty levels deep.
+    root_.Write("Programs/XSLStyles/server/runaway/page.xsl", R"(<xsl:stylesheet version="1.0"
+        xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+        <xsl:template match="/"><xsl:call-template name="f"><xsl:with-param name="n" select="40"/>
+        </xsl:call-template></xsl:template>
+        <xsl:template name="f"><xsl:param name="n"/><xsl:if test="$n > 0">
+        <xsl:call-template name="f"><xsl:with-param name="n" select="$n - 1"/></xsl:call-template>
+        <xsl:call-template name="f"><xsl:with-param name="n" select="$n - 1"/></xsl:call-template>
+        </xsl:if></xsl:template></xsl:stylesheet>)");
+    unsigned short port = 0;
+    {
+        testing::LoopbackSocket free;
+        port = free.Listen();
+    }
+    root_.Write("Programs/relaybrook.ini",
+                "[TCP_SETTINGS]\nPort=" + std::to_string(port) + "\n[VIEW]\nCurrentStyle=runaway\\page.xsl\n");
+    ChildProcess server = Start();
+    ASSERT_EQ(server.FirstLine(), "relaybrook: serving HTTP on port " + std::to_string(port));
+
+    const long idle = server.CpuTicks();
+    std::thread browser([port] { testing::LoopbackSocket().Ask(port, "/", "</html>"); });
+    // The page is being rendered once the server keeps a processor busy.
+    EXPECT_TRUE(testing::Eventually([&] { return server.CpuTicks() > idle + 20; }));
+    server.Signal(SIGTERM);
+    // Ended by itself: cleanly once the bounded rendering gave up, or by the last resort.
+    const int status = server.ExitStatus(std::chrono::seconds(40));
+    EXPECT_TRUE(status == 0 || status == 1) << status;
+    EXPECT_THAT(server.RestOf(true),
+                AnyOf("", "relaybrook: cannot stop the server within 15 s; the process ends at once\n"));
+    browser.join();
+}
+
 TEST_F(RelaybrookTest, APortThatIsTakenEndsWithAMessage)
 {
     testing::LoopbackSocket taken;
@@ -95,13 +148,29 @@ TEST_F(RelaybrookTest, InstallAndUninstallManageTheUnitAndServeNothing)
     EXPECT_EQ(install.RestOf(false),
               "relaybrook: service ZelmoraServer installed and enabled (" + unit.string() + ")\n");
     EXPECT_EQ(host::UnitExecutable(ReadFileBytes(unit)), fs::path(RELAYBROOK));
-    EXPECT_FALSE(fs::exists(Home() / "data")) << "installing opens no database";
+    // The service starts on a ready folder: the database as the first start makes it.
+    ASSERT_TRUE(fs::is_regular_file(Home() / "data/tsdat.db"));
+    const fs::path made = root_.Path() / "first-start.db";
+    TDatabaseCreator().Create(made);
+    const std::vector<std::string> contents = Contents(made);
+    EXPECT_EQ(Contents(Home() / "data/tsdat.db"), contents);
+    ASSERT_GT(contents.size(), 20u);
+
+    // A database already there is kept as it is.
+    {
+        db::Database database = db::Database::Open(Home() / "data/tsdat.db");
+        database.Session() << "DELETE FROM Documents WHERE SYSREC=0";
+    }
+    const std::vector<std::string> kept = Contents(Home() / "data/tsdat.db");
+    ChildProcess again = Start({"-INSTALL"}, environment);
+    EXPECT_EQ(again.ExitStatus(), 0);
+    EXPECT_EQ(Contents(Home() / "data/tsdat.db"), kept);
 
     ChildProcess uninstall = Start({"-UNINSTALL"}, environment);
     EXPECT_EQ(uninstall.ExitStatus(), 0);
     EXPECT_FALSE(fs::exists(unit));
-    EXPECT_EQ(ReadFileBytes(calls),
-              "daemon-reload\nenable ZelmoraServer.service\ndisable ZelmoraServer.service\ndaemon-reload\n");
+    EXPECT_EQ(ReadFileBytes(calls), "daemon-reload\nenable ZelmoraServer.service\ndaemon-reload\n"
+                                    "enable ZelmoraServer.service\ndisable ZelmoraServer.service\ndaemon-reload\n");
 }
 
 }  // namespace
