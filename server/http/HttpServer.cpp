@@ -68,7 +68,7 @@ public:
         threads_.clear();
     }
 
-    std::size_t OpenConnections() const { return state_.connections.load(); }
+    std::size_t OpenConnections() const { return state_.connections.Open(); }
     std::size_t SessionCount() { return processor_.SessionCount(); }
 
 private:

@@ -1,6 +1,7 @@
 #include "server/http/HttpSession.h"
 
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
 
 namespace zelmora::http {
 
@@ -20,16 +21,20 @@ constexpr std::size_t kLingerBytes = 1024 * 1024;
 
 }  // namespace
 
-HttpSession::HttpSession(net::ip::tcp::socket&& socket, ServerState& state)
-    : stream_(std::move(socket)), state_(state)
+HttpSession::HttpSession(net::ip::tcp::socket&& socket, ServerState& state,
+                         std::unique_ptr<ConnectionRegistry::Entry> place)
+    : stream_(std::move(socket)), state_(state), place_(std::move(place))
 {
-    ++state_.connections;
 }
 
-HttpSession::~HttpSession() { --state_.connections; }
+HttpSession::~HttpSession() = default;
 
 void HttpSession::Run()
 {
+    place_->SetCloseForRoom([weak = weak_from_this()] {
+        if (const auto self = weak.lock())
+            net::post(self->stream_.get_executor(), [self] { self->stream_.close(); });
+    });
     net::dispatch(stream_.get_executor(), beast::bind_front_handler(&HttpSession::WaitForRequest, shared_from_this()));
 }
 
@@ -40,7 +45,8 @@ void HttpSession::WaitForRequest()
         return;
     }
     buffer_.shrink_to_fit();
-    stream_.expires_after(state_.limits.idleTimeout);
+    stream_.expires_after(served_ ? state_.limits.idleTimeout : state_.limits.firstRequestTimeout);
+    place_->Idle();
     stream_.async_read_some(buffer_.prepare(kFirstRead),
                             beast::bind_front_handler(&HttpSession::OnRequestStarts, shared_from_this()));
 }
@@ -49,6 +55,7 @@ void HttpSession::OnRequestStarts(beast::error_code error, std::size_t bytes)
 {
     if (error)
         return Close();  // the client left, or stayed idle too long: a normal end
+    place_->Busy();
     buffer_.commit(bytes);
     ReadRequest();
 }
@@ -131,6 +138,7 @@ void HttpSession::OnWrite(bool close, beast::error_code error, std::size_t)
     pending_.reset();
     if (error)
         return;  // the stream closes with the session
+    served_ = true;
     if (!close)
         return WaitForRequest();
     Close();

@@ -1,0 +1,88 @@
+#include "server/http/tests/StubServer.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <list>
+
+namespace zelmora::http {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::StubServer;
+using testing::TestConnection;
+using zelmora::testing::Eventually;
+
+// Far shorter than any time-out of these tests: a connection closed within it was closed on purpose.
+constexpr std::chrono::seconds kAtOnce{5};
+
+class ConnectionLimitsTest : public ::testing::Test {
+protected:
+    bool AnswersFrom(std::string_view source)
+    {
+        try {
+            TestConnection connection = server_.Connect(source);
+            return StubServer::Answers(connection);
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    StubServer server_;
+};
+
+TEST_F(ConnectionLimitsTest, OneAddressHoldsNoMoreThanItsShareWhileOthersAreServed)
+{
+    server_.options.limits.maxConnectionsPerAddress = 2;
+    server_.Start();
+    std::list<TestConnection> held;
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(StubServer::Answers(held.emplace_back(server_.server->Port(), "127.0.0.2")));
+
+    TestConnection beyond = server_.Connect("127.0.0.2");
+    EXPECT_TRUE(beyond.ClosedByServer(kAtOnce));
+    TestConnection other = server_.Connect("127.0.0.3");
+    EXPECT_TRUE(StubServer::Answers(other));
+    EXPECT_TRUE(StubServer::Answers(held.front()));
+
+    // A place given back can be taken again.
+    held.pop_front();
+    EXPECT_TRUE(Eventually([&] { return AnswersFrom("127.0.0.2"); }));
+}
+
+TEST_F(ConnectionLimitsTest, ASilentNewConnectionIsClosedLongBeforeAnIdleAnsweredOne)
+{
+    server_.options.limits.firstRequestTimeout = 200ms;
+    server_.options.limits.idleTimeout = 60s;
+    server_.Start();
+    TestConnection answered = server_.Connect();
+    ASSERT_TRUE(StubServer::Answers(answered));
+
+    TestConnection silent = server_.Connect();
+    EXPECT_TRUE(silent.ClosedByServer(kAtOnce));
+    // Idle since before the silent one was opened, and still served.
+    EXPECT_TRUE(StubServer::Answers(answered));
+}
+
+TEST_F(ConnectionLimitsTest, AFullServerClosesTheConnectionIdleLongestToLetANewcomerIn)
+{
+    server_.options.limits.maxConnections = 3;
+    server_.Start();
+    TestConnection first = server_.Connect();
+    ASSERT_TRUE(StubServer::Answers(first));
+    TestConnection second = server_.Connect();
+    ASSERT_TRUE(StubServer::Answers(second));
+    TestConnection third = server_.Connect();
+    ASSERT_TRUE(StubServer::Answers(third));
+    // Served again, the first is no longer the one that has waited longest: the second is.
+    ASSERT_TRUE(StubServer::Answers(first));
+
+    TestConnection newcomer = server_.Connect();
+    EXPECT_TRUE(StubServer::Answers(newcomer));
+    EXPECT_TRUE(second.ClosedByServer(kAtOnce));
+    EXPECT_TRUE(StubServer::Answers(first));
+    EXPECT_TRUE(StubServer::Answers(third));
+    EXPECT_TRUE(Eventually([&] { return server_.server->OpenConnections() == 3; }));
+}
+
+}  // namespace
+}  // namespace zelmora::http
