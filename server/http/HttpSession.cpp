@@ -2,6 +2,9 @@
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <algorithm>
 
 namespace zelmora::http {
 
@@ -19,7 +22,23 @@ constexpr std::chrono::seconds kLingerTime{2};
 constexpr std::size_t kLingerRead = 4096;
 constexpr std::size_t kLingerBytes = 1024 * 1024;
 
+// A held answer checks its work often at first, when it is most likely done, then less often.
+constexpr std::chrono::milliseconds kFirstPoll{2};
+constexpr std::chrono::milliseconds kLongestPoll{50};
+
 }  // namespace
+
+struct HttpSession::HeldAnswer {
+    explicit HeldAnswer(const net::any_io_executor& executor) : timer(executor) {}
+
+    HttpResponse response;
+    unsigned version = 11;
+    bool keepAlive = true;
+    bool head = false;
+    std::chrono::steady_clock::time_point deadline;
+    std::chrono::milliseconds interval = kFirstPoll;
+    net::steady_timer timer;
+};
 
 HttpSession::HttpSession(net::ip::tcp::socket&& socket, ServerState& state,
                          std::unique_ptr<ConnectionRegistry::Entry> place)
@@ -113,6 +132,47 @@ void HttpSession::Answer(WireRequest&& request)
         decoded.SetClientAddress(peer.address().to_string());
     HttpResponse response = state_.processor.Process(decoded);
     parser_.reset();
+    if (response.HasAwait())
+        return Hold(std::move(response), version, keepAlive, head);
+    Deliver(std::move(response), version, keepAlive, head);
+}
+
+void HttpSession::Hold(HttpResponse&& response, unsigned version, bool keepAlive, bool head)
+{
+    held_ = std::make_unique<HeldAnswer>(stream_.get_executor());
+    held_->deadline = std::chrono::steady_clock::now() + response.AwaitWithin();
+    held_->response = std::move(response);
+    held_->version = version;
+    held_->keepAlive = keepAlive;
+    held_->head = head;
+    PollHeld();
+}
+
+void HttpSession::PollHeld()
+{
+    bool ready = true;  // a check that fails is not waited for any longer
+    try {
+        ready = held_->response.Ready()();
+    } catch (...) {
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!ready && now < held_->deadline) {
+        held_->timer.expires_at(std::min(now + held_->interval, held_->deadline));
+        held_->interval = std::min(held_->interval * 3 / 2, kLongestPoll);
+        held_->timer.async_wait([self = shared_from_this()](beast::error_code error) {
+            if (!error)
+                self->PollHeld();
+        });
+        return;
+    }
+    const std::unique_ptr<HeldAnswer> held = std::move(held_);
+    held->response.ClearAwait();
+    RequestProcessor::Complete(held->response);
+    Deliver(std::move(held->response), held->version, held->keepAlive, held->head);
+}
+
+void HttpSession::Deliver(HttpResponse&& response, unsigned version, bool keepAlive, bool head)
+{
     if (response.File()) {
         auto file = OpenResponseFile(response);
         if (!file)

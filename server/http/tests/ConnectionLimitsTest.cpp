@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <list>
 
 namespace zelmora::http {
@@ -27,6 +28,10 @@ protected:
             return false;
         }
     }
+
+    // What the handler of an answer held back reads; outlives the server.
+    std::atomic<bool> workDone_{false};
+    std::atomic<int> handled_{0};
     StubServer server_;
 };
 
@@ -82,6 +87,27 @@ TEST_F(ConnectionLimitsTest, AFullServerClosesTheConnectionIdleLongestToLetANewc
     EXPECT_TRUE(StubServer::Answers(first));
     EXPECT_TRUE(StubServer::Answers(third));
     EXPECT_TRUE(Eventually([&] { return server_.server->OpenConnections() == 3; }));
+}
+
+TEST_F(ConnectionLimitsTest, AConnectionWithARequestInHandIsNeverClosedToMakeRoom)
+{
+    server_.options.limits.maxConnections = 2;
+    server_.handler.answer = [this](RequestContext& context) {
+        ++handled_;
+        context.Response().AwaitBeforeComplete([this] { return workDone_.load(); }, 60s);
+        context.Response().CompleteAfterUnlock([](HttpResponse& response) { response.SetBody("done"); });
+    };
+    server_.Start();
+    std::list<TestConnection> busy;
+    for (int i = 0; i < 2; ++i)
+        busy.emplace_back(server_.server->Port()).WriteRaw("GET /work HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(Eventually([&] { return handled_ == 2; }));
+
+    TestConnection newcomer = server_.Connect();
+    EXPECT_TRUE(newcomer.ClosedByServer(kAtOnce));
+    workDone_ = true;
+    for (TestConnection& connection : busy)
+        EXPECT_EQ(connection.ReadResponse().body, "done");
 }
 
 }  // namespace
