@@ -32,10 +32,16 @@ ConnectionRegistry::Admission ConnectionRegistry::Admit(const boost::asio::ip::a
     return admission;
 }
 
-std::size_t ConnectionRegistry::Open() const
+std::size_t ConnectionRegistry::OpenCount() const
 {
     std::lock_guard lock(mutex_);
     return open_;
+}
+
+std::size_t ConnectionRegistry::IdleCount() const
+{
+    std::lock_guard lock(mutex_);
+    return idle_.size();
 }
 
 std::string ConnectionRegistry::ClientKey(const boost::asio::ip::address& address)

@@ -37,7 +37,9 @@ public:
     // idle connection can make room for.
     Admission Admit(const boost::asio::ip::address& client);
 
-    std::size_t Open() const;
+    std::size_t OpenCount() const;
+    // Those waiting for a request with nothing in hand.
+    std::size_t IdleCount() const;
 
     // What the connections of one client count under: an IPv4 address (also one mapped into IPv6),
     // or the /64 network of an IPv6 address, which one host usually holds whole.
@@ -46,7 +48,7 @@ public:
 private:
     using IdleHook = boost::intrusive::list_base_hook<>;
     using IdleList = boost::intrusive::list<Entry, boost::intrusive::base_hook<IdleHook>,
-                                            boost::intrusive::constant_time_size<false>>;
+                                            boost::intrusive::constant_time_size<true>>;
 
     void SetIdle(Entry& entry, bool idle);
     void Release(Entry& entry);

@@ -72,14 +72,19 @@ TEST_F(ConnectionLimitsTest, AFullServerClosesTheConnectionIdleLongestToLetANewc
 {
     server_.options.limits.maxConnections = 3;
     server_.Start();
+    // A connection waits again only once its answer has left; the client may read it before that.
+    const auto answersAndWaits = [&](TestConnection& connection, std::size_t waiting) {
+        return StubServer::Answers(connection) &&
+               Eventually([&] { return server_.server->IdleConnections() == waiting; });
+    };
     TestConnection first = server_.Connect();
-    ASSERT_TRUE(StubServer::Answers(first));
+    ASSERT_TRUE(answersAndWaits(first, 1));
     TestConnection second = server_.Connect();
-    ASSERT_TRUE(StubServer::Answers(second));
+    ASSERT_TRUE(answersAndWaits(second, 2));
     TestConnection third = server_.Connect();
-    ASSERT_TRUE(StubServer::Answers(third));
+    ASSERT_TRUE(answersAndWaits(third, 3));
     // Served again, the first is no longer the one that has waited longest: the second is.
-    ASSERT_TRUE(StubServer::Answers(first));
+    ASSERT_TRUE(answersAndWaits(first, 3));
 
     TestConnection newcomer = server_.Connect();
     EXPECT_TRUE(StubServer::Answers(newcomer));

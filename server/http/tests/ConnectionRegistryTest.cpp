@@ -28,7 +28,7 @@ TEST(ConnectionRegistryTest, ConnectionsOfOneHostShareItsShare)
         ASSERT_TRUE(first.entry);
         const ConnectionRegistry::Admission second = registry.Admit(net::ip::make_address(c.second));
         EXPECT_EQ(!second.entry, c.sameClient);
-        EXPECT_EQ(registry.Open(), c.sameClient ? 1u : 2u);
+        EXPECT_EQ(registry.OpenCount(), c.sameClient ? 1u : 2u);
     }
 }
 
