@@ -50,6 +50,8 @@ HttpServer& Server()
         options.address = "127.0.0.1";
         options.port = 0;
         options.limits.idleTimeout = std::chrono::minutes(5);
+        // Every client of this run is the one loopback address.
+        options.limits.maxConnectionsPerAddress = options.limits.maxConnections;
         auto started = std::make_unique<HttpServer>(handler, options);
         started->Start();
         return started;

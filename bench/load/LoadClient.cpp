@@ -38,6 +38,16 @@ namespace {
 constexpr std::chrono::seconds kRequestDeadline{30};
 // No run of the twenty-question test needs this many pages; a server that never ends it stops here.
 constexpr int kMaxPages = 100;
+// The server lets one client address hold only a share of its connections (2,048 by default), so
+// every thousand connections of the run come from a loopback address of their own.
+constexpr int kConnectionsPerAddress = 1000;
+
+// 127.0.0.2 for the first thousand connections, 127.0.0.3 for the next, and so on.
+net::ip::address_v4 SourceAddress(int connection)
+{
+    return net::ip::address_v4(net::ip::address_v4::loopback().to_uint() + 1 +
+                               static_cast<unsigned>(connection / kConnectionsPerAddress));
+}
 
 double MicrosSince(Clock::time_point start)
 {
@@ -49,8 +59,12 @@ class Browser {
 public:
     explicit Browser(net::any_io_executor executor) : stream_(std::move(executor)) {}
 
-    awaitable<void> Connect(unsigned short port)
+    // Connects from `source`: Linux answers every 127.x.y.z address on the loopback device.
+    awaitable<void> Connect(unsigned short port, const net::ip::address_v4& source)
     {
+        net::ip::tcp::socket& socket = stream_.socket();
+        socket.open(net::ip::tcp::v4());
+        socket.bind(net::ip::tcp::endpoint(source, 0));
         stream_.expires_after(kRequestDeadline);
         co_await stream_.async_connect(net::ip::tcp::endpoint(net::ip::address_v4::loopback(), port), use_awaitable);
     }
@@ -157,7 +171,7 @@ PhaseResult RunExaminees(unsigned short port, int testId, int examinees, const C
         std::vector<double> turns;
         std::string failure;
         try {
-            co_await browser.Connect(port);
+            co_await browser.Connect(port, SourceAddress(index));
             co_await browser.Expect(http::verb::post, "/autch", 302, "home",
                                     "user=" + SchoolFolder::Login(index) + "&password=" + SchoolFolder::Password());
             co_await browser.Expect(http::verb::get, "/runtest?id=" + std::to_string(testId), 302, "/testview");
@@ -211,10 +225,10 @@ IdleResult HoldIdleConnections(unsigned short port, int count, const ClientThrea
             result.failures.push_back(std::move(text));
     };
     // Every held connection: one page, then idle until the probe is done, then one more page.
-    const auto held = [&](std::function<void()> done) -> awaitable<void> {
+    const auto held = [&](int index, std::function<void()> done) -> awaitable<void> {
         try {
             Browser browser(co_await net::this_coro::executor);
-            co_await browser.Connect(port);
+            co_await browser.Connect(port, SourceAddress(index));
             co_await browser.Expect(http::verb::get, "/index", 200, "");
             ++opened;
             net::steady_timer wait(co_await net::this_coro::executor);
@@ -242,7 +256,7 @@ IdleResult HoldIdleConnections(unsigned short port, int count, const ClientThrea
             }
             result.opened = opened;
             Browser browser(co_await net::this_coro::executor);
-            co_await browser.Connect(port);
+            co_await browser.Connect(port, net::ip::address_v4::loopback());
             for (int i = 0; i < 100; ++i) {
                 ++result.probes;
                 co_await browser.Expect(http::verb::get, "/index", 200, "");
@@ -259,7 +273,7 @@ IdleResult HoldIdleConnections(unsigned short port, int count, const ClientThrea
         threads, limit,
         [&](net::io_context& context, std::function<void()> done) {
             for (int i = 0; i < count; ++i)
-                net::co_spawn(context, held(done), net::detached);
+                net::co_spawn(context, held(i, done), net::detached);
             net::co_spawn(context, probe(done), net::detached);
         },
         count + 1);

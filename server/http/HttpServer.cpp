@@ -68,7 +68,8 @@ public:
         threads_.clear();
     }
 
-    std::size_t OpenConnections() const { return state_.connections.load(); }
+    std::size_t OpenConnections() const { return state_.connections.OpenCount(); }
+    std::size_t IdleConnections() const { return state_.connections.IdleCount(); }
     std::size_t SessionCount() { return processor_.SessionCount(); }
 
 private:
@@ -123,6 +124,7 @@ void HttpServer::Start() { impl_->Start(); }
 unsigned short HttpServer::Port() const { return impl_->Port(); }
 void HttpServer::Stop() { impl_->Stop(); }
 std::size_t HttpServer::OpenConnections() const { return impl_->OpenConnections(); }
+std::size_t HttpServer::IdleConnections() const { return impl_->IdleConnections(); }
 std::size_t HttpServer::SessionCount() const { return impl_->SessionCount(); }
 
 }  // namespace zelmora::http

@@ -37,6 +37,8 @@ public:
     void Stop();
 
     std::size_t OpenConnections() const;
+    // The open connections that wait for a request with nothing in hand.
+    std::size_t IdleConnections() const;
     std::size_t SessionCount() const;
 
 private:

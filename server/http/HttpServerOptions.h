@@ -13,12 +13,21 @@ struct HttpLimits {
     std::size_t bodyBytes = 2 * 1024 * 1024;
     // How long a kept-alive connection may wait for its next request.
     std::chrono::milliseconds idleTimeout{120'000};
+    // How long a new connection may wait before its first request starts: a browser sends at once,
+    // so a connection that stays silent is only holding a place.
+    std::chrono::milliseconds firstRequestTimeout{10'000};
     // From a request's first byte to its last, so a client that trickles bytes is cut off.
     std::chrono::milliseconds requestTimeout{30'000};
     std::chrono::milliseconds writeTimeout{60'000};
-    // Connections beyond this are closed as soon as they are accepted. Room for ten thousand idle
-    // browsers kept alive and the active ones beside them.
+    // Room for ten thousand idle browsers kept alive and the active ones beside them. When every
+    // place is taken, the connection that has waited longest for its next request is closed to let
+    // the newcomer in; with none waiting, the newcomer is closed as soon as it is accepted.
     std::size_t maxConnections = 16'384;
+    // Connections from one client address beyond this are closed as soon as they are accepted, so
+    // that one client cannot take every place. A school behind one NAT address, a few hundred
+    // browsers with up to six connections each, still fits; an IPv6 client counts as its /64
+    // network, which one host usually holds whole.
+    std::size_t maxConnectionsPerAddress = 2'048;
 };
 
 struct HttpServerOptions {

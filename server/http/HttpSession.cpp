@@ -1,6 +1,10 @@
 #include "server/http/HttpSession.h"
 
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <algorithm>
 
 namespace zelmora::http {
 
@@ -18,18 +22,38 @@ constexpr std::chrono::seconds kLingerTime{2};
 constexpr std::size_t kLingerRead = 4096;
 constexpr std::size_t kLingerBytes = 1024 * 1024;
 
+// A held answer checks its work often at first, when it is most likely done, then less often.
+constexpr std::chrono::milliseconds kFirstPoll{2};
+constexpr std::chrono::milliseconds kLongestPoll{50};
+
 }  // namespace
 
-HttpSession::HttpSession(net::ip::tcp::socket&& socket, ServerState& state)
-    : stream_(std::move(socket)), state_(state)
+struct HttpSession::HeldAnswer {
+    explicit HeldAnswer(const net::any_io_executor& executor) : timer(executor) {}
+
+    HttpResponse response;
+    unsigned version = 11;
+    bool keepAlive = true;
+    bool head = false;
+    std::chrono::steady_clock::time_point deadline;
+    std::chrono::milliseconds interval = kFirstPoll;
+    net::steady_timer timer;
+};
+
+HttpSession::HttpSession(net::ip::tcp::socket&& socket, ServerState& state,
+                         std::unique_ptr<ConnectionRegistry::Entry> place)
+    : stream_(std::move(socket)), state_(state), place_(std::move(place))
 {
-    ++state_.connections;
 }
 
-HttpSession::~HttpSession() { --state_.connections; }
+HttpSession::~HttpSession() = default;
 
 void HttpSession::Run()
 {
+    place_->SetCloseForRoom([weak = weak_from_this()] {
+        if (const auto self = weak.lock())
+            net::post(self->stream_.get_executor(), [self] { self->stream_.close(); });
+    });
     net::dispatch(stream_.get_executor(), beast::bind_front_handler(&HttpSession::WaitForRequest, shared_from_this()));
 }
 
@@ -40,7 +64,8 @@ void HttpSession::WaitForRequest()
         return;
     }
     buffer_.shrink_to_fit();
-    stream_.expires_after(state_.limits.idleTimeout);
+    stream_.expires_after(served_ ? state_.limits.idleTimeout : state_.limits.firstRequestTimeout);
+    place_->Idle();
     stream_.async_read_some(buffer_.prepare(kFirstRead),
                             beast::bind_front_handler(&HttpSession::OnRequestStarts, shared_from_this()));
 }
@@ -49,6 +74,7 @@ void HttpSession::OnRequestStarts(beast::error_code error, std::size_t bytes)
 {
     if (error)
         return Close();  // the client left, or stayed idle too long: a normal end
+    place_->Busy();
     buffer_.commit(bytes);
     ReadRequest();
 }
@@ -106,6 +132,47 @@ void HttpSession::Answer(WireRequest&& request)
         decoded.SetClientAddress(peer.address().to_string());
     HttpResponse response = state_.processor.Process(decoded);
     parser_.reset();
+    if (response.HasAwait())
+        return Hold(std::move(response), version, keepAlive, head);
+    Deliver(std::move(response), version, keepAlive, head);
+}
+
+void HttpSession::Hold(HttpResponse&& response, unsigned version, bool keepAlive, bool head)
+{
+    held_ = std::make_unique<HeldAnswer>(stream_.get_executor());
+    held_->deadline = std::chrono::steady_clock::now() + response.AwaitWithin();
+    held_->response = std::move(response);
+    held_->version = version;
+    held_->keepAlive = keepAlive;
+    held_->head = head;
+    PollHeld();
+}
+
+void HttpSession::PollHeld()
+{
+    bool ready = true;  // a check that fails is not waited for any longer
+    try {
+        ready = held_->response.Ready()();
+    } catch (...) {
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!ready && now < held_->deadline) {
+        held_->timer.expires_at(std::min(now + held_->interval, held_->deadline));
+        held_->interval = std::min(held_->interval * 3 / 2, kLongestPoll);
+        held_->timer.async_wait([self = shared_from_this()](beast::error_code error) {
+            if (!error)
+                self->PollHeld();
+        });
+        return;
+    }
+    const std::unique_ptr<HeldAnswer> held = std::move(held_);
+    held->response.ClearAwait();
+    RequestProcessor::Complete(held->response);
+    Deliver(std::move(held->response), held->version, held->keepAlive, held->head);
+}
+
+void HttpSession::Deliver(HttpResponse&& response, unsigned version, bool keepAlive, bool head)
+{
     if (response.File()) {
         auto file = OpenResponseFile(response);
         if (!file)
@@ -131,6 +198,7 @@ void HttpSession::OnWrite(bool close, beast::error_code error, std::size_t)
     pending_.reset();
     if (error)
         return;  // the stream closes with the session
+    served_ = true;
     if (!close)
         return WaitForRequest();
     Close();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/http/ConnectionRegistry.h"
 #include "server/http/ServerState.h"
 #include "server/http/WireMessages.h"
 
@@ -14,12 +15,15 @@ namespace zelmora::http {
 // One connection: owns the stream, reads a request, has it answered, writes the answer, and
 // goes on while the client keeps the connection alive. Requests of a pipelining client are
 // answered one after another in order; the next one is not read before the answer before it is
-// written, so no connection ever holds more than one answer. Header and body size, the idle
-// wait, the time a request may take to arrive and the time its answer may take to leave are all
-// bounded. An idle connection holds no thread, only a small buffer and a timer.
+// written, so no connection ever holds more than one answer. An answer that awaits outside work
+// is held back on a timer, holding no thread, until the work is done or its time is up. Header
+// and body size, the wait for the first request and between requests, the time a request may
+// take to arrive and the time its answer may take to leave are all bounded. An idle connection
+// holds no thread, only a small buffer and a timer, and may be closed to make room for a new one.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
-    HttpSession(boost::asio::ip::tcp::socket&& socket, ServerState& state);
+    HttpSession(boost::asio::ip::tcp::socket&& socket, ServerState& state,
+                std::unique_ptr<ConnectionRegistry::Entry> place);
     HttpSession(const HttpSession&) = delete;
     HttpSession& operator=(const HttpSession&) = delete;
     ~HttpSession();
@@ -27,11 +31,16 @@ public:
     void Run();
 
 private:
+    struct HeldAnswer;
+
     void WaitForRequest();
     void OnRequestStarts(boost::beast::error_code error, std::size_t bytes);
     void ReadRequest();
     void OnRead(boost::beast::error_code error, std::size_t bytes);
     void Answer(WireRequest&& request);
+    void Hold(HttpResponse&& response, unsigned version, bool keepAlive, bool head);
+    void PollHeld();
+    void Deliver(HttpResponse&& response, unsigned version, bool keepAlive, bool head);
     void Refuse(int status, std::string_view text);
     template <class Message>
     void Send(Message&& message);
@@ -42,10 +51,15 @@ private:
     boost::beast::tcp_stream stream_;
     boost::beast::flat_buffer buffer_;
     ServerState& state_;
+    std::unique_ptr<ConnectionRegistry::Entry> place_;
     std::optional<wire::request_parser<wire::string_body>> parser_;
+    // Only while an answer is held back, so that an idle connection carries no second timer.
+    std::unique_ptr<HeldAnswer> held_;
     // The answer being written; kept alive until its write completes.
     std::shared_ptr<void> pending_;
     std::size_t lingered_ = 0;
+    // Whether an answer was written: until then the short wait for a first request applies.
+    bool served_ = false;
 };
 
 }  // namespace zelmora::http

@@ -71,10 +71,21 @@ void Listener::OnAccept(beast::error_code error, tcp::socket socket)
         });
         return;
     }
-    // Beyond the cap the socket is closed right away, so a flood of connections cannot use up
-    // the descriptors that the database and the test files need.
-    if (state_.connections.load() < state_.limits.maxConnections)
-        std::make_shared<HttpSession>(std::move(socket), state_)->Run();
+    // A refused socket is closed right away, so a flood of connections cannot use up the
+    // descriptors that the database and the test files need.
+    beast::error_code peerError;
+    const tcp::endpoint peer = socket.remote_endpoint(peerError);
+    try {
+        if (!peerError) {
+            ConnectionRegistry::Admission admission = state_.connections.Admit(peer.address());
+            if (admission.closeForRoom)
+                admission.closeForRoom();
+            if (admission.entry)
+                std::make_shared<HttpSession>(std::move(socket), state_, std::move(admission.entry))->Run();
+        }
+    } catch (...) {
+        // Out of memory for this one connection: it is dropped, and accepting goes on.
+    }
     Accept();
 }
 

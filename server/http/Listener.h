@@ -11,7 +11,7 @@
 
 namespace zelmora::http {
 
-// Accepts connections and hands each to an HttpSession of its own.
+// Accepts connections and hands each that the registry finds room for to an HttpSession of its own.
 class Listener : public std::enable_shared_from_this<Listener> {
 public:
     Listener(boost::asio::io_context& context, ServerState& state);

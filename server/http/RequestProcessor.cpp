@@ -32,14 +32,24 @@ HttpResponse RequestProcessor::Process(const HttpRequest& request)
             return HttpResponse::Plain(500, "Internal Server Error");
         }
     }
-    // Rendering runs here, on this thread, while other requests are served.
+    // Rendering runs here, on this thread, while other requests are served; an answer that awaits
+    // outside work is completed by its connection once the work is done.
+    if (!response.HasAwait())
+        Complete(response);
+    response.SetHeader("Set-Cookie", SessionCookie(sessionId));
+    return response;
+}
+
+void RequestProcessor::Complete(HttpResponse& response)
+{
+    const std::optional<std::string> cookie = response.HeaderValue("Set-Cookie");
     try {
         response.Complete();
     } catch (...) {
         response = HttpResponse::Plain(500, "Internal Server Error");
     }
-    response.SetHeader("Set-Cookie", SessionCookie(sessionId));
-    return response;
+    if (cookie)
+        response.SetHeader("Set-Cookie", *cookie);
 }
 
 void RequestProcessor::Tick()

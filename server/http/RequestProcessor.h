@@ -23,7 +23,12 @@ public:
     RequestProcessor(RequestHandler& handler, std::chrono::seconds sessionTimeout, std::size_t sessionCapacity);
 
     // Never throws: a failure of the handler, of its completion or of the session store is a bare 500.
+    // An answer that awaits outside work comes back with its completion still to run, through Complete.
     HttpResponse Process(const HttpRequest& request);
+
+    // Runs the answer's completion; never throws: a failure is a bare 500. The session cookie that
+    // Process put on the answer stays on it, whatever the completion does.
+    static void Complete(HttpResponse& response);
 
     // Drops the expired sessions, telling the handler of each, then ticks the handler; each
     // failure is kept to itself so that one bad tick stops nothing.

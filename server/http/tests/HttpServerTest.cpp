@@ -276,12 +276,14 @@ TEST_F(HttpServerTest, SlowAndIdleClientsAreCutOff)
 {
     options_.limits.idleTimeout = 300ms;
     options_.limits.requestTimeout = 300ms;
+    options_.limits.firstRequestTimeout = 300ms;
     StartServer();
     const struct {
         const char* name;
         const char* sent;
     } cases[] = {
-        {"idle", ""},
+        {"silent", ""},
+        {"idle after an answer", "GET /echo HTTP/1.1\r\nHost: x\r\n\r\n"},
         {"trickling a header", "GET /echo HTTP/1.1\r\nHost: x\r\nX-Slow: "},
         {"announcing more body than it sends", "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n\r\nn="},
     };

@@ -45,11 +45,15 @@ beast::error_code TestConnection::Step(std::chrono::milliseconds deadline, Start
     return result;
 }
 
-TestConnection::TestConnection(unsigned short port) : stream_(context_)
+TestConnection::TestConnection(unsigned short port, std::string_view source) : stream_(context_)
 {
     stream_.expires_after(kStepDeadline);
     beast::error_code error;
-    stream_.socket().connect({net::ip::make_address("127.0.0.1"), port}, error);
+    stream_.socket().open(net::ip::tcp::v4(), error);
+    if (!error)
+        stream_.socket().bind({net::ip::make_address(source), 0}, error);
+    if (!error)
+        stream_.socket().connect({net::ip::make_address("127.0.0.1"), port}, error);
     if (error)
         throw std::runtime_error("cannot connect: " + error.message());
 }

@@ -26,7 +26,8 @@ struct TestResponse {
 // hangs fails the test instead of hanging it.
 class TestConnection {
 public:
-    explicit TestConnection(unsigned short port);
+    // Connects from `source`, any loopback address ("127.0.0.2"), so that one test can be many clients.
+    explicit TestConnection(unsigned short port, std::string_view source = "127.0.0.1");
 
     TestResponse Request(std::string_view method, std::string_view target, FieldList headers = {},
                          std::string body = {});

@@ -105,6 +105,47 @@ TEST_F(RequestProcessorTest, AFailingCompletionGivesABare500AndAFailingHandlersC
     EXPECT_FALSE(ran);
 }
 
+TEST_F(RequestProcessorTest, AnAnswerThatAwaitsIsCompletedLaterAndKeepsItsSessionCookie)
+{
+    const struct {
+        const char* name;
+        HttpResponse::Completion completion;
+        int status;
+        const char* body;
+    } cases[] = {
+        {"rendered", [](HttpResponse& response) { response.SetBody("page"); }, 200, "page"},
+        {"failing", [](HttpResponse&) { throw std::runtime_error("no style"); }, 500, "500 Internal Server Error\n"},
+        {"setting a cookie of its own",
+         [](HttpResponse& response) {
+             response.SetHeader("Set-Cookie", "ZelmoraSession=forged");
+             response.SetBody("page");
+         },
+         200, "page"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool lockFreeMeanwhile = false;
+        handler_.answer = [&](RequestContext& context) {
+            context.Response().AwaitBeforeComplete([] { return true; }, 1s);
+            context.Response().CompleteAfterUnlock([&](HttpResponse& response) {
+                lockFreeMeanwhile = LockIsFree(handler_.lock);
+                c.completion(response);
+            });
+        };
+        HttpResponse response = processor_.Process(HttpRequest::FromWire("GET", "/", {}, {}));
+        EXPECT_TRUE(response.HasAwait());
+        EXPECT_TRUE(response.HasCompletion());
+        const std::optional<std::string> cookie = response.HeaderValue("Set-Cookie");
+        ASSERT_TRUE(cookie);
+
+        RequestProcessor::Complete(response);
+        EXPECT_TRUE(lockFreeMeanwhile);
+        EXPECT_EQ(response.Status(), c.status);
+        EXPECT_EQ(response.Body(), c.body);
+        EXPECT_EQ(response.HeaderValue("Set-Cookie"), cookie);
+    }
+}
+
 TEST_F(RequestProcessorTest, ARenewedIdReplacesTheOldOneInTheCookie)
 {
     const std::string old = CookieId(processor_.Process(HttpRequest::FromWire("GET", "/", {}, {})));
