@@ -20,22 +20,23 @@ namespace {
 
 constexpr const char* kNotFoundCode = "404";
 constexpr const char* kFileNotFound = "Файл не найден:";
+constexpr const char* kOtherFailureCode = "100";
+constexpr const char* kNoDatabase = "Сервер не может открыть базу данных. Обратитесь к администратору.";
 
 }  // namespace
 
 TAboutFrm::TAboutFrm(const TServerModules& modules, std::ostream& log)
-    : TAboutFrm(modules.Settings, modules.Errors, modules.Transformer, {}, log)
+    : TAboutFrm(modules.Settings, modules.Errors, modules.Transformer, log)
 {
     modules_.emplace(modules);
     pages_.emplace(modules);
 }
 
 TAboutFrm::TAboutFrm(const TSettingsManager& settings, const TErrorManager& errors, TTransformProcessor& transformer,
-                     std::string unavailable, std::ostream& log)
+                     std::ostream& log)
     : settings_(settings),
       errors_(errors),
       transformer_(transformer),
-      unavailable_(std::move(unavailable)),
       log_(log),
       staticFiles_(settings.CacheFolder(), settings.StyleFolder()),
       sessions_([this](int userId) { return std::make_unique<TRunningTest>(userId, *modules_); })
@@ -81,7 +82,7 @@ void TAboutFrm::HandleRequest(http::RequestContext& context)
             ServeStaticFile(context);
     } catch (const std::exception& error) {
         // The status set before the failure stays: a redirect already set is still followed.
-        response.SetBody(RenderErrorPage(error));
+        response.SetBody(RenderErrorPage(error, Describe(context)));
     }
 }
 
@@ -93,8 +94,13 @@ void TAboutFrm::ServeStaticFile(http::RequestContext& context)
     throw EServerException(kNotFoundCode, kFileNotFound + context.Request().Path());
 }
 
-std::string TAboutFrm::RenderErrorPage(const std::exception& error)
+std::string TAboutFrm::RenderErrorPage(const std::exception& error, const std::string& request)
 {
+    if (!TErrorManager::IsForExaminee(error)) {
+        // Pages are also rendered after the request lock is released; the log is guarded by it.
+        std::lock_guard lock(requestLock_);
+        log_ << "relaybrook: cannot answer " << request << ": " << error.what() << std::endl;
+    }
     // A style sheet that cannot render the error page either leaves the request to the HTTP
     // front, which answers with its own bare error.
     const xml::DocPtr page = TTransformProcessor::NewPage();
@@ -121,6 +127,14 @@ void TAboutFrm::SessionEnded(const std::string& sessionId)
     regInputs_.Forget(sessionId);
 }
 
+std::string TAboutFrm::Describe(http::RequestContext& context)
+{
+    std::string request = "request '" + context.Request().Path() + "'";
+    if (const TSessionLine* line = sessions_.Find(context.SessionId()); line != nullptr)
+        request += " of user '" + std::to_string(line->UserId) + "'";
+    return request;
+}
+
 TSessionLine* TAboutFrm::LineOrRedirect(http::RequestContext& context, std::string_view redirect)
 {
     TSessionLine* line = sessions_.Find(context.SessionId());
@@ -140,14 +154,14 @@ void TAboutFrm::BindUser(http::RequestContext& context, int userId)
 TDataManager& TAboutFrm::Data()
 {
     if (!modules_)
-        throw Error(unavailable_);
+        throw EServerException(kOtherFailureCode, kNoDatabase);
     return modules_->Data;
 }
 
 TPageBuilder& TAboutFrm::Pages()
 {
     if (!pages_)
-        throw Error(unavailable_);
+        throw EServerException(kOtherFailureCode, kNoDatabase);
     return *pages_;
 }
 
@@ -160,11 +174,12 @@ void TAboutFrm::SetPage(http::RequestContext& context, xml::DocPtr page)
 
 void TAboutFrm::RenderAfterUnlock(http::RequestContext& context, std::function<std::string()> render)
 {
-    context.Response().CompleteAfterUnlock([this, render = std::move(render)](http::HttpResponse& response) {
+    context.Response().CompleteAfterUnlock([this, render = std::move(render), request = Describe(context)](
+                                               http::HttpResponse& response) {
         try {
             response.SetBody(render());
         } catch (const std::exception& error) {
-            response.SetBody(RenderErrorPage(error));
+            response.SetBody(RenderErrorPage(error, request));
         }
     });
 }

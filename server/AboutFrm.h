@@ -30,11 +30,13 @@ class RequestContext;
 // it (RenderAfterUnlock): the rendering reads only the page document and the long-lived modules.
 class TAboutFrm : public http::RequestHandler {
 public:
-    // `log` takes the failures that no page can show (a tick that cannot record its run).
+    // `log` takes the failures that no page can show (a tick that cannot record its run) and the
+    // details of those that a page shows only in general words.
     TAboutFrm(const TServerModules& modules, std::ostream& log);
-    // Without a database: static files are served and every command fails with `unavailable`.
+    // Without a database: static files are served and every command answers that the server
+    // cannot open its database; the cause is for whoever made this object to log.
     TAboutFrm(const TSettingsManager& settings, const TErrorManager& errors, TTransformProcessor& transformer,
-              std::string unavailable, std::ostream& log);
+              std::ostream& log);
     TAboutFrm(const TAboutFrm&) = delete;
     TAboutFrm& operator=(const TAboutFrm&) = delete;
 
@@ -69,7 +71,11 @@ private:
     void Terminate(http::RequestContext& context);
 
     void ServeStaticFile(http::RequestContext& context);
-    std::string RenderErrorPage(const std::exception& error);
+    // The error page of a failure of `request` (see Describe); a failure whose message is not
+    // for the examinee goes to the log. Safe with or without the request lock held.
+    std::string RenderErrorPage(const std::exception& error, const std::string& request);
+    // Names the request and the user of its session for the log.
+    std::string Describe(http::RequestContext& context);
 
     // The session's line; null after `redirect` has been answered when there is none.
     TSessionLine* LineOrRedirect(http::RequestContext& context, std::string_view redirect);
@@ -90,7 +96,6 @@ private:
     TTransformProcessor& transformer_;
     std::optional<TServerModules> modules_;
     std::optional<TPageBuilder> pages_;
-    std::string unavailable_;
     std::ostream& log_;
     http::StaticFiles staticFiles_;
 

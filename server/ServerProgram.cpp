@@ -24,9 +24,8 @@ void TServerProgram::Start(std::ostream& log)
     try {
         data_ = std::make_unique<TDataManager>(settings_);
     } catch (const std::exception& error) {
-        log << "relaybrook: " << error.what() << "; every page shows this until the server is restarted"
-            << std::endl;
-        commands_ = std::make_unique<TAboutFrm>(settings_, errors_, transformer_, error.what(), log);
+        log << "relaybrook: " << error.what() << "; every command fails until the server is restarted" << std::endl;
+        commands_ = std::make_unique<TAboutFrm>(settings_, errors_, transformer_, log);
         return;
     }
     commands_ = std::make_unique<TAboutFrm>(TServerModules{settings_, *data_, errors_, parser_, transformer_}, log);

@@ -23,6 +23,8 @@ using testing::PageKind;
 using testing::TestResponse;
 
 constexpr const char* kFileNotFound = "Файл не найден:";
+constexpr const char* kRequestFailed =
+    "Не удалось выполнить запрос. Попробуйте ещё раз; если ошибка повторится, обратитесь к администратору.";
 
 std::string Location(const TestResponse& response) { return response.Header("Location").value_or(""); }
 
@@ -212,7 +214,8 @@ TEST_F(AboutFrmTest, HomeSendsToTheTestThatStartsByItself)
     const TestResponse start = browser.Get("/runtest?id=" + std::to_string(lost));
     EXPECT_EQ(start.status, 200);
     EXPECT_EQ(ErrorCode(start), "100");
-    EXPECT_THAT(start.body, HasSubstr("Test not Found"));
+    EXPECT_THAT(start.body, HasSubstr(kRequestFailed));
+    EXPECT_THAT(Log(), HasSubstr("Test not Found"));
 }
 
 TEST_F(AboutFrmTest, RunTestRefusesWhatTheMainPageDoesNotOfferAndKeepsTheRunningTest)
@@ -235,9 +238,9 @@ TEST_F(AboutFrmTest, RunTestRefusesWhatTheMainPageDoesNotOfferAndKeepsTheRunning
         const char* text;
     };
     const Case cases[] = {
-        {"not appointed", std::to_string(notAppointed), "100", "Test not Found"},
-        {"deleted", std::to_string(deleted), "100", "Test not Found"},
-        {"no such test", "99999", "100", "Test not Found"},
+        {"not appointed", std::to_string(notAppointed), "100", kRequestFailed},
+        {"deleted", std::to_string(deleted), "100", kRequestFailed},
+        {"no such test", "99999", "100", kRequestFailed},
         {"runs used up", std::to_string(usedUp), "104", "Исчерпано колчичество попыток выполнения теста"},
         {"not a number", "2x", "", ""},
         {"no id", "", "", ""},
@@ -475,7 +478,7 @@ TEST_F(AboutFrmTest, WithoutItsStyleSheetEveryPageIsABareServerError)
 class AboutFrmWithoutDatabaseTest : public testing::CommandServer {
 };
 
-TEST_F(AboutFrmWithoutDatabaseTest, CommandsShowTheCauseAndFilesAreStillServed)
+TEST_F(AboutFrmWithoutDatabaseTest, CommandsSendToTheAdministratorAndFilesAreStillServed)
 {
     fs::remove(Programs() / "data/tsdat.db");
     fs::create_directories(Programs() / "data/tsdat.db");
@@ -488,12 +491,13 @@ TEST_F(AboutFrmWithoutDatabaseTest, CommandsShowTheCauseAndFilesAreStillServed)
         const TestResponse response = browser.Get(target);
         EXPECT_EQ(response.status, 200);
         EXPECT_EQ(ErrorCode(response), "100");
-        EXPECT_THAT(response.body, HasSubstr("tsdat.db"));
+        EXPECT_THAT(response.body, HasSubstr("Сервер не может открыть базу данных. Обратитесь к администратору."));
+        EXPECT_THAT(response.body, Not(HasSubstr("tsdat.db"))) << "the cause is for the log";
     }
     EXPECT_EQ(Location(browser.Get("/home")), "/index");
     EXPECT_EQ(browser.Get("/default-style.css").status, 200);
     const std::string log = Log();
-    EXPECT_THAT(log, HasSubstr("relaybrook: cannot open database"));
+    EXPECT_THAT(log, HasSubstr("relaybrook: cannot open database '" + (Programs() / "data/tsdat.db").string()));
     EXPECT_EQ(log.find('\n'), log.size() - 1) << "said once: " << log;
 }
 
