@@ -8,6 +8,7 @@
 #include "server/TransformProcessor.h"
 #include "server/http/DocumentPath.h"
 #include "server/http/RequestContext.h"
+#include "server/http/RequestOrigin.h"
 
 #include <array>
 #include <memory>
@@ -21,6 +22,9 @@ namespace {
 constexpr const char* kNotFoundCode = "404";
 constexpr const char* kFileNotFound = "Файл не найден:";
 constexpr const char* kOtherFailureCode = "100";
+constexpr const char* kOtherSiteCode = "403";
+constexpr const char* kOtherSite =
+    "Запрос отклонён: он пришёл с другой страницы, не с этого сервера. Откройте тест заново.";
 constexpr const char* kNoDatabase = "Сервер не может открыть базу данных. Обратитесь к администратору.";
 
 }  // namespace
@@ -43,28 +47,28 @@ TAboutFrm::TAboutFrm(const TSettingsManager& settings, const TErrorManager& erro
 {
 }
 
-TAboutFrm::TCommand TAboutFrm::FindCommand(std::string_view name)
+const TAboutFrm::TCommandEntry* TAboutFrm::FindCommand(std::string_view name)
 {
     // Command names are compared exactly: "/Home" is a file, and there is none of that name.
-    static constexpr std::array<std::pair<std::string_view, TCommand>, 14> kCommands{{
-        {"", &TAboutFrm::Index},
-        {"index", &TAboutFrm::Index},
-        {"autch", &TAboutFrm::Autch},
-        {"home", &TAboutFrm::Home},
-        {"runtest", &TAboutFrm::RunTest},
-        {"register", &TAboutFrm::Register},
-        {"adduser", &TAboutFrm::AddUser},
-        {"results", &TAboutFrm::Results},
-        {"report", &TAboutFrm::Report},
-        {"testview", &TAboutFrm::TestView},
-        {"resumetest", &TAboutFrm::ResumeTest},
-        {"testinput", &TAboutFrm::TestInput},
-        {"exit", &TAboutFrm::Exit},
-        {"terminate", &TAboutFrm::Terminate},
+    static constexpr std::array<TCommandEntry, 14> kCommands{{
+        {"", &TAboutFrm::Index, false},
+        {"index", &TAboutFrm::Index, false},
+        {"autch", &TAboutFrm::Autch, true},
+        {"home", &TAboutFrm::Home, false},
+        {"runtest", &TAboutFrm::RunTest, true},
+        {"register", &TAboutFrm::Register, false},
+        {"adduser", &TAboutFrm::AddUser, true},
+        {"results", &TAboutFrm::Results, false},
+        {"report", &TAboutFrm::Report, false},
+        {"testview", &TAboutFrm::TestView, false},
+        {"resumetest", &TAboutFrm::ResumeTest, true},
+        {"testinput", &TAboutFrm::TestInput, true},
+        {"exit", &TAboutFrm::Exit, true},
+        {"terminate", &TAboutFrm::Terminate, true},
     }};
-    for (const auto& [commandName, command] : kCommands) {
-        if (commandName == name)
-            return command;
+    for (const TCommandEntry& command : kCommands) {
+        if (command.Name == name)
+            return &command;
     }
     return nullptr;
 }
@@ -75,11 +79,19 @@ void TAboutFrm::HandleRequest(http::RequestContext& context)
     try {
         response.SetNoCacheHeaders(Clock::Instance().Now());
         const http::DocumentParts parts = http::SplitDocument(context.Request().Path());
-        const TCommand command = parts.folder.empty() || parts.folder == "/" ? FindCommand(parts.name) : nullptr;
-        if (command != nullptr)
-            (this->*command)(context);
-        else
+        const TCommandEntry* command =
+            parts.folder.empty() || parts.folder == "/" ? FindCommand(parts.name) : nullptr;
+        if (command == nullptr) {
             ServeStaticFile(context);
+            return;
+        }
+        // The browser sends the examinee's cookie along with another site's links and forms too,
+        // by GET as well as by POST.
+        if (command->ChangesState && http::ComesFromOtherSite(context.Request())) {
+            response.SetStatus(403);
+            throw EServerException(kOtherSiteCode, kOtherSite);
+        }
+        (this->*command->Run)(context);
     } catch (const std::exception& error) {
         // The status set before the failure stays: a redirect already set is still followed.
         response.SetBody(RenderErrorPage(error, Describe(context)));

@@ -52,7 +52,13 @@ public:
 
 private:
     using TCommand = void (TAboutFrm::*)(http::RequestContext&);
-    static TCommand FindCommand(std::string_view name);
+    struct TCommandEntry {
+        std::string_view Name;
+        TCommand Run;
+        // Logs in or out, registers, or moves a run: refused when another site's page asks.
+        bool ChangesState;
+    };
+    static const TCommandEntry* FindCommand(std::string_view name);
 
     // Account commands.
     void Index(http::RequestContext& context);
