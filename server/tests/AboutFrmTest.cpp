@@ -95,9 +95,12 @@ TEST_F(AboutFrmTest, AnonymousSessionSeesTheLoginAndRegisterPagesAndIsSentToTheL
 
 TEST_F(AboutFrmTest, LoginBindsTheUserUnderANewSessionId)
 {
+    // A session of the server's that an attacker got for himself (a refused registration keeps
+    // one) and planted in the examinee's browser.
     Browser browser = NewBrowser();
-    browser.Get("/");
+    browser.Post("/adduser", {{"SYSLOGIN", "x"}, {"SYSPASSWORD", "a"}, {"SYSPASSWORD2", "b"}});
     const std::string planted = browser.Session();
+    ASSERT_FALSE(planted.empty());
 
     const TestResponse wrong = browser.Post("/autch", {{"user", "anna"}, {"password", "guess"}});
     EXPECT_EQ(ErrorCode(wrong), "101");
@@ -135,13 +138,13 @@ TEST_F(AboutFrmTest, AnExpiredSessionKeepsItsLineAndTheRunGoesOnAfterTheNextLogi
 {
     Browser browser = Anna();
     EXPECT_EQ(Location(browser.Get("/runtest?id=" + std::to_string(testId_))), "/testview");
-    const std::string before = browser.Session();
 
     // The examinee walks away for longer than the session's idle time.
     testing::ScopedFixedClock clock(ToLocal(Clock::Instance().Now()));
     Clock::Instance().Advance(std::chrono::hours(2));
-    EXPECT_EQ(Location(browser.Get("/testview")), "/index") << "the old session is gone";
-    EXPECT_NE(browser.Session(), before);
+    const TestResponse expired = browser.Get("/testview");
+    EXPECT_EQ(Location(expired), "/index") << "the old session is gone";
+    EXPECT_EQ(expired.SessionId(), "") << "no new session for a request that changes nothing";
 
     // The line and its running test were kept: logging in again finds the run still going.
     EXPECT_EQ(Location(LogIn(browser, "anna")), "home");

@@ -132,6 +132,7 @@ TEST_F(CrossSiteTest, EveryCommandThatChangesStateRefusesARequestFromAnotherSite
                 EXPECT_EQ(response.status, 403);
                 EXPECT_EQ(ErrorCode(response), "403");
                 EXPECT_THAT(response.body, HasSubstr(kRefused));
+                EXPECT_FALSE(response.Header("Set-Cookie")) << "the browser keeps the session it had";
             }
         }
     }
