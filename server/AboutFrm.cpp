@@ -159,7 +159,15 @@ void TAboutFrm::BindUser(http::RequestContext& context, int userId)
 {
     // A new id at every login, so that an id planted in the browser beforehand is worth nothing.
     regInputs_.Forget(context.SessionId());
-    sessions_.BindUser(userId, context.RenewSessionId());
+    const std::string& renewed = context.RenewSessionId();
+    // The session that the user's line leaves is worth nothing either. Dropped now, it cannot
+    // pile up and push other examinees' sessions out of a full store (a script logging one account
+    // in again and again).
+    if (const TSessionLine* line = sessions_.FindUser(userId); line != nullptr && !line->SessionId.empty()) {
+        regInputs_.Forget(line->SessionId);
+        context.DropSession(line->SessionId);
+    }
+    sessions_.BindUser(userId, renewed);
     context.SetSessionBound(true);
 }
 

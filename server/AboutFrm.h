@@ -85,7 +85,8 @@ private:
 
     // The session's line; null after `redirect` has been answered when there is none.
     TSessionLine* LineOrRedirect(http::RequestContext& context, std::string_view redirect);
-    // Binds the user to the request's session under a new session id.
+    // Binds the user to the request's session under a new session id; the session his line had
+    // before ends.
     void BindUser(http::RequestContext& context, int userId);
     // Refuses a test that the main page would not offer the user, before his running run is touched.
     void CheckOffered(const TSessionLine& line, int testId);

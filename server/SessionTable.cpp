@@ -12,6 +12,12 @@ TSessionLine* TSessionTable::Find(std::string_view sessionId)
     return found == bySession_.end() ? nullptr : found->second;
 }
 
+TSessionLine* TSessionTable::FindUser(int userId)
+{
+    const auto found = byUser_.find(userId);
+    return found == byUser_.end() ? nullptr : found->second;
+}
+
 TSessionLine& TSessionTable::BindUser(int userId, const std::string& sessionId)
 {
     TSessionLine* line = nullptr;

@@ -35,6 +35,8 @@ public:
 
     // The line bound to the session, or null.
     TSessionLine* Find(std::string_view sessionId);
+    // The user's line, or null.
+    TSessionLine* FindUser(int userId);
 
     // The user's line moves to the session; a user without one gets a new line with a test
     // session of his own. A line that the session was bound to before loses it.

@@ -29,6 +29,12 @@ void RequestContext::SetSessionBound(bool bound)
     sessions_.SetBound(sessionId_, bound);
 }
 
+void RequestContext::DropSession(const std::string& id)
+{
+    if (id != sessionId_)
+        sessions_.Remove(id);
+}
+
 void RequestContext::KeepSession()
 {
     if (kept_)

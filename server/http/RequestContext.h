@@ -39,6 +39,11 @@ public:
     // requests without a cookie (a stray image, a crawler) cost nothing and replace no cookie.
     void KeepSession();
 
+    // Ends another session at once, one that the handler has no more use for (the session a
+    // user's line left for this one). The handler is not told of it as of a session that ended
+    // by itself; the request's own session is not dropped.
+    void DropSession(const std::string& id);
+
     // For the server, once the handler is done.
     bool SessionStarted() const { return started_; }
     bool SessionKept() const { return kept_; }

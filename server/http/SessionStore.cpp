@@ -91,6 +91,15 @@ void SessionStore::SetBound(std::string_view id, bool bound)
     to.splice(to.end(), from, entry);
 }
 
+void SessionStore::Remove(std::string_view id)
+{
+    const auto found = index_.find(std::string(id));
+    if (found == index_.end())
+        return;
+    std::vector<std::string> ended;
+    Drop(found->second, ended);
+}
+
 void SessionStore::DropExpiredFrom(Entries& entries, TimePoint now, std::vector<std::string>& ended)
 {
     while (!entries.empty() && Expired(entries.front(), now))

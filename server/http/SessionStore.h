@@ -45,6 +45,9 @@ public:
     // Marks a session as bound to a user (or anonymous again); unknown ids are ignored.
     void SetBound(std::string_view id, bool bound);
 
+    // Drops a session at once; unknown ids are ignored.
+    void Remove(std::string_view id);
+
     // Drops every session idle for longer than the timeout and returns their ids.
     std::vector<std::string> DropExpired(TimePoint now);
 

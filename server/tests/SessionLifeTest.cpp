@@ -10,9 +10,27 @@ using testing::Browser;
 using testing::PageKind;
 using testing::TestResponse;
 
+using namespace std::chrono_literals;
+
 class SessionLifeTest : public testing::CommandServer {
 protected:
     SessionLifeTest() { testId_ = AddStoredTest(Test("Столицы").Folder("capitals")); }
+
+    // The server with room for `capacity` sessions and a tick every `tickInterval`.
+    void StartServer(std::size_t capacity, std::chrono::milliseconds tickInterval)
+    {
+        CommandServer::StartServer();
+        server_->Stop();
+        http::HttpServerOptions options = program_->ServerOptions();
+        options.address = "127.0.0.1";
+        options.port = 0;
+        options.threads = 2;
+        options.sessionCapacity = capacity;
+        options.tickInterval = tickInterval;
+        server_ = std::make_unique<http::HttpServer>(Commands(), options);
+        server_->Start();
+    }
+    using CommandServer::StartServer;
 
     int testId_ = 0;
 };
@@ -59,6 +77,29 @@ TEST_F(SessionLifeTest, ARequestThatChangesNothingSetsNoCookie)
     const TestResponse home = anna.Get("/home");
     EXPECT_EQ(PageKind(home), "main-page");
     EXPECT_EQ(home.SessionId(), session);
+}
+
+// A script that logs one account in over and over must not push the other examinees out of a
+// full session store: the session a line leaves behind is gone.
+TEST_F(SessionLifeTest, ManyLoginsOfOneAccountLeaveTheOtherSessionsAlive)
+{
+    AddExaminee("boris", testId_);
+    AddExaminee("carol", testId_);
+    StartServer(4, 20ms);
+    Browser anna = NewBrowser();
+    ASSERT_EQ(LogIn(anna, "anna").Header("Location"), "home");
+    Browser boris = NewBrowser();
+    ASSERT_EQ(LogIn(boris, "boris").Header("Location"), "home");
+    ASSERT_EQ(boris.Get("/runtest?id=" + std::to_string(testId_)).Header("Location"), "/testview");
+
+    for (int i = 0; i < 20; ++i) {
+        Browser carol = NewBrowser();
+        ASSERT_EQ(LogIn(carol, "carol").Header("Location"), "home");
+        ASSERT_EQ(PageKind(carol.Get("/home")), "main-page");
+    }
+    EXPECT_EQ(server_->SessionCount(), 3u);
+    EXPECT_EQ(PageKind(anna.Get("/home")), "main-page");
+    EXPECT_EQ(PageKind(boris.Get("/testview")), "test-page");
 }
 
 }  // namespace

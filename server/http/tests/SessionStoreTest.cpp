@@ -130,6 +130,21 @@ TEST(SessionStoreTest, AFullStoreDropsTheLeastRecentlyUsedAnonymousSessionsFirst
     EXPECT_THAT(full.Admit(full.Resolve({}, kStart + 3s).id, kStart + 3s), ElementsAre(b));
 }
 
+TEST(SessionStoreTest, ARemovedSessionIsGoneAndMakesRoom)
+{
+    SessionStore store(0s, 2);
+    const std::string bound = Start(store);
+    store.SetBound(bound, true);
+    const std::string other = Start(store, kStart + 1s);
+    store.SetBound(other, true);
+    store.Remove(bound);
+    store.Remove(NewSessionId());
+    EXPECT_FALSE(store.Contains(bound));
+    EXPECT_TRUE(store.Resolve({bound}, kStart + 2s).started);
+    EXPECT_THAT(store.Admit(store.Resolve({}, kStart + 3s).id, kStart + 3s), IsEmpty());
+    EXPECT_TRUE(store.Contains(other));
+}
+
 TEST(SessionStoreTest, RenewingGivesANewIdAndForgetsTheOld)
 {
     SessionStore store(60s, 2);
