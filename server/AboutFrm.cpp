@@ -131,12 +131,24 @@ void TAboutFrm::Tick()
             log_ << "relaybrook: cannot record the run of user '" << line.UserId << "'" << std::endl;
         }
     });
+    sessions_.RemoveIf([](const TSessionLine& line) { return line.SessionId.empty() && !line.Test->IsRunning(); });
 }
 
 void TAboutFrm::SessionEnded(const std::string& sessionId)
 {
-    // The line stays: its user may log in again and find his run going on.
     regInputs_.Forget(sessionId);
+    ReleaseLine(sessionId);
+}
+
+void TAboutFrm::ReleaseLine(std::string_view sessionId)
+{
+    const TSessionLine* line = sessions_.Find(sessionId);
+    if (line == nullptr)
+        return;
+    if (line->Test->IsRunning())
+        sessions_.Detach(sessionId);
+    else
+        sessions_.Remove(sessionId);
 }
 
 std::string TAboutFrm::Describe(http::RequestContext& context)
@@ -157,6 +169,9 @@ TSessionLine* TAboutFrm::LineOrRedirect(http::RequestContext& context, std::stri
 
 void TAboutFrm::BindUser(http::RequestContext& context, int userId)
 {
+    // Another user logged in over this session loses it, as if it had ended.
+    if (const TSessionLine* line = sessions_.Find(context.SessionId()); line != nullptr && line->UserId != userId)
+        ReleaseLine(context.SessionId());
     // A new id at every login, so that an id planted in the browser beforehand is worth nothing.
     regInputs_.Forget(context.SessionId());
     const std::string& renewed = context.RenewSessionId();

@@ -88,6 +88,9 @@ private:
     // Binds the user to the request's session under a new session id; the session his line had
     // before ends.
     void BindUser(http::RequestContext& context, int userId);
+    // The session's line loses its session: it goes, unless its run goes on (Tick drops it once
+    // the run is over); its user may log in again and find the run going.
+    void ReleaseLine(std::string_view sessionId);
     // Refuses a test that the main page would not offer the user, before his running run is touched.
     void CheckOffered(const TSessionLine& line, int testId);
 

@@ -49,6 +49,23 @@ void TSessionTable::Remove(std::string_view sessionId)
     std::erase_if(lines_, [line](const std::unique_ptr<TSessionLine>& each) { return each.get() == line; });
 }
 
+void TSessionTable::RemoveIf(const std::function<bool(const TSessionLine&)>& drop)
+{
+    std::erase_if(lines_, [this, &drop](const std::unique_ptr<TSessionLine>& line) {
+        if (!drop(*line))
+            return false;
+        Unbind(*line);
+        byUser_.erase(line->UserId);
+        return true;
+    });
+}
+
+void TSessionTable::Detach(std::string_view sessionId)
+{
+    if (TSessionLine* line = Find(sessionId); line != nullptr)
+        Unbind(*line);
+}
+
 void TSessionTable::ForEach(const std::function<void(TSessionLine&)>& visit)
 {
     for (const std::unique_ptr<TSessionLine>& line : lines_)

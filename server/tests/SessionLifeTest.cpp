@@ -102,5 +102,83 @@ TEST_F(SessionLifeTest, ManyLoginsOfOneAccountLeaveTheOtherSessionsAlive)
     EXPECT_EQ(PageKind(boris.Get("/testview")), "test-page");
 }
 
+// Self-registrations by the thousand must not keep a line with its test session each: the line of
+// a user whose session ends goes with it, unless his run goes on.
+TEST_F(SessionLifeTest, ALineGoesWithItsSessionUnlessItsRunGoesOn)
+{
+    testing::ScopedFixedClock clock(ToLocal(Clock::Instance().Now()));
+    StartServer();
+    Browser anna = NewBrowser();
+    ASSERT_EQ(LogIn(anna, "anna").Header("Location"), "home");
+    ASSERT_EQ(anna.Get("/runtest?id=" + std::to_string(testId_)).Header("Location"), "/testview");
+    for (int i = 0; i < 3; ++i) {
+        Browser newcomer = NewBrowser();
+        const std::string login = "newcomer" + std::to_string(i);
+        ASSERT_EQ(newcomer.Post("/adduser", {{"SYSLOGIN", login},
+                                             {"SYSPASSWORD", "pw"},
+                                             {"SYSPASSWORD2", "pw"},
+                                             {"GROOP", "по умолчанию"}})
+                      .Header("Location"),
+                  "home");
+    }
+    {
+        std::lock_guard lock(Commands().RequestLock());
+        ASSERT_EQ(Commands().Sessions().Count(), 4u);
+    }
+
+    // Nobody comes back: the tick sweeps the expired sessions away, and their lines with them.
+    Clock::Instance().Advance(std::chrono::hours(2));
+    EXPECT_TRUE(testing::Eventually([&] {
+        std::lock_guard lock(Commands().RequestLock());
+        return Commands().Sessions().Count() == 1;
+    }));
+
+    // Anna's line stayed with her run, and logging in again takes it up: still one line for her.
+    EXPECT_EQ(LogIn(anna, "anna").Header("Location"), "home");
+    EXPECT_EQ(PageKind(anna.Get("/testview")), "test-page");
+    std::lock_guard lock(Commands().RequestLock());
+    EXPECT_EQ(Commands().Sessions().Count(), 1u);
+}
+
+TEST_F(SessionLifeTest, ALineLeftByItsSessionGoesWhenItsRunIsOver)
+{
+    const int timed = AddStoredTest(Test("На время").Folder("timed").TimeSeconds(2));
+    testing::ScopedFixedClock clock(ToLocal(Clock::Instance().Now()));
+    StartServer(100, std::chrono::hours(1));  // ticks only when this test gives them
+    const auto lines = [this] {
+        std::lock_guard lock(Commands().RequestLock());
+        return Commands().Sessions().Count();
+    };
+    const auto tick = [this] {
+        std::lock_guard lock(Commands().RequestLock());
+        Commands().Tick();
+    };
+
+    Browser anna = NewBrowser();
+    ASSERT_EQ(LogIn(anna, "anna").Header("Location"), "home");
+    ASSERT_EQ(anna.Get("/runtest?id=" + std::to_string(timed)).Header("Location"), "/testview");
+    Clock::Instance().Advance(std::chrono::hours(2));
+    EXPECT_EQ(anna.Get("/home").Header("Location"), "/index") << "her session has ended";
+    EXPECT_EQ(lines(), 1u) << "the run goes on";
+
+    tick();
+    EXPECT_EQ(lines(), 1u);
+    tick();
+    EXPECT_EQ(ReportCount(userId_), 1) << "the run ran out of time";
+    EXPECT_EQ(lines(), 0u);
+}
+
+// One browser, two accounts: the first user's line leaves with the session it had.
+TEST_F(SessionLifeTest, LoggingInAsAnotherUserEndsTheFirstUsersLine)
+{
+    AddExaminee("boris", testId_);
+    StartServer();
+    Browser browser = NewBrowser();
+    ASSERT_EQ(LogIn(browser, "anna").Header("Location"), "home");
+    ASSERT_EQ(LogIn(browser, "boris").Header("Location"), "home");
+    std::lock_guard lock(Commands().RequestLock());
+    EXPECT_EQ(Commands().Sessions().Count(), 1u);
+}
+
 }  // namespace
 }  // namespace zelmora
