@@ -26,7 +26,7 @@ public:
     struct Resolution {
         std::string id;
         bool started = false;
-        // Sessions dropped on the way: the presented one had expired, or room was made.
+        // Presented sessions that had expired, dropped on the way.
         std::vector<std::string> ended;
     };
 
