@@ -215,6 +215,17 @@ TEST_F(RequestProcessorTest, EndedSessionsAreReportedByRequestsAndTicks)
     EXPECT_EQ(handler_.ticks, 1);
 }
 
+TEST_F(RequestProcessorTest, ASessionDroppedToMakeRoomForAKeptOneIsReported)
+{
+    RequestProcessor full(handler_, 600s, 1);
+    handler_.answer = [](RequestContext& context) { context.KeepSession(); };
+    const std::string first = CookieId(full.Process(HttpRequest::FromWire("GET", "/", {}, {})));
+    const std::string second = CookieId(full.Process(HttpRequest::FromWire("GET", "/", {}, {})));
+    EXPECT_NE(second, first);
+    EXPECT_THAT(handler_.ended, ElementsAre(first));
+    EXPECT_EQ(full.SessionCount(), 1u);
+}
+
 TEST_F(RequestProcessorTest, FailuresInATickStayThere)
 {
     handler_.answer = [](RequestContext& context) { context.KeepSession(); };
