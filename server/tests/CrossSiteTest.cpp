@@ -67,6 +67,7 @@ const Origin kOtherSites[] = {
 };
 const Origin kThisSite[] = {
     {"fetch site same-origin", {{"Sec-Fetch-Site", "same-origin"}, {"Origin", "http://127.0.0.1"}}},
+    {"fetch site none: a typed address", {{"Sec-Fetch-Site", "none"}}},
     {"origin of this server", {{"Origin", "http://127.0.0.1"}}},
     {"referer of this server", {{"Referer", "http://127.0.0.1/home"}}},
     {"nothing said", {}},
