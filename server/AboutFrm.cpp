@@ -8,6 +8,7 @@
 #include "server/TransformProcessor.h"
 #include "server/http/DocumentPath.h"
 #include "server/http/RequestContext.h"
+#include "server/http/RequestOrigin.h"
 
 #include <array>
 #include <memory>
@@ -20,50 +21,54 @@ namespace {
 
 constexpr const char* kNotFoundCode = "404";
 constexpr const char* kFileNotFound = "Файл не найден:";
+constexpr const char* kOtherFailureCode = "100";
+constexpr const char* kOtherSiteCode = "403";
+constexpr const char* kOtherSite =
+    "Запрос отклонён: он пришёл с другой страницы, не с этого сервера. Откройте тест заново.";
+constexpr const char* kNoDatabase = "Сервер не может открыть базу данных. Обратитесь к администратору.";
 
 }  // namespace
 
 TAboutFrm::TAboutFrm(const TServerModules& modules, std::ostream& log)
-    : TAboutFrm(modules.Settings, modules.Errors, modules.Transformer, {}, log)
+    : TAboutFrm(modules.Settings, modules.Errors, modules.Transformer, log)
 {
     modules_.emplace(modules);
     pages_.emplace(modules);
 }
 
 TAboutFrm::TAboutFrm(const TSettingsManager& settings, const TErrorManager& errors, TTransformProcessor& transformer,
-                     std::string unavailable, std::ostream& log)
+                     std::ostream& log)
     : settings_(settings),
       errors_(errors),
       transformer_(transformer),
-      unavailable_(std::move(unavailable)),
       log_(log),
       staticFiles_(settings.CacheFolder(), settings.StyleFolder()),
       sessions_([this](int userId) { return std::make_unique<TRunningTest>(userId, *modules_); })
 {
 }
 
-TAboutFrm::TCommand TAboutFrm::FindCommand(std::string_view name)
+const TAboutFrm::TCommandEntry* TAboutFrm::FindCommand(std::string_view name)
 {
     // Command names are compared exactly: "/Home" is a file, and there is none of that name.
-    static constexpr std::array<std::pair<std::string_view, TCommand>, 14> kCommands{{
-        {"", &TAboutFrm::Index},
-        {"index", &TAboutFrm::Index},
-        {"autch", &TAboutFrm::Autch},
-        {"home", &TAboutFrm::Home},
-        {"runtest", &TAboutFrm::RunTest},
-        {"register", &TAboutFrm::Register},
-        {"adduser", &TAboutFrm::AddUser},
-        {"results", &TAboutFrm::Results},
-        {"report", &TAboutFrm::Report},
-        {"testview", &TAboutFrm::TestView},
-        {"resumetest", &TAboutFrm::ResumeTest},
-        {"testinput", &TAboutFrm::TestInput},
-        {"exit", &TAboutFrm::Exit},
-        {"terminate", &TAboutFrm::Terminate},
+    static constexpr std::array<TCommandEntry, 14> kCommands{{
+        {"", &TAboutFrm::Index, false},
+        {"index", &TAboutFrm::Index, false},
+        {"autch", &TAboutFrm::Autch, true},
+        {"home", &TAboutFrm::Home, false},
+        {"runtest", &TAboutFrm::RunTest, true},
+        {"register", &TAboutFrm::Register, false},
+        {"adduser", &TAboutFrm::AddUser, true},
+        {"results", &TAboutFrm::Results, false},
+        {"report", &TAboutFrm::Report, false},
+        {"testview", &TAboutFrm::TestView, false},
+        {"resumetest", &TAboutFrm::ResumeTest, true},
+        {"testinput", &TAboutFrm::TestInput, true},
+        {"exit", &TAboutFrm::Exit, true},
+        {"terminate", &TAboutFrm::Terminate, true},
     }};
-    for (const auto& [commandName, command] : kCommands) {
-        if (commandName == name)
-            return command;
+    for (const TCommandEntry& command : kCommands) {
+        if (command.Name == name)
+            return &command;
     }
     return nullptr;
 }
@@ -74,14 +79,22 @@ void TAboutFrm::HandleRequest(http::RequestContext& context)
     try {
         response.SetNoCacheHeaders(Clock::Instance().Now());
         const http::DocumentParts parts = http::SplitDocument(context.Request().Path());
-        const TCommand command = parts.folder.empty() || parts.folder == "/" ? FindCommand(parts.name) : nullptr;
-        if (command != nullptr)
-            (this->*command)(context);
-        else
+        const TCommandEntry* command =
+            parts.folder.empty() || parts.folder == "/" ? FindCommand(parts.name) : nullptr;
+        if (command == nullptr) {
             ServeStaticFile(context);
+            return;
+        }
+        // The browser sends the examinee's cookie along with another site's links and forms too,
+        // by GET as well as by POST.
+        if (command->ChangesState && http::ComesFromOtherSite(context.Request())) {
+            response.SetStatus(403);
+            throw EServerException(kOtherSiteCode, kOtherSite);
+        }
+        (this->*command->Run)(context);
     } catch (const std::exception& error) {
         // The status set before the failure stays: a redirect already set is still followed.
-        response.SetBody(RenderErrorPage(error));
+        response.SetBody(RenderErrorPage(error, Describe(context)));
     }
 }
 
@@ -93,8 +106,13 @@ void TAboutFrm::ServeStaticFile(http::RequestContext& context)
     throw EServerException(kNotFoundCode, kFileNotFound + context.Request().Path());
 }
 
-std::string TAboutFrm::RenderErrorPage(const std::exception& error)
+std::string TAboutFrm::RenderErrorPage(const std::exception& error, const std::string& request)
 {
+    if (!TErrorManager::IsForExaminee(error)) {
+        // Pages are also rendered after the request lock is released; the log is guarded by it.
+        std::lock_guard lock(requestLock_);
+        log_ << "relaybrook: cannot answer " << request << ": " << error.what() << std::endl;
+    }
     // A style sheet that cannot render the error page either leaves the request to the HTTP
     // front, which answers with its own bare error.
     const xml::DocPtr page = TTransformProcessor::NewPage();
@@ -113,12 +131,32 @@ void TAboutFrm::Tick()
             log_ << "relaybrook: cannot record the run of user '" << line.UserId << "'" << std::endl;
         }
     });
+    sessions_.RemoveIf([](const TSessionLine& line) { return line.SessionId.empty() && !line.Test->IsRunning(); });
 }
 
 void TAboutFrm::SessionEnded(const std::string& sessionId)
 {
-    // The line stays: its user may log in again and find his run going on.
     regInputs_.Forget(sessionId);
+    ReleaseLine(sessionId);
+}
+
+void TAboutFrm::ReleaseLine(std::string_view sessionId)
+{
+    const TSessionLine* line = sessions_.Find(sessionId);
+    if (line == nullptr)
+        return;
+    if (line->Test->IsRunning())
+        sessions_.Detach(sessionId);
+    else
+        sessions_.Remove(sessionId);
+}
+
+std::string TAboutFrm::Describe(http::RequestContext& context)
+{
+    std::string request = "request '" + context.Request().Path() + "'";
+    if (const TSessionLine* line = sessions_.Find(context.SessionId()); line != nullptr)
+        request += " of user '" + std::to_string(line->UserId) + "'";
+    return request;
 }
 
 TSessionLine* TAboutFrm::LineOrRedirect(http::RequestContext& context, std::string_view redirect)
@@ -131,23 +169,34 @@ TSessionLine* TAboutFrm::LineOrRedirect(http::RequestContext& context, std::stri
 
 void TAboutFrm::BindUser(http::RequestContext& context, int userId)
 {
+    // Another user logged in over this session loses it, as if it had ended.
+    if (const TSessionLine* line = sessions_.Find(context.SessionId()); line != nullptr && line->UserId != userId)
+        ReleaseLine(context.SessionId());
     // A new id at every login, so that an id planted in the browser beforehand is worth nothing.
     regInputs_.Forget(context.SessionId());
-    sessions_.BindUser(userId, context.RenewSessionId());
+    const std::string& renewed = context.RenewSessionId();
+    // The session that the user's line leaves is worth nothing either. Dropped now, it cannot
+    // pile up and push other examinees' sessions out of a full store (a script logging one account
+    // in again and again).
+    if (const TSessionLine* line = sessions_.FindUser(userId); line != nullptr && !line->SessionId.empty()) {
+        regInputs_.Forget(line->SessionId);
+        context.DropSession(line->SessionId);
+    }
+    sessions_.BindUser(userId, renewed);
     context.SetSessionBound(true);
 }
 
 TDataManager& TAboutFrm::Data()
 {
     if (!modules_)
-        throw Error(unavailable_);
+        throw EServerException(kOtherFailureCode, kNoDatabase);
     return modules_->Data;
 }
 
 TPageBuilder& TAboutFrm::Pages()
 {
     if (!pages_)
-        throw Error(unavailable_);
+        throw EServerException(kOtherFailureCode, kNoDatabase);
     return *pages_;
 }
 
@@ -160,11 +209,12 @@ void TAboutFrm::SetPage(http::RequestContext& context, xml::DocPtr page)
 
 void TAboutFrm::RenderAfterUnlock(http::RequestContext& context, std::function<std::string()> render)
 {
-    context.Response().CompleteAfterUnlock([this, render = std::move(render)](http::HttpResponse& response) {
+    context.Response().CompleteAfterUnlock([this, render = std::move(render), request = Describe(context)](
+                                               http::HttpResponse& response) {
         try {
             response.SetBody(render());
         } catch (const std::exception& error) {
-            response.SetBody(RenderErrorPage(error));
+            response.SetBody(RenderErrorPage(error, request));
         }
     });
 }

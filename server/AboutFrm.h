@@ -30,11 +30,13 @@ class RequestContext;
 // it (RenderAfterUnlock): the rendering reads only the page document and the long-lived modules.
 class TAboutFrm : public http::RequestHandler {
 public:
-    // `log` takes the failures that no page can show (a tick that cannot record its run).
+    // `log` takes the failures that no page can show (a tick that cannot record its run) and the
+    // details of those that a page shows only in general words.
     TAboutFrm(const TServerModules& modules, std::ostream& log);
-    // Without a database: static files are served and every command fails with `unavailable`.
+    // Without a database: static files are served and every command answers that the server
+    // cannot open its database; the cause is for whoever made this object to log.
     TAboutFrm(const TSettingsManager& settings, const TErrorManager& errors, TTransformProcessor& transformer,
-              std::string unavailable, std::ostream& log);
+              std::ostream& log);
     TAboutFrm(const TAboutFrm&) = delete;
     TAboutFrm& operator=(const TAboutFrm&) = delete;
 
@@ -50,7 +52,13 @@ public:
 
 private:
     using TCommand = void (TAboutFrm::*)(http::RequestContext&);
-    static TCommand FindCommand(std::string_view name);
+    struct TCommandEntry {
+        std::string_view Name;
+        TCommand Run;
+        // Logs in or out, registers, or moves a run: refused when another site's page asks.
+        bool ChangesState;
+    };
+    static const TCommandEntry* FindCommand(std::string_view name);
 
     // Account commands.
     void Index(http::RequestContext& context);
@@ -69,12 +77,20 @@ private:
     void Terminate(http::RequestContext& context);
 
     void ServeStaticFile(http::RequestContext& context);
-    std::string RenderErrorPage(const std::exception& error);
+    // The error page of a failure of `request` (see Describe); a failure whose message is not
+    // for the examinee goes to the log. Safe with or without the request lock held.
+    std::string RenderErrorPage(const std::exception& error, const std::string& request);
+    // Names the request and the user of its session for the log.
+    std::string Describe(http::RequestContext& context);
 
     // The session's line; null after `redirect` has been answered when there is none.
     TSessionLine* LineOrRedirect(http::RequestContext& context, std::string_view redirect);
-    // Binds the user to the request's session under a new session id.
+    // Binds the user to the request's session under a new session id; the session his line had
+    // before ends.
     void BindUser(http::RequestContext& context, int userId);
+    // The session's line loses its session: it goes, unless its run goes on (Tick drops it once
+    // the run is over); its user may log in again and find the run going.
+    void ReleaseLine(std::string_view sessionId);
     // Refuses a test that the main page would not offer the user, before his running run is touched.
     void CheckOffered(const TSessionLine& line, int testId);
 
@@ -90,7 +106,6 @@ private:
     TTransformProcessor& transformer_;
     std::optional<TServerModules> modules_;
     std::optional<TPageBuilder> pages_;
-    std::string unavailable_;
     std::ostream& log_;
     http::StaticFiles staticFiles_;
 

@@ -73,6 +73,7 @@ void TAboutFrm::AddUser(http::RequestContext& context)
         userId = TSelfRegistration(Data()).Register(context.Request().Fields(), posted);
     } catch (...) {
         regInputs_.Remember(context.SessionId(), std::move(posted));
+        context.KeepSession();
         throw;
     }
     BindUser(context, userId);

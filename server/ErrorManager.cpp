@@ -10,7 +10,8 @@ namespace zelmora {
 namespace {
 
 constexpr std::string_view kOtherFailureCode = "100";
-constexpr std::string_view kUnknownError = "Неизвестная ошибка";
+constexpr std::string_view kRequestFailed =
+    "Не удалось выполнить запрос. Попробуйте ещё раз; если ошибка повторится, обратитесь к администратору.";
 
 }  // namespace
 
@@ -36,19 +37,16 @@ std::string TErrorManager::ErrorText(std::string_view code) const
     return {};
 }
 
+bool TErrorManager::IsForExaminee(const std::exception& error) { return typeid(error) == typeid(EServerException); }
+
 void TErrorManager::AddErrorPage(const std::exception& error, xmlNode* parent) const
 {
-    std::string code;
-    std::string text;
-    if (typeid(error) == typeid(EServerException)) {
+    std::string code(kOtherFailureCode);
+    std::string text(kRequestFailed);
+    if (IsForExaminee(error)) {
         const auto& serverError = static_cast<const EServerException&>(error);
         code = serverError.Code();
         text = serverError.Text().empty() ? ErrorText(code) : serverError.Text();
-    } else {
-        code = kOtherFailureCode;
-        text = error.what();
-        if (text.empty())
-            text = kUnknownError;
     }
     xmlNode* page = xml::AddElement(parent, "error-page", text);
     xml::SetAttribute(page, "error-code", code);

@@ -19,8 +19,12 @@ public:
     std::string ErrorText(std::string_view code) const;
 
     // Appends one `error-page` to `parent`. Only an EServerException itself (not a class derived
-    // from it) keeps its code; every other failure becomes code "100" with its message.
+    // from it) keeps its code and text; every other failure becomes code "100" with a text of the
+    // page's own, for its message names database errors and file paths that are for the log.
     void AddErrorPage(const std::exception& error, xmlNode* parent) const;
+
+    // Whether the failure's message was written for the examinee (an EServerException itself).
+    static bool IsForExaminee(const std::exception& error);
 
     const std::vector<std::pair<std::string, std::string>>& Errors() const { return errors_; }
 

@@ -39,9 +39,8 @@ void TServerProgram::Start(std::ostream& log)
         data_ = OpenDatabase(settings_);
         data_->Connection().SetBusyTimeout(kRequestBusyTimeout);
     } catch (const std::exception& error) {
-        log << "relaybrook: " << error.what() << "; every page shows this until the server is restarted"
-            << std::endl;
-        commands_ = std::make_unique<TAboutFrm>(settings_, errors_, transformer_, error.what(), log);
+        log << "relaybrook: " << error.what() << "; every command fails until the server is restarted" << std::endl;
+        commands_ = std::make_unique<TAboutFrm>(settings_, errors_, transformer_, log);
         return;
     }
     recorder_ = std::make_unique<TResultRecorder>(settings_.DatabaseFile(), settings_.ReportFolder(), log_);

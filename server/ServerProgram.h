@@ -21,7 +21,8 @@ namespace zelmora {
 // when the file is missing), then the command layer over them.
 //
 // A database that cannot be opened or made does not stop the start: the cause is written once to
-// `log`, static files are served, and every command answers with an error page naming the cause.
+// `log`, static files are served, and every command answers with an error page that sends the
+// examinee to the administrator.
 class TServerProgram {
 public:
     // The program folder is ZELMORA_HOME when set, else the executable's folder.

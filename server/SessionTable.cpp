@@ -12,6 +12,12 @@ TSessionLine* TSessionTable::Find(std::string_view sessionId)
     return found == bySession_.end() ? nullptr : found->second;
 }
 
+TSessionLine* TSessionTable::FindUser(int userId)
+{
+    const auto found = byUser_.find(userId);
+    return found == byUser_.end() ? nullptr : found->second;
+}
+
 TSessionLine& TSessionTable::BindUser(int userId, const std::string& sessionId)
 {
     TSessionLine* line = nullptr;
@@ -41,6 +47,23 @@ void TSessionTable::Remove(std::string_view sessionId)
     Unbind(*line);
     byUser_.erase(line->UserId);
     std::erase_if(lines_, [line](const std::unique_ptr<TSessionLine>& each) { return each.get() == line; });
+}
+
+void TSessionTable::RemoveIf(const std::function<bool(const TSessionLine&)>& drop)
+{
+    std::erase_if(lines_, [this, &drop](const std::unique_ptr<TSessionLine>& line) {
+        if (!drop(*line))
+            return false;
+        Unbind(*line);
+        byUser_.erase(line->UserId);
+        return true;
+    });
+}
+
+void TSessionTable::Detach(std::string_view sessionId)
+{
+    if (TSessionLine* line = Find(sessionId); line != nullptr)
+        Unbind(*line);
 }
 
 void TSessionTable::ForEach(const std::function<void(TSessionLine&)>& visit)

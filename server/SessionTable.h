@@ -20,9 +20,9 @@ struct TSessionLine {
     std::unique_ptr<TRunningTest> Test;
 };
 
-// Binds HTTP sessions to users and to their running tests. At most one line per user: a line
-// lives from his first login until he leaves with exit or terminate, whatever becomes of his HTTP
-// session meanwhile, and logging in again moves it, running test and all, to the new session.
+// Binds HTTP sessions to users and to their running tests. At most one line per user: logging in
+// again moves it, running test and all, to the new session. A line may outlive its session (the
+// server keeps one whose run goes on) and is dropped when the server says so.
 //
 // Not thread-safe: the server uses it under its request lock.
 class TSessionTable {
@@ -35,6 +35,8 @@ public:
 
     // The line bound to the session, or null.
     TSessionLine* Find(std::string_view sessionId);
+    // The user's line, or null.
+    TSessionLine* FindUser(int userId);
 
     // The user's line moves to the session; a user without one gets a new line with a test
     // session of his own. A line that the session was bound to before loses it.
@@ -42,6 +44,11 @@ public:
 
     // Drops the session's line with its test session; a run still going is not recorded.
     void Remove(std::string_view sessionId);
+    // Drops every line that `drop` picks, with its test session.
+    void RemoveIf(const std::function<bool(const TSessionLine&)>& drop);
+
+    // The session's line stays, bound to no session, until its user logs in again.
+    void Detach(std::string_view sessionId);
 
     // Every line, in the order the users first logged in.
     void ForEach(const std::function<void(TSessionLine&)>& visit);

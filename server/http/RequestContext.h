@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "server/http/HttpRequest.h"
 #include "server/http/HttpResponse.h"
 
 #include <string>
+#include <vector>
 
 namespace zelmora::http {
 
@@ -13,7 +15,9 @@ class SessionStore;
 // belongs to. Lives only for the handler call, under the request lock.
 class RequestContext {
 public:
-    RequestContext(const HttpRequest& request, HttpResponse& response, SessionStore& sessions, std::string sessionId);
+    // `started`: the browser presented no live session and `sessionId` is a new one, not yet stored.
+    RequestContext(const HttpRequest& request, HttpResponse& response, SessionStore& sessions, std::string sessionId,
+                   bool started, TimePoint now);
 
     const HttpRequest& Request() const { return request_; }
     HttpResponse& Response() { return response_; }
@@ -23,16 +27,38 @@ public:
 
     // Gives the session a new id, against session fixation (logging in, registering): the old id
     // stops working at once and the response's cookie carries the new one, which is returned.
+    // The session is kept.
     const std::string& RenewSessionId();
 
     // A session with a user bound to it is the last to be dropped when the session store is full.
+    // Binding keeps the session.
     void SetSessionBound(bool bound);
+
+    // The handler remembers something for the session: a session started by this request is
+    // stored and its cookie sent. Otherwise such a session is forgotten with the answer, so that
+    // requests without a cookie (a stray image, a crawler) cost nothing and replace no cookie.
+    void KeepSession();
+
+    // Ends another session at once, one that the handler has no more use for (the session a
+    // user's line left for this one). The handler is not told of it as of a session that ended
+    // by itself; the request's own session is not dropped.
+    void DropSession(const std::string& id);
+
+    // For the server, once the handler is done.
+    bool SessionStarted() const { return started_; }
+    bool SessionKept() const { return kept_; }
+    // Sessions that were dropped to make room for this one.
+    const std::vector<std::string>& EndedSessions() const { return ended_; }
 
 private:
     const HttpRequest& request_;
     HttpResponse& response_;
     SessionStore& sessions_;
     std::string sessionId_;
+    bool started_;
+    TimePoint now_;
+    bool kept_ = false;
+    std::vector<std::string> ended_;
 };
 
 }  // namespace zelmora::http

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "server/http/RequestContext.h"
+#include "server/http/RequestOrigin.h"
 
 namespace zelmora::http {
 
@@ -14,20 +15,23 @@ RequestProcessor::RequestProcessor(RequestHandler& handler, std::chrono::seconds
 HttpResponse RequestProcessor::Process(const HttpRequest& request)
 {
     HttpResponse response;
-    std::string sessionId;
+    // Empty when the answer leaves the browser's cookie as it is.
+    std::string cookieSession;
     {
         std::lock_guard lock(handler_.RequestLock());
         try {
-            SessionStore::Resolution session =
-                sessions_.Resolve(request.CookieValues(kSessionCookie), Clock::Instance().Now());
+            const TimePoint now = Clock::Instance().Now();
+            SessionStore::Resolution session = sessions_.Resolve(request.CookieValues(kSessionCookie), now);
             EndSessions(session.ended);
-            RequestContext context(request, response, sessions_, std::move(session.id));
+            RequestContext context(request, response, sessions_, std::move(session.id), session.started, now);
             try {
                 handler_.HandleRequest(context);
             } catch (...) {
                 response = HttpResponse::Plain(500, "Internal Server Error");
             }
-            sessionId = context.SessionId();
+            EndSessions(context.EndedSessions());
+            if (SendsCookie(context))
+                cookieSession = context.SessionId();
         } catch (...) {
             return HttpResponse::Plain(500, "Internal Server Error");
         }
@@ -36,7 +40,8 @@ HttpResponse RequestProcessor::Process(const HttpRequest& request)
     // outside work is completed by its connection once the work is done.
     if (!response.HasAwait())
         Complete(response);
-    response.SetHeader("Set-Cookie", SessionCookie(sessionId));
+    if (!cookieSession.empty())
+        response.SetHeader("Set-Cookie", SessionCookie(cookieSession));
     return response;
 }
 
@@ -50,6 +55,16 @@ void RequestProcessor::Complete(HttpResponse& response)
     }
     if (cookie)
         response.SetHeader("Set-Cookie", *cookie);
+}
+
+bool RequestProcessor::SendsCookie(const RequestContext& context)
+{
+    if (context.SessionKept())
+        return true;
+    // Refreshing the cookie of a live session is harmless, but not for another site's request:
+    // nothing such a request does may touch the browser's session.
+    return !context.SessionStarted() && sessions_.Contains(context.SessionId()) &&
+           !ComesFromOtherSite(context.Request());
 }
 
 void RequestProcessor::Tick()

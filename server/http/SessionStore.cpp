@@ -45,16 +45,23 @@ SessionStore::Resolution SessionStore::Resolve(const std::vector<std::string>& p
         return resolution;
     }
 
-    while (index_.size() >= capacity_)
-        Drop(anonymous_.empty() ? bound_.begin() : anonymous_.begin(), resolution.ended);
-    std::string id = NewSessionId();
-    while (index_.contains(id))
-        id = NewSessionId();
-    anonymous_.push_back(Entry{id, now, false});
-    index_.emplace(id, std::prev(anonymous_.end()));
-    resolution.id = std::move(id);
+    resolution.id = NewSessionId();
+    while (index_.contains(resolution.id))
+        resolution.id = NewSessionId();
     resolution.started = true;
     return resolution;
+}
+
+std::vector<std::string> SessionStore::Admit(const std::string& id, TimePoint now)
+{
+    std::vector<std::string> ended;
+    if (index_.contains(id))
+        return ended;
+    while (index_.size() >= capacity_)
+        Drop(anonymous_.empty() ? bound_.begin() : anonymous_.begin(), ended);
+    anonymous_.push_back(Entry{id, now, false});
+    index_.emplace(id, std::prev(anonymous_.end()));
+    return ended;
 }
 
 std::string SessionStore::Renew(std::string_view id)
@@ -82,6 +89,15 @@ void SessionStore::SetBound(std::string_view id, bool bound)
     entry->bound = bound;
     Entries& to = ListOf(*entry);
     to.splice(to.end(), from, entry);
+}
+
+void SessionStore::Remove(std::string_view id)
+{
+    const auto found = index_.find(std::string(id));
+    if (found == index_.end())
+        return;
+    std::vector<std::string> ended;
+    Drop(found->second, ended);
 }
 
 void SessionStore::DropExpiredFrom(Entries& entries, TimePoint now, std::vector<std::string>& ended)

@@ -13,9 +13,10 @@
 namespace zelmora::http {
 
 // The browsers' HTTP sessions: which ids are alive, when each was last used, and whether a user
-// is bound to it. Bounded, so that a flood of requests without a cookie cannot exhaust memory:
-// when full, the least recently used anonymous session makes room first, a bound one only when
-// no anonymous one is left. Not thread-safe: the server touches it only under the request lock.
+// is bound to it. A request without a live session gets an id that is stored only once the session
+// comes to matter (Admit), so that requests without a cookie cost nothing here. Bounded: when
+// full, the least recently used anonymous session makes room first, a bound one only when no
+// anonymous one is left. Not thread-safe: the server touches it only under the request lock.
 class SessionStore {
 public:
     // A session idle for longer than `idleTimeout` has expired; a timeout of zero or less means
@@ -25,13 +26,17 @@ public:
     struct Resolution {
         std::string id;
         bool started = false;
-        // Sessions dropped on the way: the presented one had expired, or room was made.
+        // Presented sessions that had expired, dropped on the way.
         std::vector<std::string> ended;
     };
 
     // The first of the presented ids that names a live session, now used again; otherwise a new
-    // session. Ids that are not well formed are not even looked up.
+    // id, not yet stored (`started`). Ids that are not well formed are not even looked up.
     Resolution Resolve(const std::vector<std::string>& presentedIds, TimePoint now);
+
+    // Stores a session that Resolve started, as anonymous and used now, and returns the sessions
+    // dropped to make room for it. Nothing for an id already stored.
+    std::vector<std::string> Admit(const std::string& id, TimePoint now);
 
     // Gives a live session a new id, against session fixation: the old id no longer works.
     // Raises Error when `id` names no live session.
@@ -39,6 +44,9 @@ public:
 
     // Marks a session as bound to a user (or anonymous again); unknown ids are ignored.
     void SetBound(std::string_view id, bool bound);
+
+    // Drops a session at once; unknown ids are ignored.
+    void Remove(std::string_view id);
 
     // Drops every session idle for longer than the timeout and returns their ids.
     std::vector<std::string> DropExpired(TimePoint now);

@@ -23,6 +23,8 @@ using testing::PageKind;
 using testing::TestResponse;
 
 constexpr const char* kFileNotFound = "Файл не найден:";
+constexpr const char* kRequestFailed =
+    "Не удалось выполнить запрос. Попробуйте ещё раз; если ошибка повторится, обратитесь к администратору.";
 
 std::string Location(const TestResponse& response) { return response.Header("Location").value_or(""); }
 
@@ -93,9 +95,12 @@ TEST_F(AboutFrmTest, AnonymousSessionSeesTheLoginAndRegisterPagesAndIsSentToTheL
 
 TEST_F(AboutFrmTest, LoginBindsTheUserUnderANewSessionId)
 {
+    // A session of the server's that an attacker got for himself (a refused registration keeps
+    // one) and planted in the examinee's browser.
     Browser browser = NewBrowser();
-    browser.Get("/");
+    browser.Post("/adduser", {{"SYSLOGIN", "x"}, {"SYSPASSWORD", "a"}, {"SYSPASSWORD2", "b"}});
     const std::string planted = browser.Session();
+    ASSERT_FALSE(planted.empty());
 
     const TestResponse wrong = browser.Post("/autch", {{"user", "anna"}, {"password", "guess"}});
     EXPECT_EQ(ErrorCode(wrong), "101");
@@ -133,13 +138,13 @@ TEST_F(AboutFrmTest, AnExpiredSessionKeepsItsLineAndTheRunGoesOnAfterTheNextLogi
 {
     Browser browser = Anna();
     EXPECT_EQ(Location(browser.Get("/runtest?id=" + std::to_string(testId_))), "/testview");
-    const std::string before = browser.Session();
 
     // The examinee walks away for longer than the session's idle time.
     testing::ScopedFixedClock clock(ToLocal(Clock::Instance().Now()));
     Clock::Instance().Advance(std::chrono::hours(2));
-    EXPECT_EQ(Location(browser.Get("/testview")), "/index") << "the old session is gone";
-    EXPECT_NE(browser.Session(), before);
+    const TestResponse expired = browser.Get("/testview");
+    EXPECT_EQ(Location(expired), "/index") << "the old session is gone";
+    EXPECT_EQ(expired.SessionId(), "") << "no new session for a request that changes nothing";
 
     // The line and its running test were kept: logging in again finds the run still going.
     EXPECT_EQ(Location(LogIn(browser, "anna")), "home");
@@ -235,9 +240,9 @@ TEST_F(AboutFrmTest, RunTestRefusesWhatTheMainPageDoesNotOfferAndKeepsTheRunning
         const char* text;
     };
     const Case cases[] = {
-        {"not appointed", std::to_string(notAppointed), "100", "Test not Found"},
-        {"deleted", std::to_string(deleted), "100", "Test not Found"},
-        {"no such test", "99999", "100", "Test not Found"},
+        {"not appointed", std::to_string(notAppointed), "100", kRequestFailed},
+        {"deleted", std::to_string(deleted), "100", kRequestFailed},
+        {"no such test", "99999", "100", kRequestFailed},
         {"runs used up", std::to_string(usedUp), "104", "Исчерпано колчичество попыток выполнения теста"},
         {"not a number", "2x", "", ""},
         {"no id", "", "", ""},
@@ -480,7 +485,7 @@ TEST_F(AboutFrmTest, WithoutItsStyleSheetEveryPageIsABareServerError)
 class AboutFrmWithoutDatabaseTest : public testing::CommandServer {
 };
 
-TEST_F(AboutFrmWithoutDatabaseTest, CommandsShowTheCauseAndFilesAreStillServed)
+TEST_F(AboutFrmWithoutDatabaseTest, CommandsSendToTheAdministratorAndFilesAreStillServed)
 {
     fs::remove(Programs() / "data/tsdat.db");
     fs::create_directories(Programs() / "data/tsdat.db");
@@ -493,12 +498,13 @@ TEST_F(AboutFrmWithoutDatabaseTest, CommandsShowTheCauseAndFilesAreStillServed)
         const TestResponse response = browser.Get(target);
         EXPECT_EQ(response.status, 200);
         EXPECT_EQ(ErrorCode(response), "100");
-        EXPECT_THAT(response.body, HasSubstr("tsdat.db"));
+        EXPECT_THAT(response.body, HasSubstr("Сервер не может открыть базу данных. Обратитесь к администратору."));
+        EXPECT_THAT(response.body, Not(HasSubstr("tsdat.db"))) << "the cause is for the log";
     }
     EXPECT_EQ(Location(browser.Get("/home")), "/index");
     EXPECT_EQ(browser.Get("/default-style.css").status, 200);
     const std::string log = Log();
-    EXPECT_THAT(log, HasSubstr("relaybrook: cannot open database"));
+    EXPECT_THAT(log, HasSubstr("relaybrook: cannot open database '" + (Programs() / "data/tsdat.db").string()));
     EXPECT_EQ(log.find('\n'), log.size() - 1) << "said once: " << log;
 }
 

@@ -13,6 +13,9 @@ public:
     using EServerException::EServerException;
 };
 
+constexpr const char* kRequestFailed =
+    "Не удалось выполнить запрос. Попробуйте ещё раз; если ошибка повторится, обратитесь к администратору.";
+
 std::string ErrorPage(const std::exception& error)
 {
     const xml::DocPtr doc = xml::NewDocument("tc-out");
@@ -25,7 +28,7 @@ TEST(ErrorManager, EachFailureBecomesAnErrorPage)
     struct Case {
         const char* name;
         std::function<std::string()> page;
-        const char* expected;
+        std::string expected;
     };
     const Case cases[] = {
         {"code from the table", [] { return ErrorPage(EServerException("105")); },
@@ -36,13 +39,14 @@ TEST(ErrorManager, EachFailureBecomesAnErrorPage)
         {"unknown code, no text", [] { return ErrorPage(EServerException("999")); },
          "<error-page error-code=\"999\"/>"},
         {"derived class counts as any failure", [] { return ErrorPage(EDerivedServerException("101", "x")); },
-         "<error-page error-code=\"100\">x</error-page>"},
-        {"other failure", [] { return ErrorPage(Error("Test not Found")); },
-         "<error-page error-code=\"100\">Test not Found</error-page>"},
+         std::string("<error-page error-code=\"100\">") + kRequestFailed + "</error-page>"},
+        {"other failure keeps its message to itself",
+         [] { return ErrorPage(Error("cannot open database '/srv/data/tsdat.db'")); },
+         std::string("<error-page error-code=\"100\">") + kRequestFailed + "</error-page>"},
         {"empty message", [] { return ErrorPage(Error("")); },
-         "<error-page error-code=\"100\">Неизвестная ошибка</error-page>"},
-        {"markup in the message is text", [] { return ErrorPage(std::runtime_error("<b>&")); },
-         "<error-page error-code=\"100\">&lt;b&gt;&amp;</error-page>"},
+         std::string("<error-page error-code=\"100\">") + kRequestFailed + "</error-page>"},
+        {"markup in the text is text", [] { return ErrorPage(EServerException("103", "<b>&")); },
+         "<error-page error-code=\"103\">&lt;b&gt;&amp;</error-page>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -27,6 +27,8 @@ protected:
             HttpResponse& response = context.Response();
             if (context.Request().Path() != "/held")
                 return response.SetBody("at once");
+            // The held answer keeps its session, so its cookie must come with it.
+            context.KeepSession();
             response.AwaitBeforeComplete(
                 [this] {
                     ++polls_;

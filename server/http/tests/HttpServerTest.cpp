@@ -83,6 +83,7 @@ protected:
         } else if (request.Path() == "/redirect") {
             response.Redirect("home");
         } else if (request.Path() == "/session") {
+            context.KeepSession();
             response.SetBody(context.SessionId());
         } else if (!files_.Serve(request, response)) {
             response.SetStatus(404);

@@ -1,5 +1,6 @@
 #include "server/http/RequestProcessor.h"
 
+#include "server/http/SessionId.h"
 #include "server/http/tests/StubHandler.h"
 #include "tests/support/TestSupport.h"
 
@@ -44,18 +45,74 @@ protected:
     RequestProcessor processor_{handler_, 600s, 100};
 };
 
-TEST_F(RequestProcessorTest, EveryAnswerCarriesTheSessionCookieOfItsRequest)
+TEST_F(RequestProcessorTest, TheCookieGoesOnlyWithALiveSessionOfTheBrowserOrOneTheHandlerKept)
 {
     std::string seen;
-    handler_.answer = [&](RequestContext& context) { seen = context.SessionId(); };
+    handler_.answer = [&](RequestContext& context) {
+        context.KeepSession();
+        seen = context.SessionId();
+    };
     const HttpResponse first = processor_.Process(HttpRequest::FromWire("GET", "/", {}, {}));
     EXPECT_THAT(first.HeaderValue("Set-Cookie").value_or(""),
                 MatchesRegex("ZelmoraSession=[0-9a-f]{32}; Path=/; Max-Age=600; HttpOnly; SameSite=Lax"));
-    EXPECT_EQ(seen, CookieId(first));
+    const std::string live = CookieId(first);
+    EXPECT_EQ(seen, live);
 
-    const HttpResponse second = processor_.Process(WithSession(seen));
-    EXPECT_EQ(CookieId(second), seen);
-    EXPECT_EQ(processor_.SessionCount(), 1u);
+    using Answer = std::function<void(RequestContext&)>;
+    const Answer nothing = [](RequestContext&) {};
+    const Answer keep = [](RequestContext& context) { context.KeepSession(); };
+    const Answer renew = [](RequestContext& context) { context.RenewSessionId(); };
+    const Answer bind = [](RequestContext& context) { context.SetSessionBound(true); };
+    const Answer unbind = [](RequestContext& context) { context.SetSessionBound(false); };
+    const Answer fail = [](RequestContext&) { throw std::runtime_error("broken"); };
+    enum Cookie { kNone, kSame, kNew };
+    struct Case {
+        const char* name;
+        std::string session;  // the cookie sent, if any
+        FieldList site;
+        Answer answer;
+        Cookie cookie;
+    };
+    const FieldList otherSite = {{"Sec-Fetch-Site", "cross-site"}};
+    const Case cases[] = {
+        {"no cookie, nothing kept", "", {}, nothing, kNone},
+        {"no cookie, the handler fails", "", {}, fail, kNone},
+        {"no cookie, made anonymous", "", {}, unbind, kNone},
+        {"no cookie, kept", "", {}, keep, kNew},
+        {"no cookie, renewed", "", {}, renew, kNew},
+        {"no cookie, bound", "", {}, bind, kNew},
+        {"an unknown cookie", NewSessionId(), {}, nothing, kNone},
+        {"a live cookie", live, {}, nothing, kSame},
+        {"a live cookie, the handler fails", live, {}, fail, kSame},
+        {"a live cookie from another site", live, otherSite, nothing, kNone},
+        {"no cookie from another site", "", otherSite, nothing, kNone},
+        {"a live cookie, renewed", live, {}, renew, kNew},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldList headers = c.site;
+        if (!c.session.empty())
+            headers.emplace_back("Cookie", "ZelmoraSession=" + c.session);
+        const std::size_t before = processor_.SessionCount();
+        handler_.answer = c.answer;
+        const HttpResponse response = processor_.Process(HttpRequest::FromWire("GET", "/", headers, {}));
+        const std::optional<std::string> cookie = response.HeaderValue("Set-Cookie");
+        switch (c.cookie) {
+        case kNone:
+            EXPECT_FALSE(cookie) << *cookie;
+            EXPECT_EQ(processor_.SessionCount(), before) << "a session nobody kept is not stored";
+            break;
+        case kSame:
+            EXPECT_EQ(CookieId(response), c.session);
+            break;
+        case kNew:
+            EXPECT_TRUE(cookie);
+            EXPECT_NE(CookieId(response), c.session);
+            EXPECT_EQ(processor_.SessionCount(), before + (c.session.empty() ? 1 : 0));
+            break;
+        }
+    }
+    EXPECT_TRUE(handler_.ended.empty());
 }
 
 TEST_F(RequestProcessorTest, TheHandlerRunsUnderItsLock)
@@ -89,6 +146,7 @@ TEST_F(RequestProcessorTest, TheCompletionRunsAfterTheLockWithTheHandlersAnswer)
 TEST_F(RequestProcessorTest, AFailingCompletionGivesABare500AndAFailingHandlersCompletionNeverRuns)
 {
     handler_.answer = [](RequestContext& context) {
+        context.KeepSession();
         context.Response().CompleteAfterUnlock([](HttpResponse&) { throw std::runtime_error("no style"); });
     };
     const HttpResponse failed = processor_.Process(HttpRequest::FromWire("GET", "/", {}, {}));
@@ -126,6 +184,7 @@ TEST_F(RequestProcessorTest, AnAnswerThatAwaitsIsCompletedLaterAndKeepsItsSessio
         SCOPED_TRACE(c.name);
         bool lockFreeMeanwhile = false;
         handler_.answer = [&](RequestContext& context) {
+            context.KeepSession();
             context.Response().AwaitBeforeComplete([] { return true; }, 1s);
             context.Response().CompleteAfterUnlock([&](HttpResponse& response) {
                 lockFreeMeanwhile = LockIsFree(handler_.lock);
@@ -148,6 +207,7 @@ TEST_F(RequestProcessorTest, AnAnswerThatAwaitsIsCompletedLaterAndKeepsItsSessio
 
 TEST_F(RequestProcessorTest, ARenewedIdReplacesTheOldOneInTheCookie)
 {
+    handler_.answer = [](RequestContext& context) { context.KeepSession(); };
     const std::string old = CookieId(processor_.Process(HttpRequest::FromWire("GET", "/", {}, {})));
     handler_.answer = [](RequestContext& context) {
         context.RenewSessionId();
@@ -168,6 +228,7 @@ TEST_F(RequestProcessorTest, ARenewedIdReplacesTheOldOneInTheCookie)
 TEST_F(RequestProcessorTest, AFailingHandlerGivesABare500)
 {
     handler_.answer = [](RequestContext& context) {
+        context.KeepSession();
         context.Response().SetBody("half a page");
         throw 42;
     };
@@ -179,6 +240,7 @@ TEST_F(RequestProcessorTest, AFailingHandlerGivesABare500)
 
 TEST_F(RequestProcessorTest, EndedSessionsAreReportedByRequestsAndTicks)
 {
+    handler_.answer = [](RequestContext& context) { context.KeepSession(); };
     const std::string early = CookieId(processor_.Process(HttpRequest::FromWire("GET", "/", {}, {})));
     Clock::Instance().Advance(300s);
     const std::string late = CookieId(processor_.Process(HttpRequest::FromWire("GET", "/", {}, {})));
@@ -195,8 +257,20 @@ TEST_F(RequestProcessorTest, EndedSessionsAreReportedByRequestsAndTicks)
     EXPECT_EQ(handler_.ticks, 1);
 }
 
+TEST_F(RequestProcessorTest, ASessionDroppedToMakeRoomForAKeptOneIsReported)
+{
+    RequestProcessor full(handler_, 600s, 1);
+    handler_.answer = [](RequestContext& context) { context.KeepSession(); };
+    const std::string first = CookieId(full.Process(HttpRequest::FromWire("GET", "/", {}, {})));
+    const std::string second = CookieId(full.Process(HttpRequest::FromWire("GET", "/", {}, {})));
+    EXPECT_NE(second, first);
+    EXPECT_THAT(handler_.ended, ElementsAre(first));
+    EXPECT_EQ(full.SessionCount(), 1u);
+}
+
 TEST_F(RequestProcessorTest, FailuresInATickStayThere)
 {
+    handler_.answer = [](RequestContext& context) { context.KeepSession(); };
     for (int i = 0; i < 2; ++i)
         processor_.Process(HttpRequest::FromWire("GET", "/", {}, {}));
     handler_.tickFails = true;

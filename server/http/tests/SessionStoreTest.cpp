@@ -17,10 +17,12 @@ using ::testing::IsEmpty;
 
 const TimePoint kStart{std::chrono::hours(24 * 365 * 50)};
 
+// A session started and stored, as for a request whose handler kept it.
 std::string Start(SessionStore& store, TimePoint at = kStart)
 {
     const auto resolution = store.Resolve({}, at);
     EXPECT_TRUE(resolution.started);
+    EXPECT_THAT(store.Admit(resolution.id, at), IsEmpty());
     return resolution.id;
 }
 
@@ -48,6 +50,31 @@ TEST(SessionStoreTest, ALiveSessionIsFoundAgainAndAnUnknownOneReplaced)
     const auto forged = store.Resolve({NewSessionId()}, kStart + 10s);
     EXPECT_TRUE(forged.started);
     EXPECT_NE(forged.id, id);
+    EXPECT_EQ(store.Count(), 1u) << "a started session is stored only when admitted";
+    store.Admit(forged.id, kStart + 10s);
+    EXPECT_EQ(store.Resolve({forged.id}, kStart + 20s).id, forged.id);
+    EXPECT_EQ(store.Count(), 2u);
+}
+
+TEST(SessionStoreTest, RequestsWithoutACookieTakeNoRoomUntilAdmitted)
+{
+    SessionStore store(60s, 2);
+    const std::string first = Start(store);
+    const std::string second = Start(store, kStart + 1s);
+    std::set<std::string> started;
+    for (int i = 0; i < 100; ++i) {
+        const auto resolution = store.Resolve({}, kStart + 2s);
+        EXPECT_THAT(resolution.ended, IsEmpty());
+        started.insert(resolution.id);
+    }
+    EXPECT_EQ(started.size(), 100u);
+    EXPECT_FALSE(started.contains(first) || started.contains(second));
+    EXPECT_TRUE(store.Contains(first) && store.Contains(second));
+
+    // Admitting makes room as a full store does; admitting twice changes nothing.
+    const std::string kept = *started.begin();
+    EXPECT_THAT(store.Admit(kept, kStart + 3s), ElementsAre(first));
+    EXPECT_THAT(store.Admit(kept, kStart + 3s), IsEmpty());
     EXPECT_EQ(store.Count(), 2u);
 }
 
@@ -66,7 +93,7 @@ TEST(SessionStoreTest, IdleSessionsExpireAfterTheTimeout)
     const auto expired = store.Resolve({early}, kStart + 121s);
     EXPECT_TRUE(expired.started);
     EXPECT_THAT(expired.ended, ElementsAre(early));
-    EXPECT_EQ(store.Count(), 1u);
+    EXPECT_EQ(store.Count(), 0u);
 }
 
 TEST(SessionStoreTest, NoTimeoutMeansNoExpiry)
@@ -87,9 +114,9 @@ TEST(SessionStoreTest, AFullStoreDropsTheLeastRecentlyUsedAnonymousSessionsFirst
     store.Resolve({first}, kStart + 3s);  // now `second` is the least recently used anonymous one
 
     auto next = store.Resolve({}, kStart + 4s);
-    EXPECT_THAT(next.ended, ElementsAre(second));
+    EXPECT_THAT(store.Admit(next.id, kStart + 4s), ElementsAre(second));
     next = store.Resolve({}, kStart + 5s);
-    EXPECT_THAT(next.ended, ElementsAre(first));
+    EXPECT_THAT(store.Admit(next.id, kStart + 5s), ElementsAre(first));
     EXPECT_TRUE(store.Contains(bound));
     EXPECT_EQ(store.Count(), 3u);
 
@@ -100,7 +127,22 @@ TEST(SessionStoreTest, AFullStoreDropsTheLeastRecentlyUsedAnonymousSessionsFirst
     full.SetBound(a, true);
     full.SetBound(b, true);
     full.Resolve({a}, kStart + 2s);
-    EXPECT_THAT(full.Resolve({}, kStart + 3s).ended, ElementsAre(b));
+    EXPECT_THAT(full.Admit(full.Resolve({}, kStart + 3s).id, kStart + 3s), ElementsAre(b));
+}
+
+TEST(SessionStoreTest, ARemovedSessionIsGoneAndMakesRoom)
+{
+    SessionStore store(0s, 2);
+    const std::string bound = Start(store);
+    store.SetBound(bound, true);
+    const std::string other = Start(store, kStart + 1s);
+    store.SetBound(other, true);
+    store.Remove(bound);
+    store.Remove(NewSessionId());
+    EXPECT_FALSE(store.Contains(bound));
+    EXPECT_TRUE(store.Resolve({bound}, kStart + 2s).started);
+    EXPECT_THAT(store.Admit(store.Resolve({}, kStart + 3s).id, kStart + 3s), IsEmpty());
+    EXPECT_TRUE(store.Contains(other));
 }
 
 TEST(SessionStoreTest, RenewingGivesANewIdAndForgetsTheOld)
@@ -115,9 +157,9 @@ TEST(SessionStoreTest, RenewingGivesANewIdAndForgetsTheOld)
     EXPECT_TRUE(store.Resolve({old}, kStart + 1s).started);
 
     // It stays bound: the new anonymous session is the one that makes room.
-    const auto third = store.Resolve({}, kStart + 2s);
+    const std::string second = Start(store, kStart + 2s);
+    EXPECT_THAT(store.Admit(store.Resolve({}, kStart + 3s).id, kStart + 3s), ElementsAre(second));
     EXPECT_TRUE(store.Contains(renewed));
-    EXPECT_FALSE(third.ended.empty());
 
     EXPECT_THROW(store.Renew(old), Error);
 }

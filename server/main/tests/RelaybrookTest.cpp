@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <regex>
 #include <thread>
 
 namespace zelmora {
@@ -113,8 +114,9 @@ TEST_F(RelaybrookTest, SigtermEndsTheProcessWhileARunawayStyleSheetRenders)
     // Ended by itself: cleanly once the bounded rendering gave up, or by the last resort.
     const int status = server.ExitStatus(std::chrono::seconds(40));
     EXPECT_TRUE(status == 0 || status == 1) << status;
-    EXPECT_THAT(server.RestOf(true),
-                AnyOf("", "relaybrook: cannot stop the server within 15 s; the process ends at once\n"));
+    // The page that gave up is logged as a failed request; nothing else is said but the last resort.
+    std::string said = std::regex_replace(server.RestOf(true), std::regex("relaybrook: cannot answer request '/'[^\n]*\n"), "");
+    EXPECT_THAT(said, AnyOf("", "relaybrook: cannot stop the server within 15 s; the process ends at once\n"));
     browser.join();
 }
 
