@@ -6,6 +6,7 @@
 #include "platform/XmlDocument.h"
 #include "server/DatabaseCreator.h"
 #include "server/RegFields.h"
+#include "server/ServerException.h"
 #include "server/SettingsManager.h"
 
 #include <algorithm>
@@ -16,14 +17,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kTestNotFound = "Test not Found";
+constexpr const char* kOtherFailureCode = "100";
+constexpr const char* kTestNotFound = "Тест не найден";
 constexpr const char* kReportFileNotFound = "Report file not found";
 
 // Tests appointed to the user :parUserId: to him, to everybody, or to his group. Written for a
-// Tests row named t; the indexes on Appoint keep it to a few rows per test.
+// Tests row named t; the indexes on Appoint keep it to a few rows per test. A row appointed to
+// one user or to everybody holds GROOPID 0, so group 0 is no group at all.
 constexpr const char* kAppointedToUser =
     "EXISTS (SELECT 1 FROM Appoint a WHERE a.TESTID=t.TEST_ID AND (a.USERID=:parUserId OR a.FROMALL=1"
-    " OR a.GROOPID=(SELECT u.GROOP FROM Users u WHERE u.USER_ID=:parUserId)))";
+    " OR (a.GROOPID>0 AND a.GROOPID=(SELECT u.GROOP FROM Users u WHERE u.USER_ID=:parUserId))))";
 
 // How many results the user :parUserId has of the test t, through the index on Reports.
 constexpr const char* kRunsOfUser = "(SELECT COUNT(*) FROM Reports r WHERE r.USERID=:parUserId AND r.TESTID=t.TEST_ID)";
@@ -228,7 +231,7 @@ TTestInfo TDataManager::GetTestInfo(int testId, int userId)
                    kRunsOfUser + " FROM Tests t WHERE t.TEST_ID=:parTestId AND t.DELETED=0 AND " + kAppointedToUser,
             soci::use(testId, "parTestId"), soci::use(userId, "parUserId"), soci::into(row);
         if (!sql.got_data())
-            throw Error(kTestNotFound);
+            throw EServerException(kOtherFailureCode, kTestNotFound);
         TTestInfo info;
         info.TESTFILE = Trim(db::TextAt(row, 0));
         info.TESTNAME = db::TextAt(row, 1);

@@ -49,7 +49,8 @@ public:
     // (to him, to his group or to everybody) and has no result of his; else -1.
     int FindAutoRunTest(int userId);
     // The test about to start for the user. A test that is missing, deleted or not appointed to
-    // him raises Error "Test not Found"; runs left is never below 0 for a limited test.
+    // him raises EServerException "100" "Тест не найден"; runs left is never below 0 for a
+    // limited test.
     TTestInfo GetTestInfo(int testId, int userId);
 
     // `user` with the user's names; nothing for a user who is not there.

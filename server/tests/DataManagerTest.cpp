@@ -1,6 +1,7 @@
 #include "platform/DatabaseValues.h"
 #include "platform/FileNames.h"
 #include "profiles/ViewProfile.h"
+#include "server/ServerException.h"
 #include "server/tests/ServerFixture.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,24 @@ TEST_F(DataManagerTest, AutoRunTestIsTheFirstAppointedOneWithoutAResult)
     EXPECT_EQ(Data().FindAutoRunTest(12345), forAll);
 }
 
+TEST_F(DataManagerTest, AUserOfGroupZeroGetsNoTestAppointedToAnotherUser)
+{
+    const int loner = AddUser("loner", "", 0);
+    const int other = AddUser("other");
+    const int single = AddTest(Test("Только для other").AutoRun());
+    // How an appointment to one user is stored: no group, group key 0.
+    Sql() << "INSERT INTO Appoint (GROOPID,USERID,FROMALL,TESTID) VALUES (0,:u,0,:t)", soci::use(other, "u"),
+        soci::use(single, "t");
+
+    Data().AddTestListNode(Page(), -1, loner);
+    EXPECT_EQ(PageXml(), "<test-list/>");
+    EXPECT_EQ(Data().FindAutoRunTest(loner), -1);
+    EXPECT_THROW(Data().GetTestInfo(single, loner), EServerException);
+
+    EXPECT_EQ(Data().FindAutoRunTest(other), single);
+    EXPECT_EQ(Data().GetTestInfo(single, other).TESTNAME, "Только для other");
+}
+
 TEST_F(DataManagerTest, TestListShowsAppointedTestsWithRunsLeft)
 {
     const int user = AddUser("u");
@@ -213,7 +232,13 @@ TEST_F(DataManagerTest, TestInfoOnlyForTestsTheUserMayStart)
 
     for (const int refused : {deleted, notAppointed, 999}) {
         SCOPED_TRACE(refused);
-        EXPECT_EQ(ErrorOf([&] { Data().GetTestInfo(refused, user); }), "Test not Found");
+        try {
+            Data().GetTestInfo(refused, user);
+            ADD_FAILURE() << "found";
+        } catch (const EServerException& error) {
+            EXPECT_EQ(error.Code(), "100");
+            EXPECT_EQ(error.Text(), "Тест не найден");
+        }
     }
 }
 

@@ -119,7 +119,7 @@ TEST_F(RunningTestTest, AFailedStartRecordsTheLastRunAndLeavesNothingToShow)
         {"runs used up", usedUp, "104", nullptr},
         {"folder missing", missingFolder, nullptr, "Test not Found"},
         {"folder outside the storage", outsideFolder, nullptr, "Test not Found"},
-        {"not appointed", notAppointed, nullptr, "Test not Found"},
+        {"not appointed", notAppointed, "100", nullptr},
         {"test file not well-formed", invalid, nullptr, nullptr},
     };
     std::size_t recorded = Reports().size();
