@@ -2,6 +2,7 @@
 
 #include "server/RegFields.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -14,6 +15,9 @@ namespace {
 // Written into Sysinfo: the program that made the database.
 constexpr const char* kProductName = ZELMORA_PRODUCT_NAME;
 constexpr const char* kProductVersion = ZELMORA_PRODUCT_VERSION;
+
+// A password column holds the hash of the password, whatever length the form allows for it.
+constexpr int kPasswordColumnWidth = 128;
 
 struct DefaultField {
     const char* name;
@@ -86,8 +90,10 @@ std::string UsersStatement(const db::SqlDialect& dialect, const TRegFieldList& f
         sql += "," + CheckedSqlName(field.FLNAME);
         switch (field.FLTYPE) {
         case kFieldText:
-        case kFieldPassword:
             sql += " " + dialect.TextColumnType(field.FLLENGTH);
+            break;
+        case kFieldPassword:
+            sql += " " + dialect.TextColumnType(std::max(field.FLLENGTH, kPasswordColumnWidth));
             break;
         case kFieldMemo:
             sql += " " + dialect.LongTextColumnType();

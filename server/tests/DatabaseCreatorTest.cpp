@@ -60,7 +60,7 @@ TEST_F(DatabaseCreatorTest, NewDatabaseHoldsExactlyTheDefaultRows)
     EXPECT_EQ(testing::Rows(sql, "SELECT name || ' ' || type || ' ' || COALESCE(dflt_value,'-') "
                         "FROM pragma_table_info('Users')"),
               (std::vector<std::string>{
-                  "USER_ID INTEGER -", "DELETED INTEGER 0", "SYSLOGIN VARCHAR(60) -", "SYSPASSWORD VARCHAR(60) -",
+                  "USER_ID INTEGER -", "DELETED INTEGER 0", "SYSLOGIN VARCHAR(60) -", "SYSPASSWORD VARCHAR(128) -",
                   "GROOP INTEGER 1", "LASTNAME VARCHAR(60) -", "FIRSTNAME VARCHAR(60) -", "PATRONYMIC VARCHAR(60) -",
                   "DOCUMENT INTEGER 1", "DOCSERIES VARCHAR(8) -", "DOCNUMBER VARCHAR(8) -", "DOCDATE VARCHAR(10) -",
                   "DOCORG VARCHAR(50) -", "PHONEHOME VARCHAR(40) -", "PHONEWORK VARCHAR(40) -",
