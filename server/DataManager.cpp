@@ -2,6 +2,7 @@
 
 #include "platform/DatabaseValues.h"
 #include "platform/FileNames.h"
+#include "platform/OwnerOnly.h"
 #include "platform/PasswordHash.h"
 #include "platform/Utf8Text.h"
 #include "platform/XmlDocument.h"
@@ -102,6 +103,18 @@ void HashPlainPasswords(db::Database& database)
     });
 }
 
+// The report folder and every report in it, readable by the server's user only.
+void RestrictReportFolder(const fs::path& folder)
+{
+    std::error_code error;
+    fs::create_directories(folder, error);
+    RestrictToOwner(folder);
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        RestrictToOwner(it->path());
+    if (error)
+        throw Error("cannot restrict the access to '" + folder.string() + "': " + error.message());
+}
+
 }  // namespace
 
 TDataManager::TDataManager(const TSettingsManager& settings)
@@ -109,14 +122,23 @@ TDataManager::TDataManager(const TSettingsManager& settings)
       reportFolder_(settings.ReportFolder()),
       database_(OpenOrCreate(settings.DatabaseFile()))
 {
+    RestrictReportFolder(reportFolder_);
 }
 
 db::Database TDataManager::OpenOrCreate(const fs::path& file)
 {
     std::error_code error;
-    if (fs::symlink_status(file, error).type() == fs::file_type::not_found)
+    const bool marked = fs::exists(fs::symlink_status(TDatabaseCreator::MarkerFile(file), error));
+    if (fs::symlink_status(file, error).type() == fs::file_type::not_found) {
+        if (marked)
+            throw db::DatabaseError("cannot open database '" + file.string() +
+                                    "': the file is missing (it was there before; restore it from a backup)");
         return TDatabaseCreator().Create(file);
+    }
     db::Database database = db::Database::Open(file);
+    // A folder readied before the marker existed gets it now.
+    if (!marked)
+        TDatabaseCreator::WriteMarker(file);
     try {
         HashPlainPasswords(database);
     } catch (const std::exception& error) {

@@ -22,8 +22,9 @@ class TSettingsManager;
 class TDataManager {
 public:
     // Opens the database that the settings name, creating it with its default rows when the
-    // file is missing (DatabaseError when either fails). Passwords stored as plain text are
-    // replaced by their hashes.
+    // folder never had one (DatabaseError when either fails, or when the database is missing
+    // from a folder that had it). Passwords stored as plain text are replaced by their hashes;
+    // the database and the report folder are made readable by the server's user only.
     explicit TDataManager(const TSettingsManager& settings);
 
     db::Database& Connection() { return database_; }

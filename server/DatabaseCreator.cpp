@@ -1,5 +1,7 @@
 #include "server/DatabaseCreator.h"
 
+#include "platform/Clock.h"
+#include "platform/FileNames.h"
 #include "server/RegFields.h"
 
 #include <algorithm>
@@ -130,12 +132,27 @@ db::Database TDatabaseCreator::Create(const fs::path& file) const
         db::Transaction transaction(database);
         database.Run([&] { CreateTables(database); });
         transaction.Commit();
+        WriteMarker(file);
     } catch (const std::exception& error) {
         database.Close();
         db::Database::RemoveFiles(file);
         throw fail(error.what());
     }
     return database;
+}
+
+fs::path TDatabaseCreator::MarkerFile(const fs::path& databaseFile)
+{
+    return databaseFile.parent_path() / (databaseFile.filename().string() + ".created");
+}
+
+void TDatabaseCreator::WriteMarker(const fs::path& databaseFile)
+{
+    ReplaceFileAtomically(MarkerFile(databaseFile),
+                          "The database " + databaseFile.filename().string() + " belongs in this folder (noted " +
+                              FormatStoredTime(Clock::Instance().Now()) +
+                              ").\nWhile this file is here, the server never makes it afresh: when the database is "
+                              "missing, restore it from a backup.\n");
 }
 
 void TDatabaseCreator::Done(std::string_view table) const

@@ -1,7 +1,10 @@
+#include "platform/Database.h"
 #include "server/tests/CommandServer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <regex>
 
@@ -35,7 +38,13 @@ std::string Wait(int seconds)
     return "101 Слишком много неудачных попыток входа. Повторите попытку через " + std::to_string(seconds) + " с.";
 }
 
-// Logging in and registering, over HTTP with the clock held still.
+int Mode(const fs::path& path)
+{
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 ? static_cast<int>(status.st_mode & 07777) : -1;
+}
+
+// Logging in, registering and the database of the server, over HTTP with the clock held still.
 class AccountCommandsTest : public testing::CommandServer {
 protected:
     TestResponse Try(Browser& browser, const std::string& login, const std::string& password)
@@ -139,6 +148,44 @@ TEST_F(AccountCommandsTest, AUserOfGroupZeroCanNeitherSeeNorStartATestOfAnotherU
     Browser anna = NewBrowser();
     ASSERT_EQ(Location(LogIn(anna, "anna")), "home");
     EXPECT_THAT(anna.Get("/home").body, HasSubstr("Личный тест"));
+}
+
+TEST_F(AccountCommandsTest, AMissingDatabaseIsShownOnEveryPageAndNeverMadeAfresh)
+{
+    const fs::path file = Programs() / "data/tsdat.db";
+    data_.reset();
+    db::Database::RemoveFiles(file);
+    StartServer();
+    ASSERT_FALSE(program_->HasDatabase());
+
+    Browser browser = NewBrowser();
+    for (const char* target : {"/", "/register", "/autch"}) {
+        SCOPED_TRACE(target);
+        const TestResponse response = browser.Get(target);
+        EXPECT_THAT(Refusal(response), HasSubstr("the file is missing (it was there before; restore it from a backup)"));
+        EXPECT_THAT(response.body, HasSubstr(file.string()));
+    }
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_THAT(Log(), HasSubstr("relaybrook: cannot open database '" + file.string() +
+                                 "': the file is missing (it was there before; restore it from a backup)"));
+}
+
+TEST_F(AccountCommandsTest, TheDatabaseAndTheReportsOfRunsAreReadableByTheServersUserOnly)
+{
+    const int testId = AddStoredTest(Test("Столицы").Folder("capitals"));
+    StartServer();
+    Browser browser = NewBrowser();
+    ASSERT_EQ(Location(LogIn(browser, "anna")), "home");
+    browser.Get("/runtest?id=" + std::to_string(testId));
+    FinishRun(browser, userId_);
+    std::string report;
+    Sql() << "SELECT REPFILE FROM Reports WHERE USERID=:u", soci::use(userId_, "u"), soci::into(report);
+
+    const fs::path data = Programs() / "data";
+    EXPECT_EQ(Mode(data / "Reports" / report), 0600);
+    EXPECT_EQ(Mode(data / "Reports"), 0700);
+    for (const char* file : {"tsdat.db", "tsdat.db-wal", "tsdat.db-shm"})
+        EXPECT_EQ(Mode(data / file), 0600) << file;
 }
 
 }  // namespace
