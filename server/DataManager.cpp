@@ -153,6 +153,7 @@ int TDataManager::CheckLogin(const std::string& login, const std::string& passwo
     const std::string trimmedLogin = Trim(login);
     if (trimmedLogin.empty())
         return -1;
+    // Logins are stored trimmed; trim() finds those an older version stored with spaces around.
     const bool passwordHidden = GetLoginFlags().PasswordHidden;
     return database_.Run([&] {
         const db::SqlDialect& d = database_.Dialect();
