@@ -5,6 +5,7 @@
 // read has a deadline.
 #include "LoopbackClient.h"
 #include "platform/Database.h"
+#include "platform/PasswordHash.h"
 #include "server/ServerProgram.h"
 #include "server/http/HttpServer.h"
 
@@ -73,10 +74,11 @@ private:
         sql << "INSERT INTO Tests (TESTNAME,TESTFILE) VALUES ('Столицы','capitals') RETURNING TEST_ID",
             soci::into(testId);
         sql << "INSERT INTO Appoint (FROMALL,TESTID) VALUES (1,:t)", soci::use(testId, "t");
+        const std::string password = StoredPassword("pw");
         for (int i = 0; i < kExaminees; ++i) {
             const std::string login = Login(i);
-            sql << "INSERT INTO Users (SYSLOGIN,SYSPASSWORD,FIRSTNAME,LASTNAME) VALUES (:l,'pw','Анна','Кузнецова')",
-                soci::use(login, "l");
+            sql << "INSERT INTO Users (SYSLOGIN,SYSPASSWORD,FIRSTNAME,LASTNAME) VALUES (:l,:p,'Анна','Кузнецова')",
+                soci::use(login, "l"), soci::use(password, "p");
         }
     }
 

@@ -1,10 +1,25 @@
 #include "platform/Database.h"
 
+#include "platform/OwnerOnly.h"
+
 #include <soci/sqlite3/soci-sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zelmora::db {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The journal files beside a database, which hold its rows too.
+constexpr const char* kJournalSuffixes[] = {"-wal", "-shm", "-journal"};
+
+}  // namespace
 
 Database::Database(fs::path file, std::unique_ptr<SqlDialect> dialect)
     : file_(std::move(file)), dialect_(std::move(dialect))
@@ -20,6 +35,14 @@ Database Database::Open(const fs::path& file)
     std::error_code error;
     if (!fs::is_regular_file(file, error))
         throw DatabaseError("cannot open database '" + file.string() + "': no such file");
+    // Set again at every opening, for a file made or copied with a wider mode.
+    try {
+        RestrictToOwner(file);
+        for (const char* suffix : kJournalSuffixes)
+            RestrictToOwner(file.string() + suffix);
+    } catch (const Error& error) {
+        throw DatabaseError("cannot open database '" + file.string() + "': " + error.what());
+    }
     Database database(file, std::make_unique<SqliteDialect>());
     database.Connect();
     return database;
@@ -30,8 +53,25 @@ Database Database::Create(const fs::path& file)
     std::error_code error;
     if (fs::symlink_status(file, error).type() != fs::file_type::not_found)
         throw DatabaseError("cannot create database '" + file.string() + "': the file already exists");
+    // Made here with the owner's mode before SQLite opens it, so that it is never readable by
+    // others, not even empty; SQLite gives its journal files the same mode.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw DatabaseError("cannot create database '" + file.string() + "': " + std::strerror(errno));
+    const bool restricted = ::fchmod(fd, 0600) == 0;
+    const int cause = errno;
+    ::close(fd);
+    if (!restricted) {
+        RemoveFiles(file);
+        throw DatabaseError("cannot create database '" + file.string() + "': " + std::strerror(cause));
+    }
     Database database(file, std::make_unique<SqliteDialect>());
-    database.Connect();
+    try {
+        database.Connect();
+    } catch (const DatabaseError&) {
+        RemoveFiles(file);
+        throw;
+    }
     return database;
 }
 
@@ -49,7 +89,8 @@ void Database::Connect()
 void Database::RemoveFiles(const fs::path& file) noexcept
 {
     std::error_code ignored;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+    fs::remove(file, ignored);
+    for (const char* suffix : kJournalSuffixes)
         fs::remove(fs::path(file.string() + suffix), ignored);
 }
 

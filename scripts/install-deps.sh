@@ -9,7 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # model and server
   libxml2-dev libxslt1-dev libzip-dev libicu-dev
-  libsoci-dev libsqlite3-dev sqlite3 libboost-dev libsimpleini-dev
+  libsoci-dev libsqlite3-dev sqlite3 libboost-dev libsimpleini-dev libcrypt-dev
   # desktop programs
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev
   libgl-dev libgif-dev

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/ClientLimits.h"
 #include "server/PageBuilder.h"
 #include "server/RegInputs.h"
 #include "server/ServerModules.h"
@@ -112,6 +113,7 @@ private:
     std::recursive_mutex requestLock_;
     TSessionTable sessions_;
     TRegInputs regInputs_;
+    TClientLimits limits_;
 };
 
 }  // namespace zelmora

@@ -1,7 +1,9 @@
 // The commands of logging in, registering, the main page and the stored results.
 #include "server/AboutFrm.h"
 
+#include "platform/Clock.h"
 #include "platform/NumberText.h"
+#include "platform/Utf8Text.h"
 #include "server/DataManager.h"
 #include "server/SelfRegistration.h"
 #include "server/ServerException.h"
@@ -28,10 +30,17 @@ void TAboutFrm::Index(http::RequestContext& context)
 void TAboutFrm::Autch(http::RequestContext& context)
 {
     const http::HttpRequest& request = context.Request();
-    const int userId =
-        Data().CheckLogin(request.FieldValue("user").value_or(""), request.FieldValue("password").value_or(""));
-    if (userId == -1)
+    const std::string login = Trim(request.FieldValue("user").value_or(""));
+    const TimePoint now = Clock::Instance().Now();
+    TDataManager& data = Data();
+    // Refused before the password is looked at, so that guessing gains nothing while it waits.
+    limits_.Logins.Check(login, request.ClientAddress(), now);
+    const int userId = data.CheckLogin(login, request.FieldValue("password").value_or(""));
+    if (userId == -1) {
+        limits_.Logins.Failed(login, request.ClientAddress(), now);
         throw EServerException(kWrongLogin);
+    }
+    limits_.Logins.Succeeded(login);
     BindUser(context, userId);
     context.Response().Redirect("home");
 }
@@ -67,6 +76,9 @@ void TAboutFrm::AddUser(http::RequestContext& context)
         context.Response().Redirect("index");
         return;
     }
+    const std::string& address = context.Request().ClientAddress();
+    const TimePoint now = Clock::Instance().Now();
+    limits_.Registrations.Check(address, now);
     std::vector<TRegInput> posted;
     int userId = -1;
     try {
@@ -76,6 +88,8 @@ void TAboutFrm::AddUser(http::RequestContext& context)
         context.KeepSession();
         throw;
     }
+    // Only a registration made counts: a form refused for a typo stores nothing.
+    limits_.Registrations.Count(address, now);
     BindUser(context, userId);
     context.Response().Redirect("home");
 }

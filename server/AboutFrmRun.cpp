@@ -22,7 +22,7 @@ constexpr std::chrono::milliseconds kRecordWait{2000};
 void TAboutFrm::CheckOffered(const TSessionLine& line, int testId)
 {
     const bool restartsOwnRun = line.Test->IsRunning() && line.Test->TestId() == testId;
-    // Raises "Test not Found" for a test that is missing, deleted or not appointed to the user.
+    // Raises "Тест не найден" for a test that is missing, deleted or not appointed to the user.
     const TTestInfo info = Data().GetTestInfo(testId, line.UserId);
     if (line.Test->RunsLeft(testId, info) == 0 && !restartsOwnRun)
         throw EServerException(kRunsUsedUp);

@@ -2,14 +2,19 @@
 
 #include "platform/DatabaseValues.h"
 #include "platform/FileNames.h"
+#include "platform/OwnerOnly.h"
+#include "platform/PasswordHash.h"
 #include "platform/Utf8Text.h"
 #include "platform/XmlDocument.h"
 #include "server/DatabaseCreator.h"
 #include "server/RegFields.h"
 #include "server/ReportRows.h"
+#include "server/ServerException.h"
 #include "server/SettingsManager.h"
 
 #include <algorithm>
+#include <random>
+#include <utility>
 
 namespace zelmora {
 
@@ -17,14 +22,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kTestNotFound = "Test not Found";
+constexpr const char* kOtherFailureCode = "100";
+constexpr const char* kTestNotFound = "Тест не найден";
+constexpr const char* kPasswordField = "SYSPASSWORD";
 constexpr const char* kReportFileNotFound = "Report file not found";
 
 // Tests appointed to the user :parUserId: to him, to everybody, or to his group. Written for a
-// Tests row named t; the indexes on Appoint keep it to a few rows per test.
+// Tests row named t; the indexes on Appoint keep it to a few rows per test. A row appointed to
+// one user or to everybody holds GROOPID 0, so group 0 is no group at all.
 constexpr const char* kAppointedToUser =
     "EXISTS (SELECT 1 FROM Appoint a WHERE a.TESTID=t.TEST_ID AND (a.USERID=:parUserId OR a.FROMALL=1"
-    " OR a.GROOPID=(SELECT u.GROOP FROM Users u WHERE u.USER_ID=:parUserId)))";
+    " OR (a.GROOPID>0 AND a.GROOPID=(SELECT u.GROOP FROM Users u WHERE u.USER_ID=:parUserId))))";
 
 // How many results the user :parUserId has of the test t, through the index on Reports.
 constexpr const char* kRunsOfUser = "(SELECT COUNT(*) FROM Reports r WHERE r.USERID=:parUserId AND r.TESTID=t.TEST_ID)";
@@ -60,6 +68,54 @@ void AddTestNode(xmlNode* parent, const std::string& testId, const std::string& 
     xml::SetAttribute(xml::AddElement(parent, "test", testName), "id", testId);
 }
 
+// What replaces a stored plain password: its hash, or for one that cannot be hashed (a NUL, more
+// than the library takes), the hash of a password nobody knows, until the administrator sets one.
+std::string HashedForStorage(const std::string& plain)
+{
+    if (IsHashablePassword(Trim(plain)))
+        return StoredPassword(plain);
+    std::random_device random;
+    std::string unknown;
+    for (int i = 0; i < 8; ++i)
+        unknown += std::to_string(random());
+    return HashPassword(unknown);
+}
+
+// Replaces every stored password that is not a hash yet by its hash, in one change: a database
+// of an older version, or rows written by hand, keep no password readable in the file.
+void HashPlainPasswords(db::Database& database)
+{
+    database.Run([&] {
+        db::Transaction transaction(database);
+        std::vector<std::pair<int, std::string>> plain;
+        const soci::rowset<soci::row> rows =
+            database.Session().prepare << "SELECT USER_ID,SYSPASSWORD FROM Users WHERE SYSPASSWORD<>''";
+        for (const soci::row& row : rows) {
+            std::string stored = db::TextAt(row, 1);
+            if (!IsPasswordHash(Trim(stored)))
+                plain.emplace_back(IntAt(row, 0), std::move(stored));
+        }
+        for (const auto& [userId, password] : plain) {
+            const std::string hashed = HashedForStorage(password);
+            database.Session() << "UPDATE Users SET SYSPASSWORD=:parPassword WHERE USER_ID=:parUserId",
+                soci::use(hashed, "parPassword"), soci::use(userId, "parUserId");
+        }
+        transaction.Commit();
+    });
+}
+
+// The report folder and every report in it, readable by the server's user only.
+void RestrictReportFolder(const fs::path& folder)
+{
+    std::error_code error;
+    fs::create_directories(folder, error);
+    RestrictToOwner(folder);
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        RestrictToOwner(it->path());
+    if (error)
+        throw Error("cannot restrict the access to '" + folder.string() + "': " + error.message());
+}
+
 }  // namespace
 
 TDataManager::TDataManager(const TSettingsManager& settings)
@@ -67,29 +123,49 @@ TDataManager::TDataManager(const TSettingsManager& settings)
       reportFolder_(settings.ReportFolder()),
       database_(OpenOrCreate(settings.DatabaseFile()))
 {
+    RestrictReportFolder(reportFolder_);
 }
 
 db::Database TDataManager::OpenOrCreate(const fs::path& file)
 {
     std::error_code error;
-    if (fs::symlink_status(file, error).type() == fs::file_type::not_found)
+    const bool marked = fs::exists(fs::symlink_status(TDatabaseCreator::MarkerFile(file), error));
+    if (fs::symlink_status(file, error).type() == fs::file_type::not_found) {
+        if (marked)
+            throw db::DatabaseError("cannot open database '" + file.string() +
+                                    "': the file is missing (it was there before; restore it from a backup)");
         return TDatabaseCreator().Create(file);
-    return db::Database::Open(file);
+    }
+    db::Database database = db::Database::Open(file);
+    // A folder readied before the marker existed gets it now.
+    if (!marked)
+        TDatabaseCreator::WriteMarker(file);
+    try {
+        HashPlainPasswords(database);
+    } catch (const std::exception& error) {
+        throw db::DatabaseError("cannot hash the passwords stored in database '" + file.string() + "': " +
+                                error.what());
+    }
+    return database;
 }
 
 int TDataManager::CheckLogin(const std::string& login, const std::string& password)
 {
+    const std::string trimmedLogin = Trim(login);
+    if (trimmedLogin.empty())
+        return -1;
+    // Logins are stored trimmed; trim() finds those an older version stored with spaces around.
     const bool passwordHidden = GetLoginFlags().PasswordHidden;
     return database_.Run([&] {
         const db::SqlDialect& d = database_.Dialect();
         const soci::rowset<soci::row> rows =
             (database_.Session().prepare << "SELECT USER_ID,SYSPASSWORD FROM Users WHERE DELETED=0 AND " +
-                                                d.NoCase("SYSLOGIN") + "=" + d.NoCase(":parSysLogin") +
+                                                d.NoCase("trim(SYSLOGIN)") + "=" + d.NoCase(":parSysLogin") +
                                                 " ORDER BY USER_ID",
-             soci::use(login, "parSysLogin"));
+             soci::use(trimmedLogin, "parSysLogin"));
         for (const soci::row& row : rows) {
             // The posted password is not trimmed: a blank typed after it is a wrong password.
-            if (passwordHidden || Trim(db::TextAt(row, 1)) == password)
+            if (passwordHidden || PasswordMatches(db::TextAt(row, 1), password))
                 return IntAt(row, 0);
         }
         return -1;
@@ -167,8 +243,9 @@ std::string TDataManager::ResolveRegValue(const TRegElement& element)
 bool TDataManager::ValueExists(const std::string& value, const std::string& column)
 {
     const db::SqlDialect& d = database_.Dialect();
-    const std::string sql = "SELECT USER_ID FROM Users WHERE " + d.NoCase(CheckedSqlName(column)) + "=" +
-                            d.NoCase(":parValue") + " AND DELETED=0 LIMIT 1";
+    // Stored values are compared trimmed, as logins are looked up.
+    const std::string sql = "SELECT USER_ID FROM Users WHERE " + d.NoCase("trim(" + CheckedSqlName(column) + ")") +
+                            "=" + d.NoCase(":parValue") + " AND DELETED=0 LIMIT 1";
     return database_.Run([&] {
         soci::session& session = database_.Session();
         int userId = 0;
@@ -184,7 +261,8 @@ int TDataManager::InsertUser(const TRegElementList& elements)
     std::string columns;
     std::string placeholders;
     for (const TRegElement& element : elements) {
-        values.push_back(ResolveRegValue(element));
+        values.push_back(SameTextNoCase(element.Field.FLNAME, kPasswordField) ? StoredPassword(element.Value)
+                                                                              : ResolveRegValue(element));
         parameters.push_back("par" + CheckedSqlName(element.Field.FLNAME));
         columns += (columns.empty() ? "" : ",") + element.Field.FLNAME;
         placeholders += (placeholders.empty() ? ":" : ",:") + parameters.back();
@@ -229,7 +307,7 @@ TTestInfo TDataManager::GetTestInfo(int testId, int userId)
                    kRunsOfUser + " FROM Tests t WHERE t.TEST_ID=:parTestId AND t.DELETED=0 AND " + kAppointedToUser,
             soci::use(testId, "parTestId"), soci::use(userId, "parUserId"), soci::into(row);
         if (!sql.got_data())
-            throw Error(kTestNotFound);
+            throw EServerException(kOtherFailureCode, kTestNotFound);
         TTestInfo info;
         info.TESTFILE = Trim(db::TextAt(row, 0));
         info.TESTNAME = db::TextAt(row, 1);

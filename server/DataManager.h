@@ -22,13 +22,15 @@ class TSettingsManager;
 class TDataManager {
 public:
     // Opens the database that the settings name, creating it with its default rows when the
-    // file is missing (DatabaseError when either fails).
+    // folder never had one (DatabaseError when either fails, or when the database is missing
+    // from a folder that had it). Passwords stored as plain text are replaced by their hashes;
+    // the database and the report folder are made readable by the server's user only.
     explicit TDataManager(const TSettingsManager& settings);
 
     db::Database& Connection() { return database_; }
 
-    // USER_ID of the user who is not deleted, has this login (letter case ignored) and, unless
-    // passwords are off, this password (compared exactly with the stored one trimmed); else -1.
+    // USER_ID of the user who is not deleted, has this login (trimmed, letter case ignored) and,
+    // unless passwords are off, this password (as PasswordMatches checks it); else -1.
     int CheckLogin(const std::string& login, const std::string& password);
     TLoginFlags GetLoginFlags();
     // True while some group is open to self-registration.
@@ -40,16 +42,19 @@ public:
     // The value stored in Users for an entered value: for a select field the key of the chosen
     // row among those the field offers (DatabaseError when there is none), else the value itself.
     std::string ResolveRegValue(const TRegElement& element);
-    // True when a user who is not deleted holds `value` in `column` (letter case ignored).
+    // True when a user who is not deleted holds `value` in `column` (letter case ignored, the
+    // stored value trimmed).
     bool ValueExists(const std::string& value, const std::string& column);
-    // Inserts a user with the elements' values; the other columns keep their defaults.
+    // Inserts a user with the elements' values, the password as StoredPassword makes it; the other
+    // columns keep their defaults.
     int InsertUser(const TRegElementList& elements);
 
     // The first test (by key) that is not deleted, starts by itself, is appointed to the user
     // (to him, to his group or to everybody) and has no result of his; else -1.
     int FindAutoRunTest(int userId);
     // The test about to start for the user. A test that is missing, deleted or not appointed to
-    // him raises Error "Test not Found"; runs left is never below 0 for a limited test.
+    // him raises EServerException "100" "Тест не найден"; runs left is never below 0 for a
+    // limited test.
     TTestInfo GetTestInfo(int testId, int userId);
 
     // `user` with the user's names; nothing for a user who is not there.

@@ -1,7 +1,10 @@
 #include "server/DatabaseCreator.h"
 
+#include "platform/Clock.h"
+#include "platform/FileNames.h"
 #include "server/RegFields.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -14,6 +17,9 @@ namespace {
 // Written into Sysinfo: the program that made the database.
 constexpr const char* kProductName = ZELMORA_PRODUCT_NAME;
 constexpr const char* kProductVersion = ZELMORA_PRODUCT_VERSION;
+
+// A password column holds the hash of the password, whatever length the form allows for it.
+constexpr int kPasswordColumnWidth = 128;
 
 struct DefaultField {
     const char* name;
@@ -86,8 +92,10 @@ std::string UsersStatement(const db::SqlDialect& dialect, const TRegFieldList& f
         sql += "," + CheckedSqlName(field.FLNAME);
         switch (field.FLTYPE) {
         case kFieldText:
-        case kFieldPassword:
             sql += " " + dialect.TextColumnType(field.FLLENGTH);
+            break;
+        case kFieldPassword:
+            sql += " " + dialect.TextColumnType(std::max(field.FLLENGTH, kPasswordColumnWidth));
             break;
         case kFieldMemo:
             sql += " " + dialect.LongTextColumnType();
@@ -124,12 +132,27 @@ db::Database TDatabaseCreator::Create(const fs::path& file) const
         db::Transaction transaction(database);
         database.Run([&] { CreateTables(database); });
         transaction.Commit();
+        WriteMarker(file);
     } catch (const std::exception& error) {
         database.Close();
         db::Database::RemoveFiles(file);
         throw fail(error.what());
     }
     return database;
+}
+
+fs::path TDatabaseCreator::MarkerFile(const fs::path& databaseFile)
+{
+    return databaseFile.parent_path() / (databaseFile.filename().string() + ".created");
+}
+
+void TDatabaseCreator::WriteMarker(const fs::path& databaseFile)
+{
+    ReplaceFileAtomically(MarkerFile(databaseFile),
+                          "The database " + databaseFile.filename().string() + " belongs in this folder (noted " +
+                              FormatStoredTime(Clock::Instance().Now()) +
+                              ").\nWhile this file is here, the server never makes it afresh: when the database is "
+                              "missing, restore it from a backup.\n");
 }
 
 void TDatabaseCreator::Done(std::string_view table) const

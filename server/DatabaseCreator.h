@@ -9,8 +9,8 @@
 namespace zelmora {
 
 // Makes the server's database: the eight tables, their indexes and default rows, in one
-// transaction. When anything fails the file is removed again and the cause is reported, so the
-// next start does not find a half-built database.
+// transaction, then the marker file beside it. When anything fails the file is removed again and
+// the cause is reported, so the next start does not find a half-built database.
 class TDatabaseCreator {
 public:
     // Told each table's name once the table holds its default rows.
@@ -20,6 +20,12 @@ public:
 
     // Raises DatabaseError "cannot create database '<file>': <cause>".
     db::Database Create(const std::filesystem::path& file) const;
+
+    // The file that tells every later start that the folder has had its database: while it is
+    // there, a missing database is an error and never made afresh, empty.
+    static std::filesystem::path MarkerFile(const std::filesystem::path& databaseFile);
+    // Writes the marker of a database; raises Error when it cannot.
+    static void WriteMarker(const std::filesystem::path& databaseFile);
 
 private:
     void CreateTables(db::Database& database) const;

@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
+#include "platform/OwnerOnly.h"
 #include "platform/Random.h"
 #include "server/RandomDigits.h"
 
@@ -49,11 +50,13 @@ TReportFolder::TReportFolder(fs::path folder, Random& random) : folder_(std::mov
 std::string TReportFolder::WriteNew(int userId, int testId, std::string_view content) const
 {
     std::error_code error;
-    fs::create_directories(folder_, error);
+    if (fs::create_directories(folder_, error))
+        RestrictToOwner(folder_);
     // Written whole under a hidden name first; linking it to its real name then fails rather than
-    // replace a report that holds the name already.
+    // replace a report that holds the name already. The link shares the pending file's mode.
     const PendingFile pending(folder_ / (".pending-" + RandomDigits(12, random_) + ".xml"));
     ReplaceFileAtomically(pending.Path(), content);
+    RestrictToOwner(pending.Path());
 
     const std::string prefix = std::to_string(userId) + std::to_string(testId);
     for (const int digits : {3, 6}) {

@@ -1,6 +1,7 @@
 #include "server/SelfRegistration.h"
 
 #include "platform/Database.h"
+#include "platform/PasswordHash.h"
 #include "platform/Utf8Text.h"
 #include "server/DataManager.h"
 #include "server/ServerException.h"
@@ -12,6 +13,7 @@ namespace zelmora {
 namespace {
 
 constexpr std::string_view kRegistrationFailed = "103";
+constexpr std::string_view kLoginField = "SYSLOGIN";
 
 }  // namespace
 
@@ -35,8 +37,10 @@ int TSelfRegistration::Register(const TPostedFields& posted, std::vector<TRegInp
     for (const TFieldRec& field : data_.GetRegFields()) {
         if (!field.FLREGSHOW)
             continue;
-        const std::string value = PostedValue(posted, field.FLNAME);
-        inputs.push_back({field.FLNAME, value});
+        const std::string typed = PostedValue(posted, field.FLNAME);
+        inputs.push_back({field.FLNAME, typed});
+        // Blanks around a login are never part of it: it is stored and looked up trimmed.
+        const std::string value = SameTextNoCase(field.FLNAME, kLoginField) ? Trim(typed) : typed;
         std::string failure = Check(field, value, posted, inputs);
         if (!failure.empty())
             message = std::move(failure);
@@ -53,12 +57,14 @@ int TSelfRegistration::Register(const TPostedFields& posted, std::vector<TRegInp
 std::string TSelfRegistration::Check(const TFieldRec& field, const std::string& value, const TPostedFields& posted,
                                      std::vector<TRegInput>& inputs)
 {
-    // A select field always posts one of its choices, so an empty one was never picked.
-    if (field.FLREQUIRED && (value.empty() || SameTextNoCase(value, field.FLEMPTYVALUE)))
+    // A select field always posts one of its choices, so an empty one was never picked. Blanks
+    // alone fill no field, a password included.
+    const std::string trimmed = Trim(value);
+    if (field.FLREQUIRED && (trimmed.empty() || SameTextNoCase(trimmed, field.FLEMPTYVALUE)))
         return "Не заполнено обязательное поле " + field.FLCAPTION;
     if (!value.empty() && !IsAcceptable(field, value))
         return "Неверно заполнено поле " + field.FLCAPTION;
-    if (field.FLUNIQUE && data_.ValueExists(value, field.FLNAME))
+    if (field.FLUNIQUE && data_.ValueExists(trimmed, field.FLNAME))
         return "Пользователь с " + field.FLCAPTION + " = " + value + " уже существует";
     if (field.FLDUBL) {
         const std::string confirmation = PostedValue(posted, field.FLNAME + "2");
@@ -69,15 +75,18 @@ std::string TSelfRegistration::Check(const TFieldRec& field, const std::string& 
     return {};
 }
 
-// Text that fits its column, and for a select field one of the choices the register page offers.
+// Text that fits its column, a password that can be hashed, and for a select field one of the
+// choices the register page offers.
 bool TSelfRegistration::IsAcceptable(const TFieldRec& field, const std::string& value)
 {
     if (!IsValidUtf8(value))
         return false;
     switch (field.FLTYPE) {
     case kFieldText:
-    case kFieldPassword:
         return field.FLLENGTH <= 0 || CodePointCount(value) <= static_cast<std::size_t>(field.FLLENGTH);
+    case kFieldPassword:
+        return (field.FLLENGTH <= 0 || CodePointCount(value) <= static_cast<std::size_t>(field.FLLENGTH)) &&
+               IsHashablePassword(value);
     case kFieldSelect: {
         const std::vector<std::string> choices = data_.GetSelectValues(field);
         return std::find(choices.begin(), choices.end(), value) != choices.end();

@@ -240,9 +240,9 @@ TEST_F(AboutFrmTest, RunTestRefusesWhatTheMainPageDoesNotOfferAndKeepsTheRunning
         const char* text;
     };
     const Case cases[] = {
-        {"not appointed", std::to_string(notAppointed), "100", kRequestFailed},
-        {"deleted", std::to_string(deleted), "100", kRequestFailed},
-        {"no such test", "99999", "100", kRequestFailed},
+        {"not appointed", std::to_string(notAppointed), "100", "Тест не найден"},
+        {"deleted", std::to_string(deleted), "100", "Тест не найден"},
+        {"no such test", "99999", "100", "Тест не найден"},
         {"runs used up", std::to_string(usedUp), "104", "Исчерпано колчичество попыток выполнения теста"},
         {"not a number", "2x", "", ""},
         {"no id", "", "", ""},

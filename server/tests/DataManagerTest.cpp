@@ -1,6 +1,8 @@
 #include "platform/DatabaseValues.h"
 #include "platform/FileNames.h"
+#include "platform/PasswordHash.h"
 #include "profiles/ViewProfile.h"
+#include "server/ServerException.h"
 #include "server/tests/ServerFixture.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +38,9 @@ TEST_F(DataManagerTest, LoginMatchesTheLoginInAnyCaseAndThePasswordExactly)
     const int ivan = AddUser("Иван", "secret");
     const int trailing = AddUser("petr", "pass  ");
     AddUser("gone", "x", 2, /*deleted=*/true);
+    const int blank = AddUser("blank", "");
+    // Stored with blanks around, as an older version let it.
+    const int olga = AddUser("  olga ", "pw");
     struct Case {
         const char* login;
         const char* password;
@@ -43,8 +48,9 @@ TEST_F(DataManagerTest, LoginMatchesTheLoginInAnyCaseAndThePasswordExactly)
     };
     const Case cases[] = {
         {"Иван", "secret", ivan},   {"иВАН", "secret", ivan},  {"Иван", "Secret", -1}, {"Иван", "secret ", -1},
-        {"Иван ", "secret", -1},    {"petr", "pass", trailing}, {"petr", "pass  ", -1}, {"gone", "x", -1},
-        {"nobody", "", -1},         {"", "", -1},
+        {"Иван ", "secret", ivan},  {" \tиван ", "secret", ivan}, {"petr", "pass", trailing}, {"petr", "pass  ", -1},
+        {"gone", "x", -1},          {"nobody", "", -1},        {"", "", -1},          {"   ", "", -1},
+        {"blank", "", blank},       {"blank", " ", -1},        {"olga", "pw", olga},  {" OLGA", "pw", olga},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.login) + "/" + c.password);
@@ -55,6 +61,103 @@ TEST_F(DataManagerTest, LoginMatchesTheLoginInAnyCaseAndThePasswordExactly)
     Sql() << "UPDATE SystemRegFields SET FLREGSHOW=0 WHERE FLNAME='SYSPASSWORD'";
     EXPECT_EQ(Data().CheckLogin("ИВАН", "anything"), ivan);
     EXPECT_EQ(Data().CheckLogin("gone", "x"), -1);
+}
+
+// Rows as an older version wrote them, or as somebody typed them in by hand.
+class StoredPasswordsTest : public DataManagerTest {
+protected:
+    int InsertPlain(const std::string& login, const std::string& password)
+    {
+        int id = 0;
+        Sql() << "INSERT INTO Users (SYSLOGIN,SYSPASSWORD) VALUES (:l,:p) RETURNING USER_ID", soci::use(login, "l"),
+            soci::use(password, "p"), soci::into(id);
+        return id;
+    }
+    std::string StoredOf(db::Database& database, int userId)
+    {
+        std::string stored;
+        soci::indicator null = soci::i_ok;
+        database.Session() << "SELECT SYSPASSWORD FROM Users WHERE USER_ID=:u", soci::use(userId, "u"),
+            soci::into(stored, null);
+        return null == soci::i_null ? "null" : stored;
+    }
+};
+
+TEST_F(StoredPasswordsTest, PlainPasswordsAreHashedWhenTheDatabaseOpensAndStillOpenTheirAccounts)
+{
+    const std::string alreadyHashed = StoredPassword("kept");
+    struct Case {
+        const char* login;
+        std::string stored;         // as found in the database
+        const char* opens;          // a password that logs in, or null for none
+        std::vector<std::string> refused;
+        const char* after;          // the stored value after opening: "hash", or exactly this
+    };
+    const Case cases[] = {
+        {"plain", "secret", "secret", {"secret ", "Secret", ""}, "hash"},
+        {"blanks around", "  pass \t", "pass", {"  pass \t", ""}, "hash"},
+        {"empty", "", "", {" ", "x"}, ""},
+        {"blanks only", "   ", "", {"   ", "x"}, ""},
+        {"hashed before", alreadyHashed, "kept", {"kept "}, alreadyHashed.c_str()},
+        {"hashed, blanks around", " " + alreadyHashed + " ", "kept", {"kept "}, nullptr},
+        {"cannot be hashed", std::string("a\0b", 3), nullptr, {std::string("a\0b", 3), "a", ""}, "hash"},
+    };
+    std::vector<int> ids;
+    for (const Case& c : cases)
+        ids.push_back(InsertPlain(c.login, c.stored));
+    data_.reset();
+
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.login);
+        const std::string stored = StoredOf(Data().Connection(), ids[i]);
+        if (c.after == nullptr)
+            EXPECT_EQ(stored, c.stored) << "left as it was";
+        else if (std::string(c.after) == "hash")
+            EXPECT_TRUE(IsPasswordHash(stored)) << stored;
+        else
+            EXPECT_EQ(stored, c.after);
+        if (c.opens != nullptr) {
+            EXPECT_EQ(Data().CheckLogin(c.login, c.opens), ids[i]);
+        }
+        for (const std::string& wrong : c.refused)
+            EXPECT_EQ(Data().CheckLogin(c.login, wrong), -1) << wrong;
+    }
+}
+
+TEST_F(StoredPasswordsTest, AConversionThatFailsChangesNoPassword)
+{
+    const int first = InsertPlain("first", "one");
+    const int second = InsertPlain("second", "two");
+    Sql() << "CREATE TRIGGER refuse_second BEFORE UPDATE ON Users WHEN OLD.SYSLOGIN='second' "
+             "BEGIN SELECT RAISE(ABORT, 'disk full'); END";
+    data_.reset();
+    try {
+        Data();
+        FAIL() << "opened";
+    } catch (const db::DatabaseError& error) {
+        const std::string message = error.what();
+        EXPECT_TRUE(message.starts_with("cannot hash the passwords stored in database '" +
+                                        settings_->DatabaseFile().string() + "': "))
+            << message;
+        EXPECT_TRUE(message.ends_with("disk full")) << message;
+    }
+    db::Database database = db::Database::Open(settings_->DatabaseFile());
+    EXPECT_EQ(StoredOf(database, first), "one");
+    EXPECT_EQ(StoredOf(database, second), "two");
+}
+
+TEST_F(StoredPasswordsTest, RegistrationStoresTheHashOfTheTrimmedPassword)
+{
+    const TRegFieldList fields = Data().GetRegFields();
+    ASSERT_EQ(fields[1].FLNAME, "SYSPASSWORD");
+    const int id = Data().InsertUser({{fields[0], "ivan"}, {fields[1], " пароль 1 "}});
+    const int blank = Data().InsertUser({{fields[0], "blank"}, {fields[1], "  "}});
+    const std::string stored = StoredOf(Data().Connection(), id);
+    EXPECT_TRUE(IsPasswordHash(stored)) << stored;
+    EXPECT_TRUE(VerifyPassword("пароль 1", stored));
+    EXPECT_EQ(StoredOf(Data().Connection(), blank), "");
+    EXPECT_EQ(Data().CheckLogin("ivan", "пароль 1"), id);
 }
 
 TEST_F(DataManagerTest, LoginFlagsAndTheListOfLogins)
@@ -163,6 +266,24 @@ TEST_F(DataManagerTest, AutoRunTestIsTheFirstAppointedOneWithoutAResult)
     EXPECT_EQ(Data().FindAutoRunTest(12345), forAll);
 }
 
+TEST_F(DataManagerTest, AUserOfGroupZeroGetsNoTestAppointedToAnotherUser)
+{
+    const int loner = AddUser("loner", "", 0);
+    const int other = AddUser("other");
+    const int single = AddTest(Test("Только для other").AutoRun());
+    // How an appointment to one user is stored: no group, group key 0.
+    Sql() << "INSERT INTO Appoint (GROOPID,USERID,FROMALL,TESTID) VALUES (0,:u,0,:t)", soci::use(other, "u"),
+        soci::use(single, "t");
+
+    Data().AddTestListNode(Page(), -1, loner);
+    EXPECT_EQ(PageXml(), "<test-list/>");
+    EXPECT_EQ(Data().FindAutoRunTest(loner), -1);
+    EXPECT_THROW(Data().GetTestInfo(single, loner), EServerException);
+
+    EXPECT_EQ(Data().FindAutoRunTest(other), single);
+    EXPECT_EQ(Data().GetTestInfo(single, other).TESTNAME, "Только для other");
+}
+
 TEST_F(DataManagerTest, TestListShowsAppointedTestsWithRunsLeft)
 {
     const int user = AddUser("u");
@@ -213,7 +334,13 @@ TEST_F(DataManagerTest, TestInfoOnlyForTestsTheUserMayStart)
 
     for (const int refused : {deleted, notAppointed, 999}) {
         SCOPED_TRACE(refused);
-        EXPECT_EQ(ErrorOf([&] { Data().GetTestInfo(refused, user); }), "Test not Found");
+        try {
+            Data().GetTestInfo(refused, user);
+            ADD_FAILURE() << "found";
+        } catch (const EServerException& error) {
+            EXPECT_EQ(error.Code(), "100");
+            EXPECT_EQ(error.Text(), "Тест не найден");
+        }
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include "platform/FileNames.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 namespace zelmora {
@@ -13,7 +15,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DatabaseCreatorTest : public testing::ServerFixture {};
+class DatabaseCreatorTest : public testing::ServerFixture {
+protected:
+    fs::path Marker() const { return folder_.Path() / "data/tsdat.db.created"; }
+};
+
+// The permission bits as stat() reports them; -1 for a path that is not there.
+int Mode(const fs::path& path)
+{
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 ? static_cast<int>(status.st_mode & 07777) : -1;
+}
 
 TEST_F(DatabaseCreatorTest, NewDatabaseHoldsExactlyTheDefaultRows)
 {
@@ -60,7 +72,7 @@ TEST_F(DatabaseCreatorTest, NewDatabaseHoldsExactlyTheDefaultRows)
     EXPECT_EQ(testing::Rows(sql, "SELECT name || ' ' || type || ' ' || COALESCE(dflt_value,'-') "
                         "FROM pragma_table_info('Users')"),
               (std::vector<std::string>{
-                  "USER_ID INTEGER -", "DELETED INTEGER 0", "SYSLOGIN VARCHAR(60) -", "SYSPASSWORD VARCHAR(60) -",
+                  "USER_ID INTEGER -", "DELETED INTEGER 0", "SYSLOGIN VARCHAR(60) -", "SYSPASSWORD VARCHAR(128) -",
                   "GROOP INTEGER 1", "LASTNAME VARCHAR(60) -", "FIRSTNAME VARCHAR(60) -", "PATRONYMIC VARCHAR(60) -",
                   "DOCUMENT INTEGER 1", "DOCSERIES VARCHAR(8) -", "DOCNUMBER VARCHAR(8) -", "DOCDATE VARCHAR(10) -",
                   "DOCORG VARCHAR(50) -", "PHONEHOME VARCHAR(40) -", "PHONEWORK VARCHAR(40) -",
@@ -138,6 +150,71 @@ TEST_F(DatabaseCreatorTest, AFailureAtAnyStepLeavesNoFileAndNamesTheCause)
     }
     // The next start builds the database afresh.
     EXPECT_TRUE(Data().RegistrationAllowed());
+}
+
+TEST_F(DatabaseCreatorTest, DatabaseAndReportsAreReadableByTheServersUserOnlyFromEveryStart)
+{
+    const fs::path data = folder_.Path() / "data";
+    const fs::path report = folder_.Folder().Write("data/Reports/112345.xml", "<test-out/>");
+    struct Case {
+        const char* path;
+        int mode;
+    };
+    const Case cases[] = {
+        {"tsdat.db", 0600}, {"tsdat.db-wal", 0600}, {"tsdat.db-shm", 0600}, {"Reports", 0700},
+        {"Reports/112345.xml", 0600},
+    };
+    const auto expectModes = [&] {
+        for (const Case& c : cases)
+            EXPECT_EQ(Mode(data / c.path), c.mode) << c.path;
+    };
+    Sql() << "INSERT INTO Groops (GRNAME) VALUES ('Вечерники')";
+    {
+        SCOPED_TRACE("made");
+        expectModes();
+    }
+
+    // Modes widened while the server was stopped are narrowed again at the next start.
+    for (const Case& c : cases)
+        fs::permissions(data / c.path, fs::perms::all);
+    data_.reset();
+    fs::permissions(data / "tsdat.db", fs::perms::all);
+    fs::permissions(report, fs::perms::all);
+    Sql() << "INSERT INTO Groops (GRNAME) VALUES ('Заочники')";
+    {
+        SCOPED_TRACE("opened");
+        expectModes();
+    }
+}
+
+TEST_F(DatabaseCreatorTest, AMissingDatabaseIsMadeOnlyInAFolderThatNeverHadOne)
+{
+    const fs::path file = settings_->DatabaseFile();
+    ASSERT_FALSE(fs::exists(Marker()));
+    Data();
+    EXPECT_TRUE(fs::is_regular_file(Marker()));
+
+    // A folder readied before the marker was written gets it when its database opens.
+    data_.reset();
+    fs::remove(Marker());
+    Data();
+    EXPECT_TRUE(fs::is_regular_file(Marker()));
+
+    data_.reset();
+    db::Database::RemoveFiles(file);
+    try {
+        Data();
+        FAIL() << "opened";
+    } catch (const db::DatabaseError& error) {
+        EXPECT_EQ(std::string(error.what()), "cannot open database '" + file.string() +
+                                                 "': the file is missing (it was there before; restore it from a backup)");
+    }
+    EXPECT_FALSE(fs::exists(file)) << "no empty database in its place";
+
+    // The administrator who means to start afresh removes the marker too.
+    fs::remove(Marker());
+    EXPECT_TRUE(Data().RegistrationAllowed());
+    EXPECT_TRUE(fs::is_regular_file(Marker()));
 }
 
 TEST_F(DatabaseCreatorTest, CreationFailuresAreReportedAndTouchNothingElse)

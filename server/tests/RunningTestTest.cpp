@@ -122,7 +122,7 @@ TEST_F(RunningTestTest, AFailedStartRecordsTheLastRunAndLeavesNothingToShow)
         {"runs used up", usedUp, "104", nullptr},
         {"folder missing", missingFolder, "100", "Тест не найден"},
         {"folder outside the storage", outsideFolder, "100", "Тест не найден"},
-        {"not appointed", notAppointed, nullptr, "Test not Found"},
+        {"not appointed", notAppointed, "100", "Тест не найден"},
         {"test file not well-formed", invalid, nullptr, nullptr},
     };
     std::size_t recorded = Reports().size();

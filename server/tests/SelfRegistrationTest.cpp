@@ -1,4 +1,5 @@
 #include "platform/DatabaseValues.h"
+#include "platform/PasswordHash.h"
 #include "platform/Utf8Text.h"
 #include "server/SelfRegistration.h"
 #include "server/ServerException.h"
@@ -43,6 +44,18 @@ protected:
         Sql() << "SELECT COUNT(*) FROM Users", soci::into(count);
         return count;
     }
+
+    // The code and text of the refusal, or "" when the form registers.
+    std::string Refusal(const TPostedFields& form)
+    {
+        std::vector<TRegInput> inputs;
+        try {
+            TSelfRegistration(Data()).Register(form, inputs);
+        } catch (const EServerException& error) {
+            return error.Code() + " " + error.Text();
+        }
+        return {};
+    }
 };
 
 TEST_F(SelfRegistrationTest, GoodFormInsertsTheUserWithTheChosenGroupsKey)
@@ -52,13 +65,17 @@ TEST_F(SelfRegistrationTest, GoodFormInsertsTheUserWithTheChosenGroupsKey)
         With(With(GoodForm(), "SYSLOGIN", "Иванов-Петров"), "DOCNUMBER", "123"), inputs);
     EXPECT_EQ(id, 1);
     soci::row row;
-    Sql() << "SELECT SYSLOGIN,SYSPASSWORD,GROOP,LASTNAME,FIRSTNAME,PATRONYMIC,DOCUMENT,DOCNUMBER FROM Users",
+    Sql() << "SELECT SYSLOGIN,GROOP,LASTNAME,FIRSTNAME,PATRONYMIC,DOCUMENT,DOCNUMBER,SYSPASSWORD FROM Users",
         soci::into(row);
     std::string line;
-    for (std::size_t i = 0; i < row.size(); ++i)
+    for (std::size_t i = 0; i + 1 < row.size(); ++i)
         line += (i ? "|" : "") + db::TextAt(row, i);
     // Empty and hidden fields keep the column defaults; DOCNUMBER is not on the form.
-    EXPECT_EQ(line, "Иванов-Петров|пароль|2|Иванов|Иван||1|");
+    EXPECT_EQ(line, "Иванов-Петров|2|Иванов|Иван||1|");
+    // The password only as its hash.
+    const std::string stored = db::TextAt(row, row.size() - 1);
+    EXPECT_TRUE(IsPasswordHash(stored)) << stored;
+    EXPECT_TRUE(VerifyPassword("пароль", stored));
 
     std::vector<std::string> remembered;
     for (const TRegInput& input : inputs)
@@ -113,6 +130,43 @@ TEST_F(SelfRegistrationTest, EachFailingFieldGivesItsMessageAndNothingIsInserted
         }
         EXPECT_EQ(UserCount(), 1);
     }
+}
+
+TEST_F(SelfRegistrationTest, BlanksAroundALoginAreNoPartOfItAndBlanksAloneFillNoField)
+{
+    AddUser("taken");
+    const auto withPassword = [](const std::string& password) {
+        return With(With(GoodForm(), "SYSPASSWORD", password), "SYSPASSWORD2", password);
+    };
+    struct Case {
+        const char* name;
+        TPostedFields form;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"login of blanks", With(GoodForm(), "SYSLOGIN", " \t "), "103 Не заполнено обязательное поле Логин"},
+        {"taken login with blanks around", With(GoodForm(), "SYSLOGIN", "  Taken "),
+         "103 Пользователь с Логин = Taken уже существует"},
+        {"password of one blank", withPassword(" "), "103 Не заполнено обязательное поле Пароль"},
+        {"password of blanks", withPassword("\t  "), "103 Не заполнено обязательное поле Пароль"},
+        {"password holding a NUL", withPassword(std::string("a\0b", 3)), "103 Неверно заполнено поле Пароль"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Refusal(c.form), c.refusal);
+        EXPECT_EQ(UserCount(), 1);
+    }
+
+    // A login typed with blanks is stored without them; a password keeps its blanks inside and
+    // is stored trimmed.
+    EXPECT_EQ(Refusal(With(withPassword(" два  слова "), "SYSLOGIN", "  petrov\t")), "");
+    std::string login;
+    Sql() << "SELECT SYSLOGIN FROM Users WHERE USER_ID=2", soci::into(login);
+    EXPECT_EQ(login, "petrov");
+    EXPECT_EQ(Data().CheckLogin(" Petrov ", "два  слова"), 2);
+    EXPECT_EQ(Data().CheckLogin("petrov", " два  слова "), -1);
+    EXPECT_EQ(Data().CheckLogin("petrov", "два слова"), -1);
+    EXPECT_EQ(Refusal(With(GoodForm(), "SYSLOGIN", "petrov ")), "103 Пользователь с Логин = petrov уже существует");
 }
 
 TEST_F(SelfRegistrationTest, LongestValuesFitAndFieldNamesIgnoreCase)

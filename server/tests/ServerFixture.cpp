@@ -1,6 +1,7 @@
 #include "server/tests/ServerFixture.h"
 
 #include "platform/DatabaseValues.h"
+#include "platform/PasswordHash.h"
 
 #include <libxml/xmlsave.h>
 
@@ -50,9 +51,10 @@ int ServerFixture::AddUser(const std::string& login, const std::string& password
     int id = 0;
     const int deletedFlag = deleted ? 1 : 0;
     const std::string first = "Имя " + login, last = "Фамилия " + login, patronymic = "Отчество " + login;
+    const std::string stored = StoredPassword(password);
     Sql() << "INSERT INTO Users (SYSLOGIN,SYSPASSWORD,GROOP,DELETED,FIRSTNAME,LASTNAME,PATRONYMIC) VALUES "
              "(:l,:p,:g,:d,:f,:la,:pa) RETURNING USER_ID",
-        soci::use(login, "l"), soci::use(password, "p"), soci::use(group, "g"), soci::use(deletedFlag, "d"),
+        soci::use(login, "l"), soci::use(stored, "p"), soci::use(group, "g"), soci::use(deletedFlag, "d"),
         soci::use(first, "f"), soci::use(last, "la"), soci::use(patronymic, "pa"), soci::into(id);
     return id;
 }

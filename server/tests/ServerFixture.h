@@ -28,7 +28,8 @@ protected:
     TDataManager& Data();
     soci::session& Sql() { return Data().Connection().Session(); }
 
-    // Rows of a small school: the default group 2 is open to self-registration.
+    // Rows of a small school: the default group 2 is open to self-registration. Passwords are
+    // stored as the server stores them.
     int AddUser(const std::string& login, const std::string& password = "", int group = 2, bool deleted = false);
     int AddGroup(const std::string& name, bool autoReg);
     // A Tests row, described as Test("name").RunCount(2).AutoRun().

@@ -1,0 +1,1 @@
+zelmora_add_bench(password_hash_bench ${CMAKE_CURRENT_LIST_DIR}/PasswordHashBench.cpp LIBS zelmora_platform)

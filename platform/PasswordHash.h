@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zelmora {
+
+// Passwords as the programs store and check them: slow salted yescrypt hashes (libxcrypt),
+// checked in constant time. The server and the console store passwords only through
+// StoredPassword and check them only through PasswordMatches, so both keep the same rules.
+
+// yescrypt's cost. A login is checked under the server's one request lock, so one check must stay
+// in the low milliseconds: cost 2 takes about 2-3 ms on a current desktop core (cost 1 about 1.5,
+// cost 3 about 5; bench/PasswordHashBench.cpp measures them).
+inline constexpr unsigned long kPasswordHashCost = 2;
+
+// True for a password that can be hashed: no NUL character (crypt would end it there) and
+// shorter than the library's 512 bytes.
+bool IsHashablePassword(std::string_view password);
+
+// A hash of `password` under a fresh random salt. Raises Error when the password cannot be hashed
+// or the library fails.
+std::string HashPassword(std::string_view password, unsigned long cost = kPasswordHashCost);
+// True when `hash` is a hash of `password`; false for anything else, a value that is not a hash
+// included.
+bool VerifyPassword(std::string_view password, std::string_view hash);
+// True when `stored` has the exact shape of the hashes HashPassword makes.
+bool IsPasswordHash(std::string_view stored);
+
+// The value to store for a password as typed: trimmed, then hashed; a password that is blank
+// after trimming is stored empty.
+std::string StoredPassword(std::string_view typed);
+// True when a posted password (taken as typed, never trimmed) opens the stored value (compared
+// trimmed): an empty stored value opens only to an empty password.
+bool PasswordMatches(std::string_view stored, std::string_view posted);
+
+}  // namespace zelmora

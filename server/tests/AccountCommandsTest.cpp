@@ -1,0 +1,193 @@
+#include "platform/Database.h"
+#include "server/tests/CommandServer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <regex>
+
+namespace zelmora {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using testing::Browser;
+using testing::PageKind;
+using testing::TestResponse;
+
+constexpr const char* kWrongLogin = "101 Неверное имя пользователя или пароль";
+
+std::string Location(const TestResponse& response) { return response.Header("Location").value_or(""); }
+
+// "<code> <text>" of an error page, or "" for any other answer.
+std::string Refusal(const TestResponse& response)
+{
+    static const std::regex kError(R"re(<p class="error-text">([^<]*)</p><p class="error-code">Код ошибки: (\d+)<)re");
+    std::smatch match;
+    if (PageKind(response) != "error-page" || !std::regex_search(response.body, match, kError))
+        return {};
+    return match[2].str() + " " + match[1].str();
+}
+
+std::string Wait(int seconds)
+{
+    return "101 Слишком много неудачных попыток входа. Повторите попытку через " + std::to_string(seconds) + " с.";
+}
+
+int Mode(const fs::path& path)
+{
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 ? static_cast<int>(status.st_mode & 07777) : -1;
+}
+
+// Logging in, registering and the database of the server, over HTTP with the clock held still.
+class AccountCommandsTest : public testing::CommandServer {
+protected:
+    TestResponse Try(Browser& browser, const std::string& login, const std::string& password)
+    {
+        return browser.Post("/autch", {{"user", login}, {"password", password}});
+    }
+
+    int UserCount()
+    {
+        int count = 0;
+        Sql() << "SELECT COUNT(*) FROM Users", soci::into(count);
+        return count;
+    }
+
+    testing::ScopedFixedClock clock_{{2024, 5, 6, 9, 0, 0}};
+};
+
+TEST_F(AccountCommandsTest, GuessingAPasswordWaitsLongerAfterEachFailureUntilASuccess)
+{
+    StartServer();
+    Browser browser = NewBrowser();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Refusal(Try(browser, "anna", "guess" + std::to_string(i))), kWrongLogin) << "failure " << i;
+    // Too early even with the right password, which is not looked at; the same account however typed.
+    EXPECT_EQ(Refusal(LogIn(browser, "anna")), Wait(1));
+    EXPECT_EQ(Refusal(Try(browser, " ANNA ", "secret")), Wait(1));
+
+    Clock::Instance().Advance(1s);
+    EXPECT_EQ(Refusal(Try(browser, "anna", "guess")), kWrongLogin);
+    EXPECT_EQ(Refusal(LogIn(browser, "anna")), Wait(2));
+    Clock::Instance().Advance(2s);
+    EXPECT_EQ(Location(LogIn(browser, "anna")), "home");
+
+    // The success started the count afresh.
+    Browser other = NewBrowser();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Refusal(Try(other, "anna", "guess")), kWrongLogin) << "failure " << i;
+    EXPECT_EQ(Refusal(LogIn(other, "anna")), Wait(1));
+}
+
+TEST_F(AccountCommandsTest, ManyFailuresFromOneAddressHoldUpEveryLoginFromIt)
+{
+    StartServer();
+    Browser browser = NewBrowser();
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(Refusal(Try(browser, "pupil" + std::to_string(i), "guess")), kWrongLogin) << "failure " << i;
+    EXPECT_EQ(Refusal(LogIn(browser, "anna")), Wait(1));
+    Clock::Instance().Advance(1s);
+    EXPECT_EQ(Location(LogIn(browser, "anna")), "home");
+}
+
+TEST_F(AccountCommandsTest, RegistrationsFromOneAddressAreBoundedAndRefilledSteadily)
+{
+    StartServer();
+    const auto form = [](const std::string& login, const std::string& confirmation = "pw") {
+        return http::FieldList{{"SYSLOGIN", login},
+                               {"SYSPASSWORD", "pw"},
+                               {"SYSPASSWORD2", confirmation},
+                               {"GROOP", "по умолчанию"}};
+    };
+    const int before = UserCount();
+    Browser browser = NewBrowser();
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(Location(browser.Post("/adduser", form("pupil" + std::to_string(i)))), "home") << i;
+
+    const std::string tooMany = "103 Слишком много регистраций с этого адреса. Повторите попытку позже.";
+    EXPECT_EQ(Refusal(browser.Post("/adduser", form("pupil100"))), tooMany);
+    EXPECT_EQ(UserCount(), before + 100);
+    EXPECT_EQ(Data().CheckLogin("pupil100", "pw"), -1);
+
+    // One more a second; a form refused for a typo takes none.
+    Clock::Instance().Advance(1s);
+    EXPECT_EQ(Refusal(browser.Post("/adduser", form("pupil100", "typo"))), "103 Неверно заполнено поле Пароль");
+    EXPECT_EQ(Location(browser.Post("/adduser", form("pupil100"))), "home");
+    EXPECT_EQ(Refusal(browser.Post("/adduser", form("pupil101"))), tooMany);
+    EXPECT_EQ(UserCount(), before + 101);
+}
+
+TEST_F(AccountCommandsTest, ALoginTypedWithBlanksAroundFindsItsUser)
+{
+    StartServer();
+    Browser browser = NewBrowser();
+    EXPECT_EQ(Location(Try(browser, "  Anna\t", "secret")), "home");
+    EXPECT_EQ(PageKind(browser.Get("/home")), "main-page");
+}
+
+TEST_F(AccountCommandsTest, AUserOfGroupZeroCanNeitherSeeNorStartATestOfAnotherUser)
+{
+    const int testId = AddStoredTest(Test("Личный тест").Folder("capitals"));
+    // How an appointment to one user is stored: no group, group key 0.
+    Sql() << "UPDATE Appoint SET GROOPID=0";
+    AddUser("loner", "secret", 0);
+    StartServer();
+
+    Browser loner = NewBrowser();
+    ASSERT_EQ(Location(LogIn(loner, "loner")), "home");
+    EXPECT_THAT(loner.Get("/home").body, Not(HasSubstr("Личный тест")));
+    EXPECT_EQ(Refusal(loner.Get("/runtest?id=" + std::to_string(testId))), "100 Тест не найден");
+    EXPECT_EQ(Location(loner.Get("/testview")), "/index") << "no run was started";
+
+    Browser anna = NewBrowser();
+    ASSERT_EQ(Location(LogIn(anna, "anna")), "home");
+    EXPECT_THAT(anna.Get("/home").body, HasSubstr("Личный тест"));
+}
+
+TEST_F(AccountCommandsTest, AMissingDatabaseIsShownOnEveryPageAndNeverMadeAfresh)
+{
+    const fs::path file = Programs() / "data/tsdat.db";
+    data_.reset();
+    db::Database::RemoveFiles(file);
+    StartServer();
+    ASSERT_FALSE(program_->HasDatabase());
+
+    Browser browser = NewBrowser();
+    for (const char* target : {"/", "/register", "/autch"}) {
+        SCOPED_TRACE(target);
+        const TestResponse response = browser.Get(target);
+        // The examinee is sent to the administrator; the cause and the path are for the log only.
+        EXPECT_THAT(Refusal(response), HasSubstr("Сервер не может открыть базу данных"));
+        EXPECT_THAT(response.body, Not(HasSubstr(file.string())));
+    }
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_THAT(Log(), HasSubstr("relaybrook: cannot open database '" + file.string() +
+                                 "': the file is missing (it was there before; restore it from a backup)"));
+}
+
+TEST_F(AccountCommandsTest, TheDatabaseAndTheReportsOfRunsAreReadableByTheServersUserOnly)
+{
+    const int testId = AddStoredTest(Test("Столицы").Folder("capitals"));
+    StartServer();
+    Browser browser = NewBrowser();
+    ASSERT_EQ(Location(LogIn(browser, "anna")), "home");
+    browser.Get("/runtest?id=" + std::to_string(testId));
+    FinishRun(browser, userId_);
+    std::string report;
+    Sql() << "SELECT REPFILE FROM Reports WHERE USERID=:u", soci::use(userId_, "u"), soci::into(report);
+
+    const fs::path data = Programs() / "data";
+    EXPECT_EQ(Mode(data / "Reports" / report), 0600);
+    EXPECT_EQ(Mode(data / "Reports"), 0700);
+    for (const char* file : {"tsdat.db", "tsdat.db-wal", "tsdat.db-shm"})
+        EXPECT_EQ(Mode(data / file), 0600) << file;
+}
+
+}  // namespace
+}  // namespace zelmora

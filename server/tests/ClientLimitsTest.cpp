@@ -1,0 +1,188 @@
+#include "server/ClientKey.h"
+#include "server/LoginThrottle.h"
+#include "server/RegistrationLimit.h"
+#include "server/ServerException.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace zelmora {
+namespace {
+
+using namespace std::chrono_literals;
+
+const TimePoint kStart = FromLocal({2024, 5, 6, 9, 0, 0});
+
+// "" when the action passes, else the code and text of the EServerException it raises.
+std::string Refusal(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const EServerException& error) {
+        return error.Code() + " " + error.Text();
+    }
+    return {};
+}
+
+std::string Wait(int seconds)
+{
+    return "101 Слишком много неудачных попыток входа. Повторите попытку через " + std::to_string(seconds) + " с.";
+}
+
+TEST(LoginThrottle, DelayDoublesFromOneSecondUpToFiveMinutes)
+{
+    struct Case {
+        int failures;
+        int free;
+        long long seconds;
+    };
+    const Case cases[] = {
+        {0, 5, 0},  {4, 5, 0},   {5, 5, 1},     {6, 5, 2},     {7, 5, 4},       {13, 5, 256},
+        {14, 5, 300}, {1000, 5, 300}, {49, 50, 0}, {50, 50, 1}, {58, 50, 256}, {2'000'000'000, 50, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.failures) + " of " + std::to_string(c.free));
+        EXPECT_EQ(TLoginThrottle::Delay(c.failures, c.free).count(), c.seconds);
+    }
+}
+
+TEST(LoginThrottle, AnAccountWaitsAfterItsFreeFailuresUntilASuccessClearsThem)
+{
+    TLoginThrottle throttle;
+    const auto check = [&](const char* login, TimePoint at) {
+        return Refusal([&] { throttle.Check(login, "10.0.0.1", at); });
+    };
+    for (int i = 0; i < TLoginThrottle::kFreeLoginFailures; ++i) {
+        EXPECT_EQ(check("Anna", kStart), "") << "failure " << i << " is free";
+        throttle.Failed("Anna", "10.0.0.1", kStart);
+    }
+    // Letter case and blanks around the login do not make another account.
+    for (const char* login : {"Anna", "ANNA", " anna\t"}) {
+        SCOPED_TRACE(login);
+        EXPECT_EQ(check(login, kStart), Wait(1));
+    }
+    EXPECT_EQ(check("Anna", kStart + 400ms), Wait(1)) << "the seconds left are rounded up";
+    EXPECT_EQ(check("boris", kStart), "") << "other accounts of the address are not held up";
+    EXPECT_EQ(check("Anna", kStart + 1s), "");
+
+    throttle.Failed("anna", "10.0.0.1", kStart + 1s);
+    EXPECT_EQ(check("Anna", kStart + 1s), Wait(2));
+    EXPECT_EQ(check("Anna", kStart + 2500ms), Wait(1));
+    EXPECT_EQ(check("Anna", kStart + 3s), "");
+
+    throttle.Succeeded("ANNA");
+    throttle.Failed("anna", "10.0.0.1", kStart + 3s);
+    EXPECT_EQ(check("Anna", kStart + 3s), "") << "the count started afresh";
+}
+
+TEST(LoginThrottle, AnAddressWaitsAfterManyFailuresWhateverTheLogins)
+{
+    TLoginThrottle throttle;
+    for (int i = 0; i < TLoginThrottle::kFreeAddressFailures; ++i)
+        throttle.Failed("user" + std::to_string(i), "2001:db8:0:1::5", kStart);
+    throttle.Succeeded("user1");
+
+    struct Case {
+        const char* address;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"2001:db8:0:1::5", Wait(1)},
+        {"2001:db8:0:1:abcd::9", Wait(1)},  // the same /64 network
+        {"2001:db8:0:2::5", ""},
+        {"10.0.0.1", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(Refusal([&] { throttle.Check("nobody-failed-here", c.address, kStart); }), c.refusal);
+    }
+}
+
+TEST(LoginThrottle, ACountIsForgottenAnHourAfterItsLastFailure)
+{
+    TLoginThrottle throttle;
+    TimePoint at = kStart;
+    for (int i = 0; i < 20; ++i, at += 1s)
+        throttle.Failed("anna", "10.0.0.1", at);
+    const TimePoint last = at - 1s;
+    EXPECT_EQ(Refusal([&] { throttle.Check("anna", "10.0.0.2", last + 299s); }), Wait(1));
+    EXPECT_EQ(Refusal([&] { throttle.Check("anna", "10.0.0.2", last + 300s); }), "");
+
+    const TimePoint later = last + TLoginThrottle::kForgetAfter;
+    throttle.Failed("anna", "10.0.0.1", later);
+    EXPECT_EQ(Refusal([&] { throttle.Check("anna", "10.0.0.2", later); }), "") << "one failure, and a free one";
+}
+
+TEST(LoginThrottle, OnlyTheMostRecentLoginsAreKept)
+{
+    TLoginThrottle throttle(2);
+    const auto fail = [&](const std::string& login) {
+        for (int i = 0; i < TLoginThrottle::kFreeLoginFailures; ++i)
+            throttle.Failed(login, "10.0.0.1", kStart);
+    };
+    fail("a");
+    fail("b");
+    fail("a");  // "a" is now the more recent of the two
+    fail("c");
+    const auto held = [&](const char* login) { return !Refusal([&] { throttle.Check(login, "", kStart); }).empty(); };
+    EXPECT_TRUE(held("a"));
+    EXPECT_FALSE(held("b")) << "dropped as the oldest";
+    EXPECT_TRUE(held("c"));
+
+    // A login of megabytes is counted by its first bytes.
+    const std::string huge(2 << 20, 'x');
+    fail(huge);
+    EXPECT_TRUE(held(huge.c_str()));
+    EXPECT_TRUE(held(std::string(TLoginThrottle::kLoginKeyBytes, 'x').c_str()));
+}
+
+TEST(RegistrationLimit, EachAddressHasABucketThatRefillsSteadily)
+{
+    TRegistrationLimit limit(3, 10s);
+    const std::string refused = "103 Слишком много регистраций с этого адреса. Повторите попытку позже.";
+    const auto check = [&](const char* address, TimePoint at) {
+        return Refusal([&] { limit.Check(address, at); });
+    };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(check("10.0.0.1", kStart), "") << "registration " << i;
+        limit.Count("10.0.0.1", kStart);
+    }
+    EXPECT_EQ(check("10.0.0.1", kStart), refused);
+    EXPECT_EQ(check("::ffff:10.0.0.1", kStart), refused) << "the same address written as IPv6";
+    EXPECT_EQ(check("10.0.0.2", kStart), "");
+    EXPECT_EQ(check("10.0.0.1", kStart + 9s), refused);
+    EXPECT_EQ(check("10.0.0.1", kStart + 10s), "");
+    limit.Count("10.0.0.1", kStart + 10s);
+    EXPECT_EQ(check("10.0.0.1", kStart + 10s), refused);
+    // A bucket left alone fills up to its size and no further.
+    EXPECT_EQ(check("10.0.0.1", kStart + 1h), "");
+    for (int i = 0; i < 3; ++i)
+        limit.Count("10.0.0.1", kStart + 1h);
+    EXPECT_EQ(check("10.0.0.1", kStart + 1h), refused);
+}
+
+TEST(ClientKey, IPv6CountsByItsNetworkAndMappedIPv4AsIPv4)
+{
+    struct Case {
+        const char* address;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", "127.0.0.1"},
+        {"::ffff:192.168.1.20", "192.168.1.20"},
+        {"2001:db8:0:1:2:3:4:5", "2001:db8:0:1::/64"},
+        {"::1", "::/64"},
+        {"", ""},
+        {"not an address", "not an address"},
+        {"2001:db8::zz", "2001:db8::zz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(ClientKey(c.address), c.key);
+    }
+}
+
+}  // namespace
+}  // namespace zelmora
