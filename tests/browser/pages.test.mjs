@@ -1,5 +1,6 @@
 // The default style's pages in chromium, without the server: every sample page fits the width of a
-// desktop and of a phone, long names and typed answers included; the countdown of a timed run sends
+// desktop and of a phone, long names and typed answers included; a direction mark in a name turns
+// that name only; the countdown of a timed run sends
 // the page's answers when the time is up; an end page whose result is not stored yet comes back by
 // itself until it is.
 import assert from 'node:assert/strict';
@@ -40,6 +41,37 @@ function tooWide() {
       found.push(`${describe(e)}: ${e.scrollWidth} px in ${e.clientWidth} px`);
   }
   return found;
+}
+
+// Where each part stands on the line, in the order given: the box of the first place the part's
+// text takes in the element's text after the part before it.
+function partBoxes([selector, parts]) {
+  const element = document.querySelector(selector);
+  const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+  const texts = [];
+  for (let node = walker.nextNode(); node; node = walker.nextNode())
+    texts.push(node);
+  const whole = texts.map((node) => node.data).join('');
+  const at = (index) => {
+    for (const node of texts) {
+      if (index <= node.data.length)
+        return [node, index];
+      index -= node.data.length;
+    }
+    throw new Error(`no place ${index} in "${whole}"`);
+  };
+  let from = 0;
+  return parts.map((part) => {
+    const start = whole.indexOf(part, from);
+    if (start < 0)
+      throw new Error(`"${part}" is not in "${whole}"`);
+    from = start + part.length;
+    const range = document.createRange();
+    range.setStart(...at(start));
+    range.setEnd(...at(from));
+    const box = range.getBoundingClientRect();
+    return { part, left: box.left, right: box.right };
+  });
 }
 
 const missing = existsSync(renderTool) ? false : `zelmora-render-page is not built yet: page checks skipped (${renderTool})`;
@@ -88,6 +120,23 @@ function checks() {
       await page.close();
     }
     assert.deepEqual(problems, []);
+  });
+
+  it('keeps a right-to-left override typed into a name to that name', async () => {
+    const turn = (xml) => xml.replace(/<first-name>/g, '<first-name>\u202E');
+    const cases = [
+      { sample: 'main', selector: 'h1', parts: ['Здравствуйте,', 'Анна', 'Сергеевна', '!'] },
+      { sample: 'test-step', selector: '.who-name', parts: ['Кузнецова', 'Анна', 'Сергеевна'] },
+    ];
+    for (const { sample: name, selector, parts } of cases) {
+      const { page } = await open(render(turn(sample(name))));
+      const boxes = await page.evaluate(partBoxes, [selector, parts]);
+      for (let i = 1; i < boxes.length; ++i) {
+        assert.ok(boxes[i].left >= boxes[i - 1].right - 1,
+          `${name}: "${boxes[i].part}" stands after "${boxes[i - 1].part}" (${JSON.stringify(boxes)})`);
+      }
+      await page.close();
+    }
   });
 }
 

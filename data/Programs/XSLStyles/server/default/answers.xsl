@@ -210,7 +210,7 @@
 
   <xsl:template name="given-text">
     <xsl:choose>
-      <xsl:when test="normalize-space(.)"><xsl:value-of select="."/></xsl:when>
+      <xsl:when test="normalize-space(.)"><bdi><xsl:value-of select="."/></bdi></xsl:when>
       <xsl:otherwise><span class="muted">нет ответа</span></xsl:otherwise>
     </xsl:choose>
   </xsl:template>

@@ -14,7 +14,8 @@
         <xsl:value-of select="concat('Вопрос ', section-out/question-out/@number)"/>
       </xsl:otherwise>
     </xsl:choose>
-    <xsl:value-of select="concat(' — ', test)"/>
+    <xsl:text> — </xsl:text>
+    <xsl:call-template name="title-text"><xsl:with-param name="text" select="test"/></xsl:call-template>
   </xsl:template>
 
   <xsl:template match="test-page" mode="topbar">
@@ -40,7 +41,7 @@
       <xsl:with-param name="limited" select="$limited"/>
     </xsl:call-template>
     <main id="content" class="page run run-{@test-mode}">
-      <h1 class="run-test-name"><xsl:value-of select="test"/></h1>
+      <h1 class="run-test-name"><bdi><xsl:value-of select="test"/></bdi></h1>
       <form class="run-form" method="post" action="/testinput" accept-charset="UTF-8" autocomplete="off">
         <xsl:choose>
           <xsl:when test="message-out">
@@ -134,7 +135,7 @@
   <xsl:template match="section-out" mode="run">
     <section class="run-section">
       <xsl:if test="$run-section-name = '1' and normalize-space(section-name)">
-        <h2 class="section-title"><xsl:value-of select="section-name"/></h2>
+        <h2 class="section-title"><bdi><xsl:value-of select="section-name"/></bdi></h2>
       </xsl:if>
       <xsl:apply-templates select="question-out" mode="run"/>
     </section>
@@ -239,7 +240,7 @@
             <xsl:otherwise>Тест завершён</xsl:otherwise>
           </xsl:choose>
         </h1>
-        <p class="end-test-name"><xsl:value-of select="$page/test"/></p>
+        <p class="end-test-name"><bdi><xsl:value-of select="$page/test"/></bdi></p>
         <p class="lead">
           <xsl:choose>
             <xsl:when test="$reason = 'time-out'">Отведённое на тест время закончилось. Засчитаны ответы, данные до
