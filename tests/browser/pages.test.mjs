@@ -138,6 +138,34 @@ function checks() {
       await page.close();
     }
   });
+
+  it('sends the answers chosen on a timed page once when the time runs out', { timeout: 60_000 }, async () => {
+    const xml = sample('test-step').replace(/<left>.*?<\/left>/, '<left><hour>00</hour><min>00</min><sec>02</sec></left>');
+    const ended = render(sample('test-stop-timeout'));
+    const cases = [
+      // The server takes the answers with CMD/NEXT, as if the button had been pressed.
+      { label: 'with its form', form: true, posts: ['ANSW/40718/4=0&CMD/NEXT=1'], views: 1 },
+      // A page without the run form has nothing to send: it asks for the page again.
+      { label: 'without a form', form: false, posts: [], views: 1 },
+    ];
+    for (const { label, form, posts, views } of cases) {
+      const { page, requests } = await open(render(xml), {}, {
+        // Answered slowly, so that the countdown goes on ticking while the post is under way.
+        '/testinput': () => new Promise((r) => setTimeout(() => r({ redirect: '/testview' }), 1500)),
+        '/testview': ended,
+      });
+      await page.locator('input[name="ANSW/40718/4"][value="0"]').check();
+      if (!form)
+        await page.evaluate(() => document.querySelector('form').remove());
+      await eventually(async () => (await page.locator('h1').innerText()) === 'Время вышло');
+      // A second more shows whether anything else follows.
+      await page.waitForTimeout(1500);
+      const sent = requests.filter((r) => r.method === 'POST').map((r) => decodeURIComponent(r.body));
+      assert.deepEqual(sent, posts, label);
+      assert.equal(requests.filter((r) => r.path === '/testview').length, views, label);
+      await page.close();
+    }
+  });
 }
 
 const pages = 'the default style\'s pages';

@@ -34,7 +34,7 @@ const kTypes = { css: 'text/css', svg: 'image/svg+xml' };
 
 // Answers the page's requests: `pages` maps a path ("/testview") to its answer: HTML, a list of
 // answers for each visit in turn (the last one repeats), { redirect: path }, or a function of the
-// visit's number that returns one. /style/ serves the style's files, anything else is not found.
+// visit's number that returns one (or a promise of one). /style/ serves the style's files, anything else is not found.
 // Returns the list of requests seen, as { method, path, body }.
 export async function serve(page, pages) {
   const requests = [];
@@ -64,7 +64,7 @@ export async function serve(page, pages) {
     visits.set(path, visit + 1);
     let answer = answers;
     if (typeof answer === 'function')
-      answer = answer(visit);
+      answer = await answer(visit);
     else if (Array.isArray(answer))
       answer = answer[Math.min(visit, answer.length - 1)];
     if (answer.redirect)

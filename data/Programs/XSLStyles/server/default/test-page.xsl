@@ -185,7 +185,11 @@
     </div>
   </xsl:template>
 
-  <!-- Asks for the page again once the time is up, when the server has ended the run. -->
+  <!-- When the time is up, sends the run form with what is chosen on the page, so that those answers
+       count: the server takes a post that comes within a few seconds after the limit. form.submit()
+       leaves out the submit button, so CMD/NEXT goes as a hidden field. A page without the run form
+       asks for the page again instead, a second late so that the server's own clock ends the run
+       first. -->
   <xsl:template name="countdown-script">
     <script>
 (function () {
@@ -193,6 +197,14 @@
   var value = box.querySelector('.countdown-value');
   var deadline = Date.now() + Number(box.getAttribute('data-left')) * 1000;
   function pad(n) { return (n &gt; 9 ? '' : '0') + n; }
+  function send(form) {
+    var next = document.createElement('input');
+    next.type = 'hidden';
+    next.name = 'CMD/NEXT';
+    next.value = '1';
+    form.appendChild(next);
+    form.submit();
+  }
   function tick() {
     var ms = deadline - Date.now();
     var left = Math.max(0, Math.ceil(ms / 1000));
@@ -200,7 +212,8 @@
     value.textContent = (h &gt; 0 ? h + ':' : '') + pad(m) + ':' + pad(s);
     box.classList.toggle('warn', left &lt;= 300);
     box.classList.toggle('danger', left &lt;= 60);
-    // A second of grace lets the server's own clock reach the end first.
+    var form = document.querySelector('form.run-form');
+    if (ms &lt;= 0 &amp;&amp; form) { send(form); return; }
     if (ms &lt;= -1000) { location.replace('/testview'); return; }
     setTimeout(tick, 250);
   }
