@@ -1,8 +1,7 @@
 // The default style's pages in chromium, without the server: every sample page fits the width of a
 // desktop and of a phone, long names and typed answers included; a direction mark in a name turns
-// that name only; the countdown of a timed run sends
-// the page's answers when the time is up; an end page whose result is not stored yet comes back by
-// itself until it is.
+// that name only; the countdown of a timed run sends the page's answers when the time is up; an end
+// page whose result is not stored yet asks for itself again until it is.
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
@@ -165,6 +164,17 @@ function checks() {
       assert.equal(requests.filter((r) => r.path === '/testview').length, views, label);
       await page.close();
     }
+  });
+
+  it('asks for an end page again until its result is stored', { timeout: 60_000 }, async () => {
+    const waiting = render(sample('test-stop-unsaved'));
+    const stored = render(sample('test-stop-end'));
+    const { page, requests } = await open(waiting, {}, { '/page': [waiting, waiting, stored] });
+    assert.equal(await page.locator('main dl').count(), 0, 'no figures before the result is stored');
+    await eventually(async () => await page.locator('main dl').count() === 1);
+    assert.match(await page.locator('main').innerText(), /Ответы приняты\.$/m);
+    assert.equal(requests.filter((r) => r.path === '/page').length, 3);
+    await page.close();
   });
 }
 

@@ -31,6 +31,12 @@
     </xsl:choose>
   </xsl:template>
 
+  <!-- The end of a run whose result the server could not store yet: the page asks for itself again
+       until the server has stored it. -->
+  <xsl:template match="test-page[test-stop and @result-saved = '0']" mode="head">
+    <meta http-equiv="refresh" content="3"/>
+  </xsl:template>
+
   <xsl:template match="test-page[test-stop]" mode="body">
     <xsl:apply-templates select="test-stop"/>
   </xsl:template>
@@ -229,6 +235,9 @@
     <xsl:variable name="reason" select="local-name(*[1])"/>
     <main id="content" class="page medium">
       <section class="card run-end end-{$reason}" aria-labelledby="end-title">
+        <xsl:if test="$page/@result-saved = '0'">
+          <xsl:attribute name="class"><xsl:value-of select="concat('card run-end end-', $reason, ' waiting')"/></xsl:attribute>
+        </xsl:if>
         <div class="end-icon" aria-hidden="true">
           <svg viewBox="0 0 24 24" width="32" height="32" focusable="false" fill="none" stroke="currentColor"
                stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round">
@@ -254,27 +263,36 @@
           </xsl:choose>
         </h1>
         <p class="end-test-name"><bdi><xsl:value-of select="$page/test"/></bdi></p>
-        <p class="lead">
-          <xsl:choose>
-            <xsl:when test="$reason = 'time-out'">Отведённое на тест время закончилось. Засчитаны ответы, данные до
-              этого момента.</xsl:when>
-            <xsl:when test="$reason = 'user-stop'">Тест остановлен до окончания. Засчитаны ответы, данные до
-              остановки.</xsl:when>
-            <xsl:otherwise>Вы ответили на все вопросы. Ответы приняты.</xsl:otherwise>
-          </xsl:choose>
-        </p>
-        <xsl:call-template name="summary-stats">
-          <xsl:with-param name="summary" select="$page/summary"/>
-          <xsl:with-param name="questions" select="$end-question-info"/>
-          <xsl:with-param name="sections" select="$end-section-info"/>
-          <xsl:with-param name="rating" select="$end-rating-info"/>
-          <xsl:with-param name="time" select="$end-time-info"/>
-          <xsl:with-param name="mark" select="$end-mark"/>
-        </xsl:call-template>
-        <div class="actions">
-          <a class="button primary" href="/home">К списку тестов</a>
-          <a class="button" href="/results">Мои результаты</a>
-        </div>
+        <xsl:choose>
+          <!-- Nothing is claimed or counted before the result is stored, and nothing leads away. -->
+          <xsl:when test="$page/@result-saved = '0'">
+            <p class="callout end-waiting" role="status">Ответы приняты, но результат ещё не сохранён. Не закрывайте
+              эту страницу: она обновится сама, когда результат будет сохранён.</p>
+          </xsl:when>
+          <xsl:otherwise>
+            <p class="lead">
+              <xsl:choose>
+                <xsl:when test="$reason = 'time-out'">Отведённое на тест время закончилось. Засчитаны ответы, данные
+                  до этого момента.</xsl:when>
+                <xsl:when test="$reason = 'user-stop'">Тест остановлен до окончания. Засчитаны ответы, данные до
+                  остановки.</xsl:when>
+                <xsl:otherwise>Вы ответили на все вопросы. Ответы приняты.</xsl:otherwise>
+              </xsl:choose>
+            </p>
+            <xsl:call-template name="summary-stats">
+              <xsl:with-param name="summary" select="$page/summary"/>
+              <xsl:with-param name="questions" select="$end-question-info"/>
+              <xsl:with-param name="sections" select="$end-section-info"/>
+              <xsl:with-param name="rating" select="$end-rating-info"/>
+              <xsl:with-param name="time" select="$end-time-info"/>
+              <xsl:with-param name="mark" select="$end-mark"/>
+            </xsl:call-template>
+            <div class="actions">
+              <a class="button primary" href="/home">К списку тестов</a>
+              <a class="button" href="/results">Мои результаты</a>
+            </div>
+          </xsl:otherwise>
+        </xsl:choose>
       </section>
     </main>
   </xsl:template>
