@@ -42,6 +42,29 @@ function tooWide() {
   return found;
 }
 
+// Words of usual length (up to 13rem wide) that break across lines: a column or box may give a word
+// longer than that less room, never a usual one.
+function brokenWords() {
+  const usual = 13 * parseFloat(getComputedStyle(document.documentElement).fontSize);
+  const found = [];
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    if (node.parentElement.closest('script, option, .visually-hidden'))
+      continue;
+    for (const match of node.data.matchAll(/\S+/g)) {
+      const range = document.createRange();
+      range.setStart(node, match.index);
+      range.setEnd(node, match.index + match[0].length);
+      const pieces = [...range.getClientRects()];
+      const lines = new Set(pieces.map((box) => Math.round(box.top)));
+      const width = pieces.reduce((sum, box) => sum + box.width, 0);
+      if (lines.size > 1 && width <= usual)
+        found.push(`"${match[0]}" breaks in ${node.parentElement.localName}`);
+    }
+  }
+  return found;
+}
+
 // Where each part stands on the line, in the order given: the box of the first place the part's
 // text takes in the element's text after the part before it.
 function partBoxes([selector, parts]) {
@@ -96,7 +119,7 @@ function checks() {
     return { page, requests };
   }
 
-  it('fits every sample page into a desktop and a phone, long names and typed answers included', async () => {
+  it('fits every sample page into a desktop and a phone, long names and typed answers included, breaking no other word', async () => {
     const problems = [];
     const rendered = sampleNames().flatMap((name) => [
       { label: `${name} (as is)`, html: render(sample(name)) },
@@ -115,6 +138,8 @@ function checks() {
         }
         for (const wide of await page.evaluate(tooWide))
           problems.push(`${label}, ${size.name}: ${wide}`);
+        for (const broken of await page.evaluate(brokenWords))
+          problems.push(`${label}, ${size.name}: ${broken}`);
       }
       await page.close();
     }
