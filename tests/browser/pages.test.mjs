@@ -14,11 +14,13 @@ const kWidths = [{ name: 'desktop', width: 1280, height: 900 }, { name: 'phone',
 // A word without blanks, longer than any screen is wide.
 const kLongWord = 'Длинноеслово'.repeat(17);
 
-// The same page with every name, test name, mark, offered value and typed answer replaced by the long word.
+// The same page with every name, test name, mark, offered value and typed answer replaced by the
+// long word.
 function withLongTexts(xml) {
   const element = (names) => new RegExp(`(<(${names})(?=[\\s>])[^>]*>)[^<]*(?=</\\2>)`, 'g');
+  const texts = 'first-name|last-name|patronymic-name|test|section-name|user-login|mark|value|selected-value';
   return xml
-    .replace(element('first-name|last-name|patronymic-name|test|section-name|user-login|mark|value|selected-value'), `$1${kLongWord}`)
+    .replace(element(texts), `$1${kLongWord}`)
     .replace(/(<answ-output type="(?:text|number)"[^>]*>)[^<]*(?=<\/answ-output>)/g, `$1${kLongWord}`)
     .replace(/(<error-page\b[^>]*>)([^<]*)/, `$1$2 ${kLongWord}`);
 }
@@ -119,7 +121,7 @@ function checks() {
     return { page, requests };
   }
 
-  it('fits every sample page into a desktop and a phone, long names and typed answers included, breaking no other word', async () => {
+  it('fits every sample page into a desktop and a phone, long texts included, breaking no usual word', async () => {
     const problems = [];
     const rendered = sampleNames().flatMap((name) => [
       { label: `${name} (as is)`, html: render(sample(name)) },
@@ -164,15 +166,16 @@ function checks() {
   });
 
   it('sends the answers chosen on a timed page once when the time runs out', { timeout: 60_000 }, async () => {
-    const xml = sample('test-step').replace(/<left>.*?<\/left>/, '<left><hour>00</hour><min>00</min><sec>02</sec></left>');
+    const xml = sample('test-step')
+      .replace(/<left>.*?<\/left>/, '<left><hour>00</hour><min>00</min><sec>02</sec></left>');
     const ended = render(sample('test-stop-timeout'));
     const cases = [
       // The server takes the answers with CMD/NEXT, as if the button had been pressed.
-      { label: 'with its form', form: true, posts: ['ANSW/40718/4=0&CMD/NEXT=1'], views: 1 },
+      { label: 'with its form', form: true, posts: ['ANSW/40718/4=0&CMD/NEXT=1'] },
       // A page without the run form has nothing to send: it asks for the page again.
-      { label: 'without a form', form: false, posts: [], views: 1 },
+      { label: 'without a form', form: false, posts: [] },
     ];
-    for (const { label, form, posts, views } of cases) {
+    for (const { label, form, posts } of cases) {
       const { page, requests } = await open(render(xml), {}, {
         // Answered slowly, so that the countdown goes on ticking while the post is under way.
         '/testinput': () => new Promise((r) => setTimeout(() => r({ redirect: '/testview' }), 1500)),
@@ -186,7 +189,7 @@ function checks() {
       await page.waitForTimeout(1500);
       const sent = requests.filter((r) => r.method === 'POST').map((r) => decodeURIComponent(r.body));
       assert.deepEqual(sent, posts, label);
-      assert.equal(requests.filter((r) => r.path === '/testview').length, views, label);
+      assert.equal(requests.filter((r) => r.path === '/testview').length, 1, label);
       await page.close();
     }
   });
