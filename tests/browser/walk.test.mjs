@@ -1,7 +1,8 @@
 // The examinee's road through the test server in a real browser: registration, login, the test
 // list, a run in each display mode, results and the report, a time limit running out while the
-// page is open, and the error pages. Runs against a fresh program folder readied by
-// zelmora-prepare, with relaybrook started on a free port and stopped with SIGTERM at the end.
+// page is open (also with an answer chosen and not sent, which still counts), and the error pages.
+// Runs against a fresh program folder readied by zelmora-prepare, with relaybrook started on a free
+// port and stopped with SIGTERM at the end.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
@@ -81,6 +82,22 @@ async function startTest(page, base, name) {
 async function expectEnd(page, title) {
   assert.equal(await pageKind(page), 'end');
   assert.equal((await page.locator('h1').first().innerText()).trim(), title);
+}
+
+// Waits until a timed run, left alone, reaches its end page by the page's own countdown.
+async function waitForTimeOut(page) {
+  const ended = async () => {
+    try {
+      return await pageKind(page) === 'end';
+    } catch {
+      return false;  // the page was being replaced
+    }
+  };
+  const deadline = Date.now() + (kTimeLimitSeconds + 20) * 1000;
+  while (!await ended()) {
+    assert.ok(Date.now() < deadline, 'the timed run ended by itself');
+    await page.waitForTimeout(500);
+  }
 }
 
 async function expectMark(page, label, expected) {
@@ -238,22 +255,29 @@ function theRoad() {
     await startTest(page, server.base, kTests.timed);
     await screenshot(page, 'test-timed');
     assert.equal(await pageKind(page), 'question');
-    // Nobody answers: the page's countdown asks for the page again once the time is up.
-    const ended = async () => {
-      try {
-        return await pageKind(page) === 'end';
-      } catch {
-        return false;  // the page was being replaced
-      }
-    };
-    const deadline = Date.now() + (kTimeLimitSeconds + 20) * 1000;
-    while (!await ended()) {
-      assert.ok(Date.now() < deadline, 'the timed run ended by itself');
-      await page.waitForTimeout(500);
-    }
+    // Nobody answers: the page's countdown sends the empty page once the time is up.
+    await waitForTimeOut(page);
     ++runs;
     await expectEnd(page, 'Время вышло');
     await screenshot(page, 'time-out');
+  });
+
+  it('counts the answer chosen but not sent when the time runs out', async () => {
+    await startTest(page, server.base, kTests.timed);
+    const [[owner, inputs]] = [...await answerInputs(page)].slice(0, 1);
+    await answer(page, owner, inputs, 'right');
+    // Nothing is pressed: the countdown sends the page with the answer.
+    await waitForTimeOut(page);
+    ++runs;
+    await expectEnd(page, 'Время вышло');
+
+    // The stored result of this run, the newest one, counts the answer.
+    await follow(page, link(page, 'results'));
+    const ids = await page.locator('a[href*="report?id="]').evaluateAll((links) =>
+      links.map((a) => Number(new URL(a.href).searchParams.get('id'))));
+    const row = page.locator('tr').filter({ has: page.locator(`a[href$="report?id=${Math.max(...ids)}"]`) });
+    assert.match(await row.locator('td[data-label="Вопросы"]').innerText(), /^1 из \d+$/);
+    assert.match(await row.locator('td[data-label="Баллы"]').innerText(), /^[1-9]\d* из \d+/);
   });
 
   it('refuses to log out while a test runs, then ends it on request', async () => {

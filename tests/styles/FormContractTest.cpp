@@ -155,6 +155,31 @@ TEST(FormContract, KeepsTheOrderOfQuestionTextAnswersAndCaptions)
     EXPECT_THAT(page.Strings("//input[@name='ANSW/55102/16/0']/@aria-label"), ElementsAre("Ответ 1"));
 }
 
+struct MatchingCase {
+    const char* sample;
+    const char* select;
+    const char* word;
+};
+
+TEST(FormContract, PutsEachMatchingWordBeforeItsListAsItsLabel)
+{
+    // The server may send the list before its word (test-list) or after it (test-box).
+    const MatchingCase cases[] = {
+        {"test-list", "ANSW/55102/18/0", "Вольтметр"},
+        {"test-list", "ANSW/55102/18/1", "Амперметр"},
+        {"test-box", "ANSW/21307/9/0", "Сила тока"},
+        {"test-box", "ANSW/21307/9/1", "Напряжение"},
+        {"test-box", "ANSW/21307/9/2", "Сопротивление"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.sample) + " " + c.select);
+        const HtmlPage page = RenderSample(c.sample);
+        const std::string select = "//select[@name='" + std::string(c.select) + "']";
+        EXPECT_EQ(page.String("normalize-space(//label[@for = " + select + "/@id])"), c.word);
+        EXPECT_EQ(page.Count(select + "/preceding-sibling::*[1][self::label and @for = " + select + "/@id]"), 1);
+    }
+}
+
 struct LinkCase {
     const char* sample;
     std::vector<std::string> hrefs;

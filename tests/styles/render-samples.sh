@@ -1,26 +1,24 @@
 #!/usr/bin/env bash
 # Renders every sample page with the server's default style and takes desktop and phone screenshots,
 # for looking at the pages by hand: tests/styles/render-samples.sh <output folder> [name=value ...]
-# The extra arguments are passed to the style sheet as string parameters.
+# The extra arguments are passed to the style sheet as string parameters. The pages are rendered by
+# the build's zelmora-render-page (ZELMORA_RENDER_PAGE names another one).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 style=$root/data/Programs/XSLStyles/server/default
+render=${ZELMORA_RENDER_PAGE:-$root/build/tests/zelmora-render-page}
 out=${1:?output folder}
 shift
-params=()
-for pair in "$@"; do
-  params+=(--stringparam "${pair%%=*}" "${pair#*=}")
-done
 
 mkdir -p "$out"
+out=$(cd "$out" && pwd)
 profile=$(mktemp -d)
 trap 'rm -rf "$profile"' EXIT
 for sample in "$root"/tests/fixtures/pages/*.xml; do
   name=$(basename "$sample" .xml)
   # The server exposes the style folder as /style/; a file opened from disk finds it by its path.
-  xsltproc --nonet "${params[@]}" "$style/default-style.xsl" "$sample" |
-    sed "s|\"/style/|\"file://$style/|g" >"$out/$name.html"
+  "$render" "$sample" "$@" | sed "s|\"/style/|\"file://$style/|g" >"$out/$name.html"
   for size in 1280x900 390x844; do
     chromium --headless --no-sandbox --disable-gpu --disable-background-networking --disable-component-update \
       --disable-sync --no-first-run --hide-scrollbars --user-data-dir="$profile" \

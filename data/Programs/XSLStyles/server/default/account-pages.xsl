@@ -157,7 +157,11 @@
         <xsl:text>Здравствуйте</xsl:text>
         <xsl:if test="normalize-space(user/first-name)">
           <xsl:text>, </xsl:text>
-          <xsl:value-of select="normalize-space(concat(user/first-name, ' ', user/patronymic-name))"/>
+          <xsl:call-template name="name-part"><xsl:with-param name="part" select="user/first-name"/></xsl:call-template>
+          <xsl:call-template name="name-part">
+            <xsl:with-param name="part" select="user/patronymic-name"/>
+            <xsl:with-param name="before" select="user/first-name"/>
+          </xsl:call-template>
         </xsl:if>
         <xsl:text>!</xsl:text>
       </h1>
@@ -188,7 +192,7 @@
     <li class="test-card">
       <xsl:if test="@active = '1'"><xsl:attribute name="class">test-card active</xsl:attribute></xsl:if>
       <div class="test-card-text">
-        <h2 class="test-name"><xsl:value-of select="."/></h2>
+        <h2 class="test-name"><bdi><xsl:value-of select="."/></bdi></h2>
         <xsl:if test="@active = '1'"><p class="badge">Выполняется</p></xsl:if>
       </div>
       <xsl:choose>
@@ -221,7 +225,7 @@
             <xsl:otherwise>Что-то пошло не так</xsl:otherwise>
           </xsl:choose>
         </h1>
-        <p class="error-text"><xsl:value-of select="."/></p>
+        <p class="error-text"><bdi><xsl:value-of select="."/></bdi></p>
         <xsl:if test="$code = '102'">
           <p>Разрешите сайту сохранять cookie и повторите попытку.</p>
         </xsl:if>

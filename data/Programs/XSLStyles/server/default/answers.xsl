@@ -27,6 +27,20 @@
     </fieldset>
   </xsl:template>
 
+  <!-- A matching answer: its word first, as the label of its own list, so that on a narrow screen the
+       word stands above the list it belongs to and never reads as the caption of the next one. -->
+  <xsl:template match="item[answ-input/@type = 'box']" priority="1">
+    <div class="answer entry answer-box">
+      <xsl:if test="answ-text">
+        <label class="answer-label">
+          <xsl:attribute name="for"><xsl:apply-templates select="answ-input" mode="id"/></xsl:attribute>
+          <xsl:apply-templates select="answ-text"/>
+        </label>
+      </xsl:if>
+      <xsl:apply-templates select="answ-input"/>
+    </div>
+  </xsl:template>
+
   <!-- The whole answer is one label, so a tap on its text chooses it or focuses its box. -->
   <xsl:template match="item[answ-input]">
     <label class="answer entry answer-{answ-input/@type}">
@@ -62,7 +76,7 @@
   <xsl:template match="answ-input">
     <xsl:variable name="question" select="concat('ANSW/', @se-id, '/', @owner-id)"/>
     <xsl:variable name="answer" select="concat($question, '/', @id)"/>
-    <xsl:variable name="id" select="concat('answer-', @owner-id, '-', @id)"/>
+    <xsl:variable name="id"><xsl:apply-templates select="." mode="id"/></xsl:variable>
     <xsl:choose>
       <xsl:when test="@type = 'single'">
         <input class="choice-input" type="radio" id="{$id}" name="{$question}" value="{@id}">
@@ -99,6 +113,10 @@
         </input>
       </xsl:otherwise>
     </xsl:choose>
+  </xsl:template>
+
+  <xsl:template match="answ-input" mode="id">
+    <xsl:value-of select="concat('answer-', @owner-id, '-', @id)"/>
   </xsl:template>
 
   <!-- An input without answer text beside it gets a name for screen readers. -->
@@ -210,7 +228,7 @@
 
   <xsl:template name="given-text">
     <xsl:choose>
-      <xsl:when test="normalize-space(.)"><xsl:value-of select="."/></xsl:when>
+      <xsl:when test="normalize-space(.)"><bdi><xsl:value-of select="."/></bdi></xsl:when>
       <xsl:otherwise><span class="muted">нет ответа</span></xsl:otherwise>
     </xsl:choose>
   </xsl:template>

@@ -4,7 +4,33 @@
 
   <!-- "Фамилия Имя Отчество" of a user element; parts left empty are skipped. -->
   <xsl:template match="user" mode="full-name">
-    <xsl:value-of select="normalize-space(concat(last-name, ' ', first-name, ' ', patronymic-name))"/>
+    <xsl:call-template name="name-part"><xsl:with-param name="part" select="last-name"/></xsl:call-template>
+    <xsl:call-template name="name-part">
+      <xsl:with-param name="part" select="first-name"/>
+      <xsl:with-param name="before" select="last-name"/>
+    </xsl:call-template>
+    <xsl:call-template name="name-part">
+      <xsl:with-param name="part" select="patronymic-name"/>
+      <xsl:with-param name="before" select="last-name | first-name"/>
+    </xsl:call-template>
+  </xsl:template>
+
+  <!-- Every text people typed stands in a bidi context of its own (bdi), so that direction marks in
+       it turn that text only and never the words after it. A name part gets its own, after a blank
+       when another part stands before it. -->
+  <xsl:template name="name-part">
+    <xsl:param name="part"/>
+    <xsl:param name="before" select="/.."/>
+    <xsl:if test="normalize-space($part)">
+      <xsl:if test="$before[normalize-space()]"><xsl:text> </xsl:text></xsl:if>
+      <bdi><xsl:value-of select="normalize-space($part)"/></bdi>
+    </xsl:if>
+  </xsl:template>
+
+  <!-- The same for a page title, which holds no markup: the text between isolate characters. -->
+  <xsl:template name="title-text">
+    <xsl:param name="text"/>
+    <xsl:value-of select="concat('&#x2068;', $text, '&#x2069;')"/>
   </xsl:template>
 
   <!-- The signed-in user's name and the links between the signed-in pages. -->
@@ -113,7 +139,8 @@
     </xsl:choose>
   </xsl:template>
 
-  <!-- One figure of a summary: a label over a large value, with an optional "из N" and a note. -->
+  <!-- One figure of a summary: a label over a large value (text, or markup such as an isolated mark),
+       with an optional "из N" and a note. -->
   <xsl:template name="stat">
     <xsl:param name="key"/>
     <xsl:param name="label"/>
@@ -123,7 +150,7 @@
     <div class="stat stat-{$key}">
       <dt><xsl:value-of select="$label"/></dt>
       <dd>
-        <span class="stat-value"><xsl:value-of select="$value"/></span>
+        <span class="stat-value"><xsl:copy-of select="$value"/></span>
         <xsl:if test="string($of) != ''">
           <span class="stat-of"><xsl:value-of select="concat(' из ', $of)"/></span>
         </xsl:if>
@@ -140,7 +167,7 @@
     <xsl:call-template name="stat">
       <xsl:with-param name="key">questions</xsl:with-param>
       <xsl:with-param name="label">Отвечено вопросов</xsl:with-param>
-      <xsl:with-param name="value" select="answered"/>
+      <xsl:with-param name="value" select="string(answered)"/>
       <xsl:with-param name="of" select="count"/>
     </xsl:call-template>
   </xsl:template>
@@ -149,7 +176,7 @@
     <xsl:call-template name="stat">
       <xsl:with-param name="key">sections</xsl:with-param>
       <xsl:with-param name="label">Пройдено разделов</xsl:with-param>
-      <xsl:with-param name="value" select="answered"/>
+      <xsl:with-param name="value" select="string(answered)"/>
       <xsl:with-param name="of" select="count"/>
     </xsl:call-template>
   </xsl:template>
@@ -158,7 +185,7 @@
     <xsl:call-template name="stat">
       <xsl:with-param name="key">rating</xsl:with-param>
       <xsl:with-param name="label">Набрано баллов</xsl:with-param>
-      <xsl:with-param name="value" select="current"/>
+      <xsl:with-param name="value" select="string(current)"/>
       <xsl:with-param name="of" select="max"/>
       <xsl:with-param name="note" select="concat(in-percent, ' %')"/>
     </xsl:call-template>
@@ -184,7 +211,7 @@
     <xsl:call-template name="stat">
       <xsl:with-param name="key">mark</xsl:with-param>
       <xsl:with-param name="label">Оценка</xsl:with-param>
-      <xsl:with-param name="value" select="."/>
+      <xsl:with-param name="value"><bdi><xsl:value-of select="."/></bdi></xsl:with-param>
     </xsl:call-template>
   </xsl:template>
 

@@ -52,6 +52,7 @@
         <meta name="viewport" content="width=device-width, initial-scale=1"/>
         <meta name="color-scheme" content="light dark"/>
         <meta name="robots" content="noindex, nofollow"/>
+        <xsl:apply-templates select="$page" mode="head"/>
         <title>
           <xsl:apply-templates select="$page" mode="title"/>
           <xsl:if test="not($page)">Страница не найдена</xsl:if>
@@ -81,6 +82,7 @@
 
   <!-- A page kind this style does not know: say so instead of an empty screen. -->
   <xsl:template match="*" mode="title">Страница не найдена</xsl:template>
+  <xsl:template match="*" mode="head"/>
   <xsl:template match="*" mode="topbar"/>
   <xsl:template match="*" mode="body">
     <xsl:call-template name="unknown-page"/>

@@ -49,7 +49,7 @@
   <xsl:template match="result">
     <xsl:variable name="s" select="summary"/>
     <tr>
-      <th scope="row" class="result-test" data-label="Тест"><xsl:value-of select="test"/></th>
+      <th scope="row" class="result-test" data-label="Тест"><bdi><xsl:value-of select="test"/></bdi></th>
       <td data-label="Начало"><xsl:apply-templates select="$s/begin" mode="date-text"/></td>
       <td class="num" data-label="Вопросы">
         <xsl:value-of select="concat($s/questions/answered, ' из ', $s/questions/count)"/>
@@ -65,14 +65,14 @@
       </td>
       <td class="result-mark" data-label="Оценка">
         <xsl:choose>
-          <xsl:when test="normalize-space($s/mark)"><xsl:value-of select="$s/mark"/></xsl:when>
+          <xsl:when test="normalize-space($s/mark)"><bdi><xsl:value-of select="$s/mark"/></bdi></xsl:when>
           <xsl:otherwise><span class="muted">—</span></xsl:otherwise>
         </xsl:choose>
       </td>
       <td class="result-link">
         <xsl:if test="@rep-available = '1'">
           <a href="/report?id={@id}">Протокол<span class="visually-hidden">
-            <xsl:value-of select="concat(': ', test)"/></span></a>
+            <xsl:text>: </xsl:text><bdi><xsl:value-of select="test"/></bdi></span></a>
         </xsl:if>
       </td>
     </tr>
@@ -81,7 +81,8 @@
   <!-- Testing protocol of one run -->
 
   <xsl:template match="report-page" mode="title">
-    <xsl:value-of select="concat('Протокол — ', test)"/>
+    <xsl:text>Протокол — </xsl:text>
+    <xsl:call-template name="title-text"><xsl:with-param name="text" select="test"/></xsl:call-template>
   </xsl:template>
 
   <xsl:template match="report-page" mode="topbar">
@@ -93,7 +94,7 @@
       <p class="back-link"><a href="/results">← Все результаты</a></p>
       <header class="report-head">
         <p class="eyebrow">Протокол тестирования</p>
-        <h1><xsl:value-of select="test"/></h1>
+        <h1><bdi><xsl:value-of select="test"/></bdi></h1>
         <p class="report-meta">
           <xsl:if test="normalize-space(user)">
             <span><xsl:apply-templates select="user" mode="full-name"/></span>
@@ -120,7 +121,7 @@
       <header class="report-section-head">
         <h2>
           <xsl:choose>
-            <xsl:when test="normalize-space(section-name)"><xsl:value-of select="section-name"/></xsl:when>
+            <xsl:when test="normalize-space(section-name)"><bdi><xsl:value-of select="section-name"/></bdi></xsl:when>
             <xsl:otherwise><xsl:value-of select="concat('Раздел ', @number)"/></xsl:otherwise>
           </xsl:choose>
         </h2>

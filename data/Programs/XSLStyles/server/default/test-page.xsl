@@ -14,7 +14,8 @@
         <xsl:value-of select="concat('Вопрос ', section-out/question-out/@number)"/>
       </xsl:otherwise>
     </xsl:choose>
-    <xsl:value-of select="concat(' — ', test)"/>
+    <xsl:text> — </xsl:text>
+    <xsl:call-template name="title-text"><xsl:with-param name="text" select="test"/></xsl:call-template>
   </xsl:template>
 
   <xsl:template match="test-page" mode="topbar">
@@ -30,6 +31,12 @@
     </xsl:choose>
   </xsl:template>
 
+  <!-- The end of a run whose result the server could not store yet: the page asks for itself again
+       until the server has stored it. -->
+  <xsl:template match="test-page[test-stop and @result-saved = '0']" mode="head">
+    <meta http-equiv="refresh" content="3"/>
+  </xsl:template>
+
   <xsl:template match="test-page[test-stop]" mode="body">
     <xsl:apply-templates select="test-stop"/>
   </xsl:template>
@@ -40,7 +47,7 @@
       <xsl:with-param name="limited" select="$limited"/>
     </xsl:call-template>
     <main id="content" class="page run run-{@test-mode}">
-      <h1 class="run-test-name"><xsl:value-of select="test"/></h1>
+      <h1 class="run-test-name"><bdi><xsl:value-of select="test"/></bdi></h1>
       <form class="run-form" method="post" action="/testinput" accept-charset="UTF-8" autocomplete="off">
         <xsl:choose>
           <xsl:when test="message-out">
@@ -134,7 +141,7 @@
   <xsl:template match="section-out" mode="run">
     <section class="run-section">
       <xsl:if test="$run-section-name = '1' and normalize-space(section-name)">
-        <h2 class="section-title"><xsl:value-of select="section-name"/></h2>
+        <h2 class="section-title"><bdi><xsl:value-of select="section-name"/></bdi></h2>
       </xsl:if>
       <xsl:apply-templates select="question-out" mode="run"/>
     </section>
@@ -184,7 +191,11 @@
     </div>
   </xsl:template>
 
-  <!-- Asks for the page again once the time is up, when the server has ended the run. -->
+  <!-- When the time is up, sends the run form with what is chosen on the page, so that those answers
+       count: the server takes a post that comes within a few seconds after the limit. form.submit()
+       leaves out the submit button, so CMD/NEXT goes as a hidden field. A page without the run form
+       asks for the page again instead, a second late so that the server's own clock ends the run
+       first. -->
   <xsl:template name="countdown-script">
     <script>
 (function () {
@@ -192,6 +203,14 @@
   var value = box.querySelector('.countdown-value');
   var deadline = Date.now() + Number(box.getAttribute('data-left')) * 1000;
   function pad(n) { return (n &gt; 9 ? '' : '0') + n; }
+  function send(form) {
+    var next = document.createElement('input');
+    next.type = 'hidden';
+    next.name = 'CMD/NEXT';
+    next.value = '1';
+    form.appendChild(next);
+    form.submit();
+  }
   function tick() {
     var ms = deadline - Date.now();
     var left = Math.max(0, Math.ceil(ms / 1000));
@@ -199,7 +218,8 @@
     value.textContent = (h &gt; 0 ? h + ':' : '') + pad(m) + ':' + pad(s);
     box.classList.toggle('warn', left &lt;= 300);
     box.classList.toggle('danger', left &lt;= 60);
-    // A second of grace lets the server's own clock reach the end first.
+    var form = document.querySelector('form.run-form');
+    if (ms &lt;= 0 &amp;&amp; form) { send(form); return; }
     if (ms &lt;= -1000) { location.replace('/testview'); return; }
     setTimeout(tick, 250);
   }
@@ -215,6 +235,9 @@
     <xsl:variable name="reason" select="local-name(*[1])"/>
     <main id="content" class="page medium">
       <section class="card run-end end-{$reason}" aria-labelledby="end-title">
+        <xsl:if test="$page/@result-saved = '0'">
+          <xsl:attribute name="class"><xsl:value-of select="concat('card run-end end-', $reason, ' waiting')"/></xsl:attribute>
+        </xsl:if>
         <div class="end-icon" aria-hidden="true">
           <svg viewBox="0 0 24 24" width="32" height="32" focusable="false" fill="none" stroke="currentColor"
                stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round">
@@ -239,28 +262,37 @@
             <xsl:otherwise>Тест завершён</xsl:otherwise>
           </xsl:choose>
         </h1>
-        <p class="end-test-name"><xsl:value-of select="$page/test"/></p>
-        <p class="lead">
-          <xsl:choose>
-            <xsl:when test="$reason = 'time-out'">Отведённое на тест время закончилось. Засчитаны ответы, данные до
-              этого момента.</xsl:when>
-            <xsl:when test="$reason = 'user-stop'">Тест остановлен до окончания. Засчитаны ответы, данные до
-              остановки.</xsl:when>
-            <xsl:otherwise>Вы ответили на все вопросы. Ответы приняты.</xsl:otherwise>
-          </xsl:choose>
-        </p>
-        <xsl:call-template name="summary-stats">
-          <xsl:with-param name="summary" select="$page/summary"/>
-          <xsl:with-param name="questions" select="$end-question-info"/>
-          <xsl:with-param name="sections" select="$end-section-info"/>
-          <xsl:with-param name="rating" select="$end-rating-info"/>
-          <xsl:with-param name="time" select="$end-time-info"/>
-          <xsl:with-param name="mark" select="$end-mark"/>
-        </xsl:call-template>
-        <div class="actions">
-          <a class="button primary" href="/home">К списку тестов</a>
-          <a class="button" href="/results">Мои результаты</a>
-        </div>
+        <p class="end-test-name"><bdi><xsl:value-of select="$page/test"/></bdi></p>
+        <xsl:choose>
+          <!-- Nothing is claimed or counted before the result is stored, and nothing leads away. -->
+          <xsl:when test="$page/@result-saved = '0'">
+            <p class="callout end-waiting" role="status">Ответы приняты, но результат ещё не сохранён. Не закрывайте
+              эту страницу: она обновится сама, когда результат будет сохранён.</p>
+          </xsl:when>
+          <xsl:otherwise>
+            <p class="lead">
+              <xsl:choose>
+                <xsl:when test="$reason = 'time-out'">Отведённое на тест время закончилось. Засчитаны ответы, данные
+                  до этого момента.</xsl:when>
+                <xsl:when test="$reason = 'user-stop'">Тест остановлен до окончания. Засчитаны ответы, данные до
+                  остановки.</xsl:when>
+                <xsl:otherwise>Вы ответили на все вопросы. Ответы приняты.</xsl:otherwise>
+              </xsl:choose>
+            </p>
+            <xsl:call-template name="summary-stats">
+              <xsl:with-param name="summary" select="$page/summary"/>
+              <xsl:with-param name="questions" select="$end-question-info"/>
+              <xsl:with-param name="sections" select="$end-section-info"/>
+              <xsl:with-param name="rating" select="$end-rating-info"/>
+              <xsl:with-param name="time" select="$end-time-info"/>
+              <xsl:with-param name="mark" select="$end-mark"/>
+            </xsl:call-template>
+            <div class="actions">
+              <a class="button primary" href="/home">К списку тестов</a>
+              <a class="button" href="/results">Мои результаты</a>
+            </div>
+          </xsl:otherwise>
+        </xsl:choose>
       </section>
     </main>
   </xsl:template>
