@@ -26,7 +26,7 @@ std::string Location(const TestResponse& response) { return response.Header("Loc
 // "<code> <text>" of an error page, or "" for any other answer.
 std::string Refusal(const TestResponse& response)
 {
-    static const std::regex kError(R"re(<p class="error-text">([^<]*)</p><p class="error-code">Код ошибки: (\d+)<)re");
+    static const std::regex kError(R"re(<p class="error-text">(?:<bdi>)?([^<]*)(?:</bdi>)?</p><p class="error-code">Код ошибки: (\d+)<)re");
     std::smatch match;
     if (PageKind(response) != "error-page" || !std::regex_search(response.body, match, kError))
         return {};
