@@ -29,15 +29,15 @@ constexpr const char* kNoDatabase = "Сервер не может открыть
 
 }  // namespace
 
-TAboutFrm::TAboutFrm(const TServerModules& modules, std::ostream& log)
-    : TAboutFrm(modules.Settings, modules.Errors, modules.Transformer, log)
+TAboutFrm::TAboutFrm(const TServerModules& modules)
+    : TAboutFrm(modules.Settings, modules.Errors, modules.Transformer, modules.Log)
 {
     modules_.emplace(modules);
     pages_.emplace(modules);
 }
 
 TAboutFrm::TAboutFrm(const TSettingsManager& settings, const TErrorManager& errors, TTransformProcessor& transformer,
-                     std::ostream& log)
+                     TServerLog& log)
     : settings_(settings),
       errors_(errors),
       transformer_(transformer),
@@ -108,11 +108,8 @@ void TAboutFrm::ServeStaticFile(http::RequestContext& context)
 
 std::string TAboutFrm::RenderErrorPage(const std::exception& error, const std::string& request)
 {
-    if (!TErrorManager::IsForExaminee(error)) {
-        // Pages are also rendered after the request lock is released; the log is guarded by it.
-        std::lock_guard lock(requestLock_);
-        log_ << "relaybrook: cannot answer " << request << ": " << error.what() << std::endl;
-    }
+    if (!TErrorManager::IsForExaminee(error))
+        log_.Line("cannot answer " + request + ": " + error.what());
     // A style sheet that cannot render the error page either leaves the request to the HTTP
     // front, which answers with its own bare error.
     const xml::DocPtr page = TTransformProcessor::NewPage();
@@ -126,9 +123,9 @@ void TAboutFrm::Tick()
         try {
             line.Test->Tick();
         } catch (const std::exception& error) {
-            log_ << "relaybrook: cannot record the run of user '" << line.UserId << "': " << error.what() << std::endl;
+            log_.Line("cannot end the run of user '" + std::to_string(line.UserId) + "': " + error.what());
         } catch (...) {
-            log_ << "relaybrook: cannot record the run of user '" << line.UserId << "'" << std::endl;
+            log_.Line("cannot end the run of user '" + std::to_string(line.UserId) + "'");
         }
     });
     sessions_.RemoveIf([](const TSessionLine& line) { return line.SessionId.empty() && !line.Test->IsRunning(); });

@@ -4,13 +4,13 @@
 #include "server/PageBuilder.h"
 #include "server/RegInputs.h"
 #include "server/ServerModules.h"
+#include "server/ServerLog.h"
 #include "server/SessionTable.h"
 #include "server/http/RequestHandler.h"
 #include "server/http/StaticFiles.h"
 
 #include <exception>
 #include <functional>
-#include <iosfwd>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -31,13 +31,13 @@ class RequestContext;
 // it (RenderAfterUnlock): the rendering reads only the page document and the long-lived modules.
 class TAboutFrm : public http::RequestHandler {
 public:
-    // `log` takes the failures that no page can show (a tick that cannot record its run) and the
-    // details of those that a page shows only in general words.
-    TAboutFrm(const TServerModules& modules, std::ostream& log);
+    // The modules' log takes the failures that no page can show and the details of those that a
+    // page shows only in general words.
+    explicit TAboutFrm(const TServerModules& modules);
     // Without a database: static files are served and every command answers that the server
     // cannot open its database; the cause is for whoever made this object to log.
     TAboutFrm(const TSettingsManager& settings, const TErrorManager& errors, TTransformProcessor& transformer,
-              std::ostream& log);
+              TServerLog& log);
     TAboutFrm(const TAboutFrm&) = delete;
     TAboutFrm& operator=(const TAboutFrm&) = delete;
 
@@ -107,7 +107,7 @@ private:
     TTransformProcessor& transformer_;
     std::optional<TServerModules> modules_;
     std::optional<TPageBuilder> pages_;
-    std::ostream& log_;
+    TServerLog& log_;
     http::StaticFiles staticFiles_;
 
     std::recursive_mutex requestLock_;

@@ -24,28 +24,28 @@ std::unique_ptr<TDataManager> OpenDatabase(const TSettingsManager& settings)
 
 }  // namespace
 
-TServerProgram::TServerProgram(std::ostream& log) : log_(log) { Start(log); }
+TServerProgram::TServerProgram(std::ostream& log) : log_(log) { Start(); }
 
 TServerProgram::TServerProgram(const std::filesystem::path& programFolder, std::ostream& log)
     : settings_(programFolder), log_(log)
 {
-    Start(log);
+    Start();
 }
 
-void TServerProgram::Start(std::ostream& log)
+void TServerProgram::Start()
 {
     RegisterQuestionKinds();
     try {
         data_ = OpenDatabase(settings_);
         data_->Connection().SetBusyTimeout(kRequestBusyTimeout);
     } catch (const std::exception& error) {
-        log << "relaybrook: " << error.what() << "; every command fails until the server is restarted" << std::endl;
-        commands_ = std::make_unique<TAboutFrm>(settings_, errors_, transformer_, log);
+        log_.Line(std::string(error.what()) + "; every command fails until the server is restarted");
+        commands_ = std::make_unique<TAboutFrm>(settings_, errors_, transformer_, log_);
         return;
     }
     recorder_ = std::make_unique<TResultRecorder>(settings_.DatabaseFile(), settings_.ReportFolder(), log_);
     commands_ = std::make_unique<TAboutFrm>(
-        TServerModules{settings_, *data_, errors_, parser_, transformer_, *recorder_, log_}, log);
+        TServerModules{settings_, *data_, errors_, parser_, transformer_, *recorder_, log_});
 }
 
 void TServerProgram::CreateMissingDatabase(const TSettingsManager& settings) { OpenDatabase(settings); }

@@ -47,7 +47,7 @@ public:
     static void CreateMissingDatabase(const TSettingsManager& settings);
 
 private:
-    void Start(std::ostream& log);
+    void Start();
 
     TSettingsManager settings_;
     TErrorManager errors_;

@@ -67,7 +67,6 @@ void CommandServer::StartServer()
 
 std::string CommandServer::Log()
 {
-    std::lock_guard lock(Commands().RequestLock());
     std::string text;
     program_->Log().WithStream([&](std::ostream&) { text = log_.str(); });
     return text;

@@ -47,7 +47,7 @@ protected:
     void StartServer();
     Browser NewBrowser() const { return Browser(server_->Port()); }
     TAboutFrm& Commands() { return program_->Commands(); }
-    // What the command layer logged, read under its lock.
+    // What the server has logged so far.
     std::string Log();
     // Stops the server and ends the program, as at SIGTERM.
     void StopServer();

@@ -12,6 +12,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using testing::Browser;
 using testing::Eventually;
 using testing::PageKind;
@@ -78,6 +79,7 @@ TEST_F(RecordingTest, ARunEndedWhileTheDatabaseIsWriteLockedIsStoredOnceTheLockG
     Turn(anna);  // the last page: the run ends
     const TestResponse end = anna.Get("/testview");
     EXPECT_THAT(end.body, HasSubstr("run-end"));
+    EXPECT_THAT(end.body, HasSubstr("результат ещё не сохранён"));
     EXPECT_EQ(ReportCount(userId_), 0);
     EXPECT_TRUE(Eventually([&] { return Log().find("cannot record the run of user '" + std::to_string(userId_)) !=
                                         std::string::npos; }))
@@ -91,6 +93,7 @@ TEST_F(RecordingTest, ARunEndedWhileTheDatabaseIsWriteLockedIsStoredOnceTheLockG
 
     lock->Release();
     EXPECT_TRUE(Eventually([&] { return ReportCount(userId_) == 1; })) << Log();
+    EXPECT_THAT(anna.Get("/testview").body, Not(HasSubstr("ещё не сохранён"))) << "the page that asks again";
     EXPECT_THAT(Log(), HasSubstr("recorded the run of user '" + std::to_string(userId_) + "'"));
     Turn(boris);
     EXPECT_TRUE(Eventually([&] { return ReportCount(borisId_) == 1; })) << Log();
