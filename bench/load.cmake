@@ -5,6 +5,7 @@ if(TARGET relaybrook)
     ${CMAKE_CURRENT_LIST_DIR}/load/Main.cpp
     ${CMAKE_CURRENT_LIST_DIR}/load/LoadOptions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/load/LoadClient.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/load/DatabaseLock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/load/PageForm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/load/SchoolFolder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/load/ServerProcess.cpp)

@@ -165,10 +165,12 @@ PhaseResult RunExaminees(unsigned short port, int testId, int examinees, const C
 {
     PhaseResult result;
     result.examinees = examinees;
+    result.began = Clock::now();
     std::mutex mutex;
     const auto examinee = [&](int index, std::function<void()> done) -> awaitable<void> {
         Browser browser(co_await net::this_coro::executor);
         std::vector<double> turns;
+        std::vector<double> ends;
         std::string failure;
         try {
             co_await browser.Connect(port, SourceAddress(index));
@@ -183,6 +185,7 @@ PhaseResult RunExaminees(unsigned short port, int testId, int examinees, const C
                 co_await browser.Expect(http::verb::post, "/testinput", 302, "testview", AnswerForm(page));
                 page = co_await browser.Expect(http::verb::get, "/testview", 200, "");
                 turns.push_back(MicrosSince(start));
+                ends.push_back(MicrosSince(result.began) / 1e6);
             }
         } catch (const std::exception& error) {
             failure = SchoolFolder::Login(index) + ": " + error.what();
@@ -194,6 +197,7 @@ PhaseResult RunExaminees(unsigned short port, int testId, int examinees, const C
                                          browser.latencies.end());
             result.turns += turns.size();
             result.turnLatency.insert(result.turnLatency.end(), turns.begin(), turns.end());
+            result.turnEnds.insert(result.turnEnds.end(), ends.begin(), ends.end());
             if (failure.empty())
                 ++result.finished;
             else

@@ -26,6 +26,10 @@ struct PhaseResult {
     // Microseconds of one request, and of one page turn (the post and the page after it).
     std::vector<double> requestLatency;
     std::vector<double> turnLatency;
+    // When the phase began, and when each page turn ended, in seconds from then (in the order of
+    // turnLatency).
+    std::chrono::steady_clock::time_point began;
+    std::vector<double> turnEnds;
     std::vector<std::string> failures;
 };
 

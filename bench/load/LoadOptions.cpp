@@ -42,7 +42,8 @@ const char* LoadOptions::Usage()
 {
     return "usage: zelmora-load [--server FILE] [--stage FOLDER] [--examinees 100,1000] [--idle 10000]\n"
            "                    [--server-cpus 0,1] [--client-cpus 2-7] [--client-threads 2]\n"
-           "                    [--phase-limit SECONDS] [--keep]\n";
+           "                    [--phase-limit SECONDS] [--lock-database SECONDS] [--lock-after SECONDS]\n"
+           "                    [--keep]\n";
 }
 
 LoadOptions LoadOptions::Parse(int argc, char** argv)
@@ -76,6 +77,10 @@ LoadOptions LoadOptions::Parse(int argc, char** argv)
                 options.clientThreads = std::max(1, PositiveNumber(value));
             else if (name == "--phase-limit")
                 options.phaseLimit = std::chrono::seconds(PositiveNumber(value));
+            else if (name == "--lock-database")
+                options.lockDatabase = std::chrono::seconds(PositiveNumber(value));
+            else if (name == "--lock-after")
+                options.lockAfter = std::chrono::seconds(PositiveNumber(value));
             else
                 throw std::invalid_argument("unknown argument");
         } catch (const std::logic_error&) {

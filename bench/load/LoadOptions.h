@@ -21,6 +21,10 @@ struct LoadOptions {
     // No phase runs longer than this, whatever the server does.
     std::chrono::seconds phaseLimit{300};
     bool keepFolder = false;
+    // In the last phase, another connection holds the database's write lock for this long (0: never),
+    // starting this long after the phase began.
+    std::chrono::seconds lockDatabase{0};
+    std::chrono::seconds lockAfter{5};
 
     // Raises std::invalid_argument with the usage text on a bad argument.
     static LoadOptions Parse(int argc, char** argv);

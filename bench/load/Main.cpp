@@ -1,6 +1,7 @@
 // zelmora-load: the real relaybrook under many examinees at once, over loopback. It prepares a
 // program folder, starts the server pinned to its processors, runs each phase of examinees, checks
 // that every run left its report file and Reports row, then holds thousands of idle connections.
+#include "DatabaseLock.h"
 #include "LoadClient.h"
 #include "LoadOptions.h"
 #include "SchoolFolder.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -59,6 +61,43 @@ bool ReportPhase(const PhaseResult& phase, int recordedBefore, const SchoolFolde
     return phase.failures.empty() && newRows == phase.examinees && recorded.missingFiles == 0;
 }
 
+// Waits until every finished run of the phase has its Reports row: runs that ended while the
+// database was locked are stored by the server once the lock is gone.
+SchoolFolder::Recorded WaitForRecords(const SchoolFolder& school, int expectedRows, std::chrono::seconds within)
+{
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    SchoolFolder::Recorded recorded = school.CountReports();
+    while (recorded.rows < expectedRows && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        recorded = school.CountReports();
+    }
+    return recorded;
+}
+
+// What the examinees did while another program held the database's write lock.
+bool ReportLock(const PhaseResult& phase, const DatabaseLock& lock)
+{
+    if (!lock.taken || !lock.released) {
+        std::printf("  database lock: not taken (%s)\n", lock.failure.c_str());
+        return false;
+    }
+    const auto offset = [&](std::chrono::steady_clock::time_point at) {
+        return std::chrono::duration<double>(at - phase.began).count();
+    };
+    const double from = offset(*lock.taken);
+    const double to = offset(*lock.released);
+    std::vector<double> during;
+    for (std::size_t i = 0; i < phase.turnEnds.size(); ++i) {
+        if (phase.turnEnds[i] >= from && phase.turnEnds[i] < to)
+            during.push_back(phase.turnLatency[i]);
+    }
+    std::printf("  database write-locked by another connection from %.1f s to %.1f s of the phase: %zu page turns "
+                "meanwhile (%.0f turns/s), turn latency ms p50 %.2f  p99 %.2f\n",
+                from, to, during.size(), static_cast<double>(during.size()) / (to - from),
+                Percentile(during, 0.5) / 1000, Percentile(during, 0.99) / 1000);
+    return true;
+}
+
 int Run(const LoadOptions& options)
 {
     const int most = options.examinees.empty() ? 0 : *std::max_element(options.examinees.begin(),
@@ -73,10 +112,20 @@ int Run(const LoadOptions& options)
                 threads.count);
 
     bool sound = true;
-    for (const int examinees : options.examinees) {
+    for (std::size_t i = 0; i < options.examinees.size(); ++i) {
+        const int examinees = options.examinees[i];
         const int before = school.CountReports().rows;
+        std::optional<DatabaseLock> lock;
+        if (options.lockDatabase.count() > 0 && i + 1 == options.examinees.size())
+            lock.emplace(school.Home() / "data/tsdat.db", options.lockAfter, options.lockDatabase);
         const PhaseResult phase = RunExaminees(port, school.TestId(), examinees, threads, options.phaseLimit);
-        sound = ReportPhase(phase, before, school.CountReports(), server.PeakMemoryKiB()) && sound;
+        if (lock)
+            lock->Join();
+        const SchoolFolder::Recorded recorded =
+            WaitForRecords(school, before + phase.finished, std::chrono::seconds(60));
+        sound = ReportPhase(phase, before, recorded, server.PeakMemoryKiB()) && sound;
+        if (lock)
+            sound = ReportLock(phase, *lock) && sound;
     }
     if (options.idleConnections > 0) {
         const IdleResult idle = HoldIdleConnections(port, options.idleConnections, threads, options.phaseLimit);
