@@ -19,22 +19,14 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using testing::Browser;
 using testing::Eventually;
+using testing::ErrorCode;
+using testing::Location;
 using testing::PageKind;
 using testing::TestResponse;
 
 constexpr const char* kFileNotFound = "Файл не найден:";
 constexpr const char* kRequestFailed =
     "Не удалось выполнить запрос. Попробуйте ещё раз; если ошибка повторится, обратитесь к администратору.";
-
-std::string Location(const TestResponse& response) { return response.Header("Location").value_or(""); }
-
-std::string ErrorCode(const TestResponse& response)
-{
-    const std::size_t at = response.body.find("Код ошибки: ");
-    if (PageKind(response) != "error-page" || at == std::string::npos)
-        return {};
-    return response.body.substr(at + std::string_view("Код ошибки: ").size(), 3);
-}
 
 class AboutFrmTest : public testing::CommandServer {
 protected:

@@ -16,12 +16,12 @@ using namespace std::chrono_literals;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using testing::Browser;
+using testing::ErrorCode;
+using testing::Location;
 using testing::PageKind;
 using testing::TestResponse;
 
 constexpr const char* kWrongLogin = "101 Неверное имя пользователя или пароль";
-
-std::string Location(const TestResponse& response) { return response.Header("Location").value_or(""); }
 
 // "<code> <text>" of an error page, or "" for any other answer.
 std::string Refusal(const TestResponse& response)

@@ -42,6 +42,17 @@ std::string PageKind(const TestResponse& response)
     return std::regex_search(response.body, match, kBody) ? match[1].str() : std::string();
 }
 
+std::string ErrorCode(const TestResponse& response)
+{
+    constexpr std::string_view kLabel = "Код ошибки: ";
+    const std::size_t at = response.body.find(kLabel);
+    if (PageKind(response) != "error-page" || at == std::string::npos)
+        return {};
+    return response.body.substr(at + kLabel.size(), 3);
+}
+
+std::string Location(const TestResponse& response) { return response.Header("Location").value_or(""); }
+
 CommandServer::~CommandServer() { StopServer(); }
 
 void CommandServer::StopServer()

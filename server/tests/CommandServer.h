@@ -36,6 +36,10 @@ private:
 
 // The class of a page's body: the name of the page element that the style sheet rendered.
 std::string PageKind(const TestResponse& response);
+// The code that an error page shows, or empty for any other page.
+std::string ErrorCode(const TestResponse& response);
+// Where a redirect sends the browser, or empty.
+std::string Location(const TestResponse& response);
 
 // The test server as relaybrook runs it, over real HTTP on loopback, on the program folder of a
 // RunFixture (the default style, a real database, the test storage, the user anna). Ticks come

@@ -1,6 +1,5 @@
 #include "server/http/UrlEncoding.h"
 #include "server/tests/CommandServer.h"
-#include "server/tests/ErrorCode.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

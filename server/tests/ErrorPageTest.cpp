@@ -1,5 +1,4 @@
 #include "server/tests/CommandServer.h"
-#include "server/tests/ErrorCode.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

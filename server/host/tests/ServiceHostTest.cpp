@@ -24,18 +24,25 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
 
-TEST(ServiceHostTest, InstallAndUninstallManageTheUnitOfThisProgram)
-{
+// A host whose installer writes its unit into a folder of its own and records the systemctl
+// commands instead of running them.
+struct RecordingHost {
     testing::TempFolder units;
     std::vector<std::vector<std::string>> commands;
     std::ostringstream out;
     std::ostringstream err;
-    ServiceHost host(ServiceInstaller(units.Path(),
-                                      [&](const std::vector<std::string>& command) {
+    ServiceHost host{ServiceInstaller(units.Path(),
+                                      [this](const std::vector<std::string>& command) {
                                           commands.push_back(command);
                                           return 0;
                                       }),
-                     out, err);
+                     out, err};
+};
+
+TEST(ServiceHostTest, InstallAndUninstallManageTheUnitOfThisProgram)
+{
+    RecordingHost recording;
+    auto& [units, commands, out, err, host] = recording;
     bool served = false;
     const auto serve = [&] {
         served = true;
@@ -76,16 +83,8 @@ TEST(ServiceHostTest, InstallReadiesTheProgramFolderBeforeTheUnitIsWritten)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::TempFolder units;
-        std::vector<std::vector<std::string>> commands;
-        std::ostringstream out;
-        std::ostringstream err;
-        ServiceHost host(ServiceInstaller(units.Path(),
-                                          [&](const std::vector<std::string>& command) {
-                                              commands.push_back(command);
-                                              return 0;
-                                          }),
-                         out, err);
+        RecordingHost recording;
+        auto& [units, commands, out, err, host] = recording;
         int readied = 0;
         const auto prepare = [&] {
             ++readied;
