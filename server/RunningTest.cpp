@@ -145,10 +145,12 @@ void TRunningTest::ApplyInput(const TPostedFields& fields)
     SyncClock();
     if (OutOfTime()) {
         // Within the grace the answers of the page count, and nothing after them.
-        if (move == TPageMove::Next && !BeyondGrace())
-            doc_->NextPage();
-        if (move != TPageMove::None || BeyondGrace())
-            EndOutOfTime();
+        RecordIfEnded([&] {
+            if (move == TPageMove::Next && !BeyondGrace())
+                doc_->NextPage();
+            if (move != TPageMove::None || BeyondGrace())
+                doc_->StopTest("time-out");
+        });
         return;
     }
     if (move == TPageMove::Next)

@@ -480,35 +480,40 @@ TEST_F(RunningTestTest, TimeSpentIsMeasuredAndThePagesLastAnswersCountWithinTheG
         const char* name;
         std::chrono::seconds postAfter;  // from the start
         bool posts;
-        bool answerCounts;
-        int timeSpend;
+        bool lastPage;  // the post answers the last page, the first one answered in time
+        int answered;
+        const char* ends;
     };
+    const auto withinGrace = std::chrono::seconds(60) + grace - std::chrono::seconds(1);
     const Case cases[] = {
         // A stalled server ticks once for all the time it lost: the time is still the time.
-        {"a tick after a stall of 130 s", std::chrono::seconds(130), false, false, 60},
-        {"a post just before the limit", std::chrono::seconds(59), true, true, 60},
-        {"a post at the limit", std::chrono::seconds(60), true, true, 60},
-        {"a post within the grace", std::chrono::seconds(60) + grace - std::chrono::seconds(1), true, true, 60},
-        {"a post after the grace", std::chrono::seconds(60) + grace, true, false, 60},
+        {"a tick after a stall of 130 s", std::chrono::seconds(130), false, false, 0, "stop time-out"},
+        {"a post just before the limit", std::chrono::seconds(59), true, false, 1, "stop time-out"},
+        {"a post at the limit", std::chrono::seconds(60), true, false, 1, "stop time-out"},
+        {"a post within the grace", withinGrace, true, false, 1, "stop time-out"},
+        {"the last page posted within the grace", withinGrace, true, true, 2, "stop test-end"},
+        {"a post after the grace", std::chrono::seconds(60) + grace, true, false, 0, "stop time-out"},
     };
     std::size_t recorded = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Run().Start(testId);
+        if (c.lastPage)
+            Post({Choice(kCapital, "0")});
         Clock::Instance().Advance(c.postAfter);
         if (c.posts)
-            Post({Choice(kCapital, "0")});
+            Post({c.lastPage ? Choice(kRiver, "1") : Choice(kCapital, "0")});
         // The page's countdown has sent the answers; the next tick finds the limit.
         if (Run().IsRunning()) {
             Clock::Instance().Advance(std::chrono::seconds(1) + grace);
             Run().Tick();
         }
         EXPECT_FALSE(Run().IsRunning());
-        EXPECT_EQ(Shows(), "stop time-out");
+        EXPECT_EQ(Shows(), c.ends);
         const auto rows = Reports();
         ASSERT_EQ(rows.size(), ++recorded);
-        EXPECT_EQ(rows.back().qAnswered, c.answerCounts ? 1 : 0);
-        EXPECT_EQ(rows.back().timeSpend, c.timeSpend);
+        EXPECT_EQ(rows.back().qAnswered, c.answered);
+        EXPECT_EQ(rows.back().timeSpend, 60);
     }
 }
 
