@@ -1,7 +1,7 @@
 #include "server/LoginThrottle.h"
 
 #include "platform/Utf8Text.h"
-#include "server/ClientKey.h"
+#include "server/http/ClientKey.h"
 #include "server/ServerException.h"
 
 #include <algorithm>
@@ -48,7 +48,7 @@ void TLoginThrottle::Count(TFailures& failures, TimePoint now)
 void TLoginThrottle::Check(std::string_view login, std::string_view address, TimePoint now) const
 {
     const TimePoint::duration wait = std::max(Wait(logins_.Find(LoginKey(login)), kFreeLoginFailures, now),
-                                              Wait(addresses_.Find(ClientKey(address)), kFreeAddressFailures, now));
+                                              Wait(addresses_.Find(http::ClientKey(address)), kFreeAddressFailures, now));
     if (wait <= TimePoint::duration::zero())
         return;
     const long long seconds = std::chrono::ceil<std::chrono::seconds>(wait).count();
@@ -59,7 +59,7 @@ void TLoginThrottle::Check(std::string_view login, std::string_view address, Tim
 void TLoginThrottle::Failed(std::string_view login, std::string_view address, TimePoint now)
 {
     Count(logins_.Touch(LoginKey(login)), now);
-    Count(addresses_.Touch(ClientKey(address)), now);
+    Count(addresses_.Touch(http::ClientKey(address)), now);
 }
 
 void TLoginThrottle::Succeeded(std::string_view login) { logins_.Erase(LoginKey(login)); }

@@ -1,6 +1,6 @@
 #include "server/RegistrationLimit.h"
 
-#include "server/ClientKey.h"
+#include "server/http/ClientKey.h"
 #include "server/ServerException.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@ TRegistrationLimit::TRegistrationLimit(int burst, std::chrono::seconds refillEve
 
 void TRegistrationLimit::Check(std::string_view address, TimePoint now) const
 {
-    const TBucket* bucket = buckets_.Find(ClientKey(address));
+    const TBucket* bucket = buckets_.Find(http::ClientKey(address));
     if (bucket == nullptr)
         return;
     // The registrations taken and not yet refilled, with the one asked for.
@@ -31,7 +31,7 @@ void TRegistrationLimit::Check(std::string_view address, TimePoint now) const
 
 void TRegistrationLimit::Count(std::string_view address, TimePoint now)
 {
-    TBucket& bucket = buckets_.Touch(ClientKey(address));
+    TBucket& bucket = buckets_.Touch(http::ClientKey(address));
     bucket.FullAt = std::max(bucket.FullAt, now) + refillEvery_;
 }
 

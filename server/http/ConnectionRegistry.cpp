@@ -1,5 +1,7 @@
 #include "server/http/ConnectionRegistry.h"
 
+#include "server/http/ClientKey.h"
+
 #include <algorithm>
 
 namespace zelmora::http {
@@ -46,14 +48,7 @@ std::size_t ConnectionRegistry::IdleCount() const
 
 std::string ConnectionRegistry::ClientKey(const boost::asio::ip::address& address)
 {
-    if (address.is_v4())
-        return address.to_v4().to_string();
-    const boost::asio::ip::address_v6 v6 = address.to_v6();
-    if (v6.is_v4_mapped())
-        return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, v6).to_string();
-    boost::asio::ip::address_v6::bytes_type bytes = v6.to_bytes();
-    std::fill(bytes.begin() + 8, bytes.end(), 0);
-    return boost::asio::ip::address_v6(bytes).to_string() + "/64";
+    return http::ClientKey(address.to_string());
 }
 
 void ConnectionRegistry::SetIdle(Entry& entry, bool idle)

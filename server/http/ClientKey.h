@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace zelmora {
+namespace zelmora::http {
 
 // The key under which the limits count a client address: an IPv4 address as it is, an IPv6
 // address by its /64 network ("2001:db8:0:1::/64"), which one client usually holds whole, and an
@@ -11,4 +11,4 @@ namespace zelmora {
 // given.
 std::string ClientKey(std::string_view address);
 
-}  // namespace zelmora
+}  // namespace zelmora::http

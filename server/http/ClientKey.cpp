@@ -1,11 +1,11 @@
-#include "server/ClientKey.h"
+#include "server/http/ClientKey.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
 #include <cstring>
 
-namespace zelmora {
+namespace zelmora::http {
 
 std::string ClientKey(std::string_view address)
 {
@@ -23,4 +23,4 @@ std::string ClientKey(std::string_view address)
     return ::inet_ntop(AF_INET6, &v6, written, sizeof written) != nullptr ? std::string(written) + "/64" : text;
 }
 
-}  // namespace zelmora
+}  // namespace zelmora::http
