@@ -102,6 +102,11 @@ bool StaticFiles::Serve(const HttpRequest& request, HttpResponse& response) cons
     if (!file)
         return false;
     response.SendFile(std::move(*file));
+    // A picture opened on its own (an SVG holds scripts) runs nothing in the server's pages' origin,
+    // and no browser takes a file for anything but its type.
+    response.SetHeader("X-Content-Type-Options", "nosniff");
+    if (request.Path().starts_with(kCachePrefix))
+        response.SetHeader("Content-Security-Policy", "sandbox; default-src 'none'; img-src 'self'; media-src 'self'");
     return true;
 }
 

@@ -123,6 +123,13 @@ TEST_F(StaticFilesTest, ServePutsTheFileIntoTheResponse)
     EXPECT_TRUE(files_.Serve(HttpRequest::FromWire("GET", "/cache/Test%20One%5Cpic.png", {}, {}), response));
     EXPECT_EQ(response.File(), folder_.Path() / "cache/Test One/Pic.png");
     EXPECT_EQ(response.HeaderValue("Content-Type"), "image/png");
+    EXPECT_EQ(response.HeaderValue("X-Content-Type-Options"), "nosniff");
+    // A test's picture is the author's: opened on its own, it may not run a script as the server.
+    EXPECT_TRUE(response.HeaderValue("Content-Security-Policy").value_or("").starts_with("sandbox"));
+
+    HttpResponse style;
+    EXPECT_TRUE(files_.Serve(HttpRequest::FromWire("GET", "/style/site.css", {}, {}), style));
+    EXPECT_FALSE(style.HeaderValue("Content-Security-Policy")) << "the style's own files are the server's";
 
     HttpResponse missing;
     EXPECT_FALSE(files_.Serve(HttpRequest::FromWire("GET", "/cache/none.png", {}, {}), missing));
