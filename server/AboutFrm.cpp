@@ -34,6 +34,7 @@ TAboutFrm::TAboutFrm(const TServerModules& modules)
 {
     modules_.emplace(modules);
     pages_.emplace(modules);
+    logins_.emplace(modules.Settings.DatabaseFile());
 }
 
 TAboutFrm::TAboutFrm(const TSettingsManager& settings, const TErrorManager& errors, TTransformProcessor& transformer,

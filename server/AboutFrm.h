@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/ClientLimits.h"
+#include "server/LoginCheck.h"
 #include "server/PageBuilder.h"
 #include "server/RegInputs.h"
 #include "server/ServerModules.h"
@@ -43,6 +44,8 @@ public:
 
     std::recursive_mutex& RequestLock() override { return requestLock_; }
     void HandleRequest(http::RequestContext& context) override;
+    // Checks the password of a login before the lock is taken (see Autch).
+    std::shared_ptr<const void> Prepare(const http::HttpRequest& request) override;
     // Advances the clock of every running test; a run that fails to record stops no other.
     void Tick() override;
     void SessionEnded(const std::string& sessionId) override;
@@ -107,6 +110,8 @@ private:
     TTransformProcessor& transformer_;
     std::optional<TServerModules> modules_;
     std::optional<TPageBuilder> pages_;
+    // Checks the passwords of logins outside the request lock; none without a database.
+    std::optional<TLoginLookup> logins_;
     TServerLog& log_;
     http::StaticFiles staticFiles_;
 

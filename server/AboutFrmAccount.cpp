@@ -7,7 +7,9 @@
 #include "server/DataManager.h"
 #include "server/SelfRegistration.h"
 #include "server/ServerException.h"
+#include "server/http/DocumentPath.h"
 #include "server/http/RequestContext.h"
+#include "server/http/RequestOrigin.h"
 
 namespace zelmora {
 
@@ -27,6 +29,33 @@ void TAboutFrm::Index(http::RequestContext& context)
     SetPage(context, Pages().IndexPage());
 }
 
+namespace {
+
+// A login whose password was checked before the request lock was taken.
+struct TCheckedLogin {
+    int UserId = -1;
+};
+
+bool IsLogin(const http::HttpRequest& request)
+{
+    const http::DocumentParts parts = http::SplitDocument(request.Path());
+    return (parts.folder.empty() || parts.folder == "/") && parts.name == "autch";
+}
+
+}  // namespace
+
+std::shared_ptr<const void> TAboutFrm::Prepare(const http::HttpRequest& request)
+{
+    // Only what the login will surely need: another site's login is refused without a look at it.
+    if (!logins_ || !IsLogin(request) || http::ComesFromOtherSite(request))
+        return nullptr;
+    const std::string login = Trim(request.FieldValue("user").value_or(""));
+    if (!limits_.Logins.Allows(login, request.ClientAddress(), Clock::Instance().Now()))
+        return nullptr;
+    return std::make_shared<const TCheckedLogin>(
+        TCheckedLogin{logins_->Check(login, request.FieldValue("password").value_or(""))});
+}
+
 void TAboutFrm::Autch(http::RequestContext& context)
 {
     const http::HttpRequest& request = context.Request();
@@ -35,7 +64,9 @@ void TAboutFrm::Autch(http::RequestContext& context)
     TDataManager& data = Data();
     // Refused before the password is looked at, so that guessing gains nothing while it waits.
     limits_.Logins.Check(login, request.ClientAddress(), now);
-    const int userId = data.CheckLogin(login, request.FieldValue("password").value_or(""));
+    // The password hash takes milliseconds: checked before the lock was taken, unless that failed.
+    const auto checked = std::static_pointer_cast<const TCheckedLogin>(context.Prepared());
+    const int userId = checked ? checked->UserId : data.CheckLogin(login, request.FieldValue("password").value_or(""));
     if (userId == -1) {
         limits_.Logins.Failed(login, request.ClientAddress(), now);
         throw EServerException(kWrongLogin);

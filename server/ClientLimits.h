@@ -6,7 +6,7 @@
 namespace zelmora {
 
 // What the server limits per account and per client address: failed logins and registrations.
-// Not thread-safe: the server uses it under its request lock.
+// The login throttle is thread-safe; the registration limit is used under the request lock only.
 struct TClientLimits {
     TLoginThrottle Logins;
     TRegistrationLimit Registrations;

@@ -7,6 +7,7 @@
 #include "platform/Utf8Text.h"
 #include "platform/XmlDocument.h"
 #include "server/DatabaseCreator.h"
+#include "server/LoginCheck.h"
 #include "server/RegFields.h"
 #include "server/ReportRows.h"
 #include "server/ServerException.h"
@@ -151,25 +152,7 @@ db::Database TDataManager::OpenOrCreate(const fs::path& file)
 
 int TDataManager::CheckLogin(const std::string& login, const std::string& password)
 {
-    const std::string trimmedLogin = Trim(login);
-    if (trimmedLogin.empty())
-        return -1;
-    // Logins are stored trimmed; trim() finds those an older version stored with spaces around.
-    const bool passwordHidden = GetLoginFlags().PasswordHidden;
-    return database_.Run([&] {
-        const db::SqlDialect& d = database_.Dialect();
-        const soci::rowset<soci::row> rows =
-            (database_.Session().prepare << "SELECT USER_ID,SYSPASSWORD FROM Users WHERE DELETED=0 AND " +
-                                                d.NoCase("trim(SYSLOGIN)") + "=" + d.NoCase(":parSysLogin") +
-                                                " ORDER BY USER_ID",
-             soci::use(trimmedLogin, "parSysLogin"));
-        for (const soci::row& row : rows) {
-            // The posted password is not trimmed: a blank typed after it is a wrong password.
-            if (passwordHidden || PasswordMatches(db::TextAt(row, 1), password))
-                return IntAt(row, 0);
-        }
-        return -1;
-    });
+    return MatchLogin(FindLoginCandidates(database_, login), password);
 }
 
 TLoginFlags TDataManager::GetLoginFlags()

@@ -45,10 +45,21 @@ void TLoginThrottle::Count(TFailures& failures, TimePoint now)
     failures.Last = now;
 }
 
+TimePoint::duration TLoginThrottle::WaitFor(std::string_view login, std::string_view address, TimePoint now) const
+{
+    std::lock_guard lock(mutex_);
+    return std::max(Wait(logins_.Find(LoginKey(login)), kFreeLoginFailures, now),
+                    Wait(addresses_.Find(http::ClientKey(address)), kFreeAddressFailures, now));
+}
+
+bool TLoginThrottle::Allows(std::string_view login, std::string_view address, TimePoint now) const
+{
+    return WaitFor(login, address, now) <= TimePoint::duration::zero();
+}
+
 void TLoginThrottle::Check(std::string_view login, std::string_view address, TimePoint now) const
 {
-    const TimePoint::duration wait = std::max(Wait(logins_.Find(LoginKey(login)), kFreeLoginFailures, now),
-                                              Wait(addresses_.Find(http::ClientKey(address)), kFreeAddressFailures, now));
+    const TimePoint::duration wait = WaitFor(login, address, now);
     if (wait <= TimePoint::duration::zero())
         return;
     const long long seconds = std::chrono::ceil<std::chrono::seconds>(wait).count();
@@ -58,10 +69,15 @@ void TLoginThrottle::Check(std::string_view login, std::string_view address, Tim
 
 void TLoginThrottle::Failed(std::string_view login, std::string_view address, TimePoint now)
 {
+    std::lock_guard lock(mutex_);
     Count(logins_.Touch(LoginKey(login)), now);
     Count(addresses_.Touch(http::ClientKey(address)), now);
 }
 
-void TLoginThrottle::Succeeded(std::string_view login) { logins_.Erase(LoginKey(login)); }
+void TLoginThrottle::Succeeded(std::string_view login)
+{
+    std::lock_guard lock(mutex_);
+    logins_.Erase(LoginKey(login));
+}
 
 }  // namespace zelmora

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,8 @@ namespace zelmora {
 // failure; the longest delay is shorter, so a guesser who keeps trying never gets a count back.
 // Each table keeps the most recent entries only.
 //
-// Not thread-safe: the server uses it under its request lock.
+// Thread-safe: a login's password hash is checked before the server's request lock is taken, and
+// only while the throttle allows the attempt.
 class TLoginThrottle {
 public:
     static constexpr int kFreeLoginFailures = 5;
@@ -39,6 +41,8 @@ public:
     // Raises EServerException "101" naming the seconds left (rounded up) while the login or the
     // address must still wait.
     void Check(std::string_view login, std::string_view address, TimePoint now) const;
+    // The same without raising: true while neither the login nor the address must wait.
+    bool Allows(std::string_view login, std::string_view address, TimePoint now) const;
     void Failed(std::string_view login, std::string_view address, TimePoint now);
     void Succeeded(std::string_view login);
 
@@ -51,10 +55,12 @@ private:
         TimePoint Last;
     };
 
+    TimePoint::duration WaitFor(std::string_view login, std::string_view address, TimePoint now) const;
     static std::string LoginKey(std::string_view login);
     static TimePoint::duration Wait(const TFailures* failures, int free, TimePoint now);
     static void Count(TFailures& failures, TimePoint now);
 
+    mutable std::mutex mutex_;
     TRecentTable<TFailures> logins_;
     TRecentTable<TFailures> addresses_;
 };

@@ -4,6 +4,7 @@
 #include "server/http/HttpRequest.h"
 #include "server/http/HttpResponse.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,10 @@ public:
     // by itself; the request's own session is not dropped.
     void DropSession(const std::string& id);
 
+    // What the handler's Prepare made of this request before the lock was taken; null when nothing.
+    const std::shared_ptr<const void>& Prepared() const { return prepared_; }
+    void SetPrepared(std::shared_ptr<const void> prepared) { prepared_ = std::move(prepared); }
+
     // For the server, once the handler is done.
     bool SessionStarted() const { return started_; }
     bool SessionKept() const { return kept_; }
@@ -59,6 +64,7 @@ private:
     TimePoint now_;
     bool kept_ = false;
     std::vector<std::string> ended_;
+    std::shared_ptr<const void> prepared_;
 };
 
 }  // namespace zelmora::http

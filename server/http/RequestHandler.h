@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 
 namespace zelmora::http {
 
+class HttpRequest;
 class RequestContext;
 
 // The command layer's side of the HTTP front. The server calls every member below, except
@@ -23,6 +25,16 @@ public:
     // the guarded state (rendering a page document already built) may be left to the response's
     // completion, which runs after the lock is released (HttpResponse::CompleteAfterUnlock).
     virtual void HandleRequest(RequestContext& context) = 0;
+
+    // Slow work of a request that touches nothing the lock guards (checking a password hash), done
+    // on the connection's thread before the lock is taken, so that other requests go on meanwhile.
+    // HandleRequest finds what it returns in RequestContext::Prepared(). A failure here is
+    // swallowed: HandleRequest then does the work itself. Nothing by default.
+    virtual std::shared_ptr<const void> Prepare(const HttpRequest& request)
+    {
+        (void)request;
+        return nullptr;
+    }
 
     // Called once a second. An exception is swallowed and the next tick comes all the same.
     virtual void Tick() = 0;

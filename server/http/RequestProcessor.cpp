@@ -17,6 +17,12 @@ HttpResponse RequestProcessor::Process(const HttpRequest& request)
     HttpResponse response;
     // Empty when the answer leaves the browser's cookie as it is.
     std::string cookieSession;
+    std::shared_ptr<const void> prepared;
+    try {
+        prepared = handler_.Prepare(request);
+    } catch (...) {
+        // The handler does the work itself under the lock.
+    }
     {
         std::lock_guard lock(handler_.RequestLock());
         try {
@@ -24,6 +30,7 @@ HttpResponse RequestProcessor::Process(const HttpRequest& request)
             SessionStore::Resolution session = sessions_.Resolve(request.CookieValues(kSessionCookie), now);
             EndSessions(session.ended);
             RequestContext context(request, response, sessions_, std::move(session.id), session.started, now);
+            context.SetPrepared(std::move(prepared));
             try {
                 handler_.HandleRequest(context);
             } catch (...) {

@@ -123,6 +123,34 @@ TEST_F(RequestProcessorTest, TheHandlerRunsUnderItsLock)
     EXPECT_TRUE(lockedMeanwhile);
 }
 
+TEST_F(RequestProcessorTest, PreparingRunsBeforeTheLockAndItsResultReachesTheHandler)
+{
+    struct Case {
+        const char* name;
+        bool fails;
+        const char* handed;  // what the handler finds, "" for nothing
+    };
+    const Case cases[] = {{"prepared", false, "checked"}, {"failing", true, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool lockFreeMeanwhile = false;
+        handler_.prepare = [&](const HttpRequest& request) {
+            lockFreeMeanwhile = LockIsFree(handler_.lock);
+            if (c.fails)
+                throw std::runtime_error("cannot prepare");
+            return std::make_shared<const std::string>(request.Path() == "/autch" ? "checked" : "?");
+        };
+        std::string handed = "not called";
+        handler_.answer = [&](RequestContext& context) {
+            const auto prepared = std::static_pointer_cast<const std::string>(context.Prepared());
+            handed = prepared ? *prepared : "";
+        };
+        processor_.Process(HttpRequest::FromWire("POST", "/autch", {}, {}));
+        EXPECT_TRUE(lockFreeMeanwhile);
+        EXPECT_EQ(handed, c.handed) << "a failure leaves the work to the handler";
+    }
+}
+
 TEST_F(RequestProcessorTest, TheCompletionRunsAfterTheLockWithTheHandlersAnswer)
 {
     bool lockFreeMeanwhile = false;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ class StubHandler : public RequestHandler {
 public:
     std::recursive_mutex& RequestLock() override { return lock; }
     void HandleRequest(RequestContext& context) override { answer(context); }
+    std::shared_ptr<const void> Prepare(const HttpRequest& request) override { return prepare(request); }
     void Tick() override
     {
         ++ticks;
@@ -32,6 +34,9 @@ public:
 
     std::recursive_mutex lock;
     std::function<void(RequestContext&)> answer = [](RequestContext&) {};
+    std::function<std::shared_ptr<const void>(const HttpRequest&)> prepare = [](const HttpRequest&) {
+        return std::shared_ptr<const void>();
+    };
     std::atomic<int> ticks{0};
     std::atomic<bool> tickFails{false};
     bool endingFails = false;

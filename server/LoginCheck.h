@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/Database.h"
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zelmora {
+
+// What a login needs of the database: whether passwords are asked at all, and the users who are
+// not deleted and hold the login (letter case and surrounding blanks ignored), by USER_ID.
+struct TLoginCandidates {
+    bool PasswordHidden = false;
+    std::vector<std::pair<int, std::string>> Users;  // USER_ID and the stored password value
+};
+
+TLoginCandidates FindLoginCandidates(db::Database& database, const std::string& login);
+
+// USER_ID of the first candidate whose stored password the posted one opens (any, when passwords
+// are not asked), or -1. This is the slow part of a login: a password hash is checked.
+int MatchLogin(const TLoginCandidates& candidates, const std::string& password);
+
+// Checks logins on a read connection of its own, so that the slow hash check of a login needs
+// neither the server's request lock nor its connection. Thread-safe: the lookup is serialised,
+// the hash checks run side by side on the callers' threads.
+class TLoginLookup {
+public:
+    explicit TLoginLookup(std::filesystem::path databaseFile);
+
+    // USER_ID of the user the login and password open, or -1. DatabaseError when the database
+    // cannot be read.
+    int Check(const std::string& login, const std::string& password);
+
+private:
+    std::filesystem::path file_;
+    std::mutex mutex_;
+    // Opened when first needed, and again after a failure.
+    std::optional<db::Database> database_;
+};
+
+}  // namespace zelmora
