@@ -95,7 +95,11 @@ public:
     awaitable<std::string> Expect(http::verb method, std::string target, unsigned status, std::string_view location,
                                   std::string body = {})
     {
-        co_await Send(method, target, std::move(body));
+        try {
+            co_await Send(method, target, std::move(body));
+        } catch (const std::exception& error) {
+            throw std::runtime_error(target + ": " + error.what());
+        }
         const auto& answer = response_;
         if (answer.result_int() != status || std::string(answer[http::field::location]) != location)
             throw std::runtime_error(target + " answered " + std::to_string(answer.result_int()) + " '" +

@@ -16,6 +16,7 @@ using net::ip::tcp;
 namespace {
 
 constexpr std::chrono::milliseconds kAcceptRetry{100};
+constexpr int kAcceptBatch = 64;
 
 }  // namespace
 
@@ -71,6 +72,25 @@ void Listener::OnAccept(beast::error_code error, tcp::socket socket)
         });
         return;
     }
+    Admit(std::move(socket));
+    // Connections that wait in the backlog are taken now, a batch at a time: each round through
+    // the busy handler queue would otherwise admit only one, and a wave of browsers that arrive
+    // together would wait for the server's whole queue once per connection.
+    for (int more = 0; more < kAcceptBatch; ++more) {
+        tcp::socket next(net::make_strand(context_));
+        beast::error_code nextError;
+        acceptor_.non_blocking(true, nextError);
+        if (!nextError)
+            acceptor_.accept(next, nextError);
+        if (nextError)
+            break;
+        Admit(std::move(next));
+    }
+    Accept();
+}
+
+void Listener::Admit(tcp::socket socket)
+{
     // A refused socket is closed right away, so a flood of connections cannot use up the
     // descriptors that the database and the test files need.
     beast::error_code peerError;
@@ -86,7 +106,6 @@ void Listener::OnAccept(beast::error_code error, tcp::socket socket)
     } catch (...) {
         // Out of memory for this one connection: it is dropped, and accepting goes on.
     }
-    Accept();
 }
 
 }  // namespace zelmora::http

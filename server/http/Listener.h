@@ -26,6 +26,7 @@ public:
 private:
     void Accept();
     void OnAccept(boost::beast::error_code error, boost::asio::ip::tcp::socket socket);
+    void Admit(boost::asio::ip::tcp::socket socket);
 
     boost::asio::io_context& context_;
     boost::asio::ip::tcp::acceptor acceptor_;
