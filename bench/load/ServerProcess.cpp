@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -32,9 +33,23 @@ bool Accepts(unsigned short port)
 
 unsigned short FreeLoopbackPort()
 {
+    // Below the system's ephemeral ports: the client's own connections of an earlier run, still
+    // lingering in TIME_WAIT on those ports, would keep the server from binding one of them.
+    constexpr unsigned kFirst = 20000;
+    constexpr unsigned kCount = 12000;
     net::io_context context;
-    const tcp::acceptor acceptor(context, {net::ip::address_v4::loopback(), 0});
-    return acceptor.local_endpoint().port();
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const auto port = static_cast<unsigned short>(kFirst + entropy() % kCount);
+        tcp::acceptor acceptor(context);
+        boost::system::error_code error;
+        acceptor.open(tcp::v4(), error);
+        if (!error)
+            acceptor.bind({net::ip::address_v4::any(), port}, error);
+        if (!error)
+            return port;
+    }
+    throw std::runtime_error("cannot find a free port for the server");
 }
 
 ServerProcess::ServerProcess(const std::filesystem::path& executable, const std::filesystem::path& home,
