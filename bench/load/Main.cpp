@@ -85,15 +85,18 @@ bool ReportLock(const PhaseResult& phase, const DatabaseLock& lock)
         return std::chrono::duration<double>(at - phase.began).count();
     };
     const double from = offset(*lock.taken);
-    const double to = offset(*lock.released);
+    const double released = offset(*lock.released);
+    // The rate counts the part of the lock that the phase lasted.
+    const double to = std::min(released, phase.seconds);
     std::vector<double> during;
     for (std::size_t i = 0; i < phase.turnEnds.size(); ++i) {
         if (phase.turnEnds[i] >= from && phase.turnEnds[i] < to)
             during.push_back(phase.turnLatency[i]);
     }
-    std::printf("  database write-locked by another connection from %.1f s to %.1f s of the phase: %zu page turns "
-                "meanwhile (%.0f turns/s), turn latency ms p50 %.2f  p99 %.2f\n",
-                from, to, during.size(), static_cast<double>(during.size()) / (to - from),
+    std::printf("  database write-locked by another connection from %.1f s to %.1f s of the phase (%.1f s long): "
+                "%zu page turns meanwhile (%.0f turns/s), turn latency ms p50 %.2f  p99 %.2f\n",
+                from, released, phase.seconds, during.size(),
+                to > from ? static_cast<double>(during.size()) / (to - from) : 0.0,
                 Percentile(during, 0.5) / 1000, Percentile(during, 0.99) / 1000);
     return true;
 }
