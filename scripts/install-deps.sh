@@ -12,6 +12,8 @@ packages=(
   libsoci-dev libsqlite3-dev sqlite3 libboost-dev libsimpleini-dev libcrypt-dev
   # desktop programs
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev
+  # Russian texts of Qt's own dialogs and buttons
+  qt6-translations-l10n
   libgl-dev libgif-dev
   # offscreen windows, screenshots and browser tests
   xvfb xauth chromium fonts-dejavu-core fonts-liberation nodejs npm

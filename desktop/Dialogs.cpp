@@ -1,0 +1,66 @@
+#include "desktop/Dialogs.h"
+
+#include <QFileDialog>
+
+namespace zelmora::desktop {
+
+TDialogs& TDialogs::Instance()
+{
+    static TDialogs instance;
+    return instance;
+}
+
+QMessageBox::StandardButton TDialogs::Message(QWidget* parent, const QString& caption, const QString& text,
+                                              QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
+                                              QMessageBox::StandardButton defaultButton)
+{
+    asked_.append(caption + ": " + text);
+    if (!answers_.empty()) {
+        const QMessageBox::StandardButton answer = answers_.front();
+        answers_.pop_front();
+        return answer;
+    }
+    QMessageBox box(icon, caption, text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+std::optional<QString> TDialogs::FileName(QWidget* parent, const FileRequest& request)
+{
+    lastFileRequest_ = request;
+    if (!fileNames_.empty()) {
+        const bool chosen = fileNames_.front().has_value();
+        const QString name = chosen ? *fileNames_.front() : QString();
+        fileNames_.pop_front();
+        if (!chosen)
+            return std::nullopt;
+        return name;
+    }
+    QFileDialog dialog(parent, request.caption, request.folder, request.filter);
+    dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(request.open && request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!request.promptOverwrite)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!request.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().front();
+}
+
+void TDialogs::SetNextAnswer(QMessageBox::StandardButton answer) { answers_.push_back(answer); }
+
+void TDialogs::SetNextFileName(std::optional<QString> fileName) { fileNames_.push_back(std::move(fileName)); }
+
+void TDialogs::ClearRecord()
+{
+    asked_.clear();
+    lastFileRequest_.reset();
+    answers_.clear();
+    fileNames_.clear();
+}
+
+}  // namespace zelmora::desktop
