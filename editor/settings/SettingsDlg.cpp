@@ -137,8 +137,8 @@ void TSettingsDlg::BuildPrintPage(QWidget& page)
     for (const std::string& entry : TSettingsForm::SizeEntries())
         size_->addItem(QString::fromStdString(entry));
     bold_ = Make<QCheckBox>(fonts, "CheckBox8", "Жирный");
-    italic_ = Make<QCheckBox>(fonts, "CheckBox9", "Курсив");
-    underline_ = Make<QCheckBox>(fonts, "CheckBox10", "Подчёркнутый");
+    italic_ = Make<QCheckBox>(fonts, "CheckBox9", "Курисв");
+    underline_ = Make<QCheckBox>(fonts, "CheckBox10", "Почеркнутый");
     sample_ = Make<QLabel>(fonts, "Panel1", "AaBbБбФф");
     sample_->setAlignment(Qt::AlignCenter);
     sample_->setFrameShape(QFrame::StyledPanel);
