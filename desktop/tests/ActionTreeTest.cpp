@@ -207,6 +207,8 @@ private slots:
             if (candidate->defaultAction() == print_)
                 printButton = candidate;
         QVERIFY(printButton);
+        // An instant popup would open a modal menu here instead of running the action.
+        QCOMPARE(printButton->popupMode(), QToolButton::MenuButtonPopup);
         QTest::mouseClick(printButton, Qt::LeftButton, {}, QPoint(4, printButton->height() / 2));
         popup->actions().front()->trigger();
         QCOMPARE(opened.count(), 1);
