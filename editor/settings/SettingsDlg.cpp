@@ -55,6 +55,12 @@ QFont ToQFont(const TFontSpec& spec)
 
 }  // namespace
 
+TSettingsDlg::TSettingsDlg(TEditorSettings& settings, QWidget* parent)
+    : TSettingsDlg(settings, [this](TPageLayout& page) { return pageDialog_->Edit(page); }, parent)
+{
+    pageDialog_ = new TPageSettingsDlg(this);
+}
+
 TSettingsDlg::TSettingsDlg(TEditorSettings& settings, PageLayoutEditor pageEditor, QWidget* parent)
     : QDialog(parent), form_(settings, std::move(pageEditor))
 {

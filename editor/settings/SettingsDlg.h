@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/options/PageSettingsDlg.h"
 #include "editor/settings/SettingsForm.h"
 
 #include <QDialog>
@@ -20,6 +21,9 @@ class TSettingsDlg : public QDialog {
     Q_OBJECT
 
 public:
+    // "Параметры страницы..." opens the page settings dialog, which this dialog keeps for its life.
+    explicit TSettingsDlg(TEditorSettings& settings, QWidget* parent = nullptr);
+    // With another page editor (tests).
     TSettingsDlg(TEditorSettings& settings, PageLayoutEditor pageEditor, QWidget* parent = nullptr);
 
     // Reads the file into the controls; done when the dialog is made and before each showing.
@@ -42,6 +46,8 @@ private:
     void TakeControls();
 
     TSettingsForm form_;
+    // The page settings dialog of the first constructor; null with another page editor.
+    TPageSettingsDlg* pageDialog_ = nullptr;
     QTabWidget* pages_ = nullptr;
     QComboBox* runMode_ = nullptr;       // ComboBox1
     QComboBox* runLevel_ = nullptr;      // ComboBox2

@@ -5,6 +5,7 @@
 #include "desktop/testing/WindowPng.h"
 #include "platform/IniFile.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -17,6 +18,7 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -167,6 +169,28 @@ private slots:
         QCOMPARE(Find<QComboBox>(*again, "ComboBox8")->currentText(), QString("20"));
         QVERIFY(Find<QCheckBox>(*again, "CheckBox9")->isChecked());
         QCOMPARE(fresh.Values.Page.PageHeight, 210);
+    }
+
+    void PageButtonOpensThePageSettingsDialogAndTakesItsPage()
+    {
+        TSettingsDlg dialog(*settings_);
+        // The page dialog is modal: it is answered once it shows, as its user would.
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            auto* page = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(page != nullptr);
+            QCOMPARE(page->windowTitle(), QString("Параметры страницы"));
+            Find<QRadioButton>(*page, "RadioButton2")->setChecked(true);
+            Find<QComboBox>(*page, "ComboBox1")->setCurrentText("A5");
+            page->accept();
+            answered = true;
+        });
+        Press(dialog, "Button2");
+        QVERIFY(answered);
+        // A5 in landscape: the first value is the height, the second the width.
+        QCOMPARE(settings_->Values.Page.PageHeight, 148);
+        QCOMPARE(settings_->Values.Page.PageWidth, 210);
+        QVERIFY(!settings_->Values.Page.PagePortrait);
     }
 
     void CancelWritesNothingAndLeavesTheSettingsAsTheyWere()
