@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/options/PageSettingsDlg.h"
+#include "editor/settings/HintFonts.h"
 #include "editor/settings/SettingsForm.h"
 
 #include <QDialog>
@@ -34,6 +35,9 @@ public:
     void ShowPrintPage();
 
     int exec() override;
+
+    // The fonts the item lists draw their hints with, made once with the dialog.
+    const THintFonts HintFonts = MakeHintFonts();
 
 private:
     void BuildEditPage(QWidget& page);

@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -169,6 +170,19 @@ private slots:
         QCOMPARE(Find<QComboBox>(*again, "ComboBox8")->currentText(), QString("20"));
         QVERIFY(Find<QCheckBox>(*again, "CheckBox9")->isChecked());
         QCOMPARE(fresh.Values.Page.PageHeight, 210);
+    }
+
+    void HintFontsAreTheTooltipFontInBlueRedPlainAndBold()
+    {
+        auto dialog = MakeDialog();
+        const THintFonts& hints = dialog->HintFonts;
+        QCOMPARE(hints.Blue.Color, QColor(Qt::blue));
+        QCOMPARE(hints.Red.Color, QColor(Qt::red));
+        QCOMPARE(hints.Plain.Font, QToolTip::font());
+        QCOMPARE(hints.Plain.Color, QToolTip::palette().color(QPalette::ToolTipText));
+        QVERIFY(hints.Bold.Font.bold());
+        QCOMPARE(hints.Bold.Font.family(), QToolTip::font().family());
+        QCOMPARE(hints.Blue.Font, QToolTip::font());
     }
 
     void PageButtonOpensThePageSettingsDialogAndTakesItsPage()
