@@ -41,9 +41,12 @@ protected:
     {
         fs::create_directory(folder_);
     }
-    std::vector<std::string> Unpack(const std::vector<ZipEntry>& entries, const UnpackLimits& limits = {})
+    std::vector<std::string> Unpack(const std::vector<ZipEntry>& entries, const UnpackLimits& limits = {},
+                                    bool understated = false)
     {
         testing::WriteZip(archive_, entries);
+        if (understated)
+            testing::UnderstateSizes(archive_, 100);
         return UnpackArchive(archive_, folder_, limits);
     }
     // What sits beside the working folder apart from the archive.
@@ -109,17 +112,24 @@ TEST_F(Unpacking, RefusesArchivesBeyondItsBounds)
         const char* label;
         std::vector<ZipEntry> entries;
         UnpackLimits limits;
+        bool understated = false;
     } cases[] = {
         {"one entry inflates past its bound", {{"content.xml", kTest}, {"bomb.gif", std::string(3 << 20, '\0')}},
          {10'000, 1 << 20, 256u << 20}},
+        {"one entry hides in its header how far it inflates",
+         {{"content.xml", kTest}, {"bomb.gif", std::string(3 << 20, '\0')}}, {10'000, 1 << 20, 256u << 20}, true},
         {"entries together pass the total", {{"content.xml", kTest}, {"a.gif", big}, {"b.gif", big}},
          {10'000, 5000, 6000}},
+        {"entries together hide that they pass the total",
+         {{"content.xml", kTest}, {"a.gif", big}, {"b.gif", big}}, {10'000, 5000, 6000}, true},
         {"too many entries", ManyEntries(11), {10, 1 << 20, 1 << 20}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
+        fs::remove_all(folder_);
+        fs::create_directory(folder_);
         try {
-            Unpack(c.entries, c.limits);
+            Unpack(c.entries, c.limits, c.understated);
             ADD_FAILURE() << "unpacked";
         } catch (const Error& error) {
             EXPECT_TRUE(std::string(error.what()).starts_with("Архив повреждён или слишком велик: ")) << error.what();

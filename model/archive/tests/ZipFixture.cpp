@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace zelmora::testing {
@@ -42,6 +43,19 @@ void WriteZip(const fs::path& archive, const std::vector<ZipEntry>& entries)
         zip_discard(zip);
         throw std::runtime_error("cannot write archive '" + archive.string() + "': " + why);
     }
+}
+
+void UnderstateSizes(const fs::path& archive, std::uint32_t claimed)
+{
+    std::string bytes = ReadFileBytes(archive);
+    const std::string central("PK\x01\x02", 4);
+    for (std::size_t at = bytes.find(central); at != std::string::npos; at = bytes.find(central, at + 1)) {
+        std::uint32_t local = 0;
+        std::memcpy(&local, &bytes[at + 42], sizeof local);
+        std::memcpy(&bytes[at + 24], &claimed, sizeof claimed);
+        std::memcpy(&bytes[local + 22], &claimed, sizeof claimed);
+    }
+    ReplaceFileAtomically(archive, bytes);
 }
 
 std::map<std::string, std::string> ReadZip(const fs::path& archive)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -17,6 +18,10 @@ struct ZipEntry {
 
 // Writes a deflated ZIP with exactly these entries, names as given.
 void WriteZip(const std::filesystem::path& archive, const std::vector<ZipEntry>& entries);
+
+// Rewrites every entry's unpacked size in the archive's headers to `claimed`, as a crafted
+// archive that hides how far it inflates would.
+void UnderstateSizes(const std::filesystem::path& archive, std::uint32_t claimed);
 
 // The entries of an archive, name to content, read back with libzip.
 std::map<std::string, std::string> ReadZip(const std::filesystem::path& archive);
