@@ -35,7 +35,7 @@ std::string TargetName(zip_t* archive, zip_uint64_t index)
     if (!raw)
         return {};
     const std::string name = raw;
-    if (!IsSafeBareFileName(name) || name.find(':') != std::string::npos)
+    if (!IsSafeBareFileName(name))
         return {};
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
