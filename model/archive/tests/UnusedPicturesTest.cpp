@@ -1,0 +1,51 @@
+#include "model/archive/UnusedPictures.h"
+
+#include "model/archive/tests/ZipFixture.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace zelmora {
+namespace {
+
+TEST(UnusedPictures, OnlyGifAndJpgPicturesTheTextNoLongerNamesAreDropped)
+{
+    const std::string xml = "<test><img src=\"kept.gif\"/><img src=\"KEPT.JPG\"/><img src=\"Case.gif\"/>"
+                            "<img src=\"рис.Gif\"/></test>";
+    const struct {
+        const char* name;
+        bool stays;
+    } files[] = {
+        {"kept.gif", true},
+        {"KEPT.JPG", true},
+        {"рис.Gif", true},
+        {"dropped.gif", false},
+        {"dropped.JPG", false},
+        {"case.gif", false},  // the name must occur exactly, letter case included
+        {"unused.bmp", true},
+        {"unused.jpeg", true},
+        {"unused.png", true},
+        {"content.xml", true},
+    };
+    testing::TempFolder folder;
+    std::set<std::string> expected;
+    for (const auto& f : files) {
+        folder.Write(f.name, "x");
+        if (f.stays)
+            expected.insert(f.name);
+    }
+
+    DeleteUnusedPictures(folder.Path(), xml);
+
+    std::set<std::string> left;
+    for (const auto& [name, content] : testing::FilesIn(folder.Path()))
+        left.insert(name);
+    EXPECT_EQ(left, expected);
+}
+
+}  // namespace
+}  // namespace zelmora
