@@ -33,7 +33,7 @@ bool MatchesMask(const std::string& name, std::string_view mask)
 
 const fs::path& WorkFolder() { return WorkFolderPath(); }
 
-void CreateTempFolder()
+fs::path MakeTempFolder()
 {
     // A clash with an existing name only costs another draw; a few hundred clashes in a row mean
     // the temporary folder itself is unusable.
@@ -42,11 +42,9 @@ void CreateTempFolder()
     const fs::path base = fs::temp_directory_path(error);
     if (!error) {
         for (int attempt = 0; attempt < kAttempts; ++attempt) {
-            const fs::path candidate = base / (RandomName() + ".tmp");
-            if (::mkdir(candidate.c_str(), 0700) == 0) {
-                WorkFolderPath() = candidate;
-                return;
-            }
+            fs::path candidate = base / (RandomName() + ".tmp");
+            if (::mkdir(candidate.c_str(), 0700) == 0)
+                return candidate;
             if (errno != EEXIST)
                 break;
         }
@@ -54,6 +52,8 @@ void CreateTempFolder()
     throw Error("Не удается создать папку для временных файлов\r\n"
                 "Дальнейшая работа программы будет нестабильной");
 }
+
+void CreateTempFolder() { WorkFolderPath() = MakeTempFolder(); }
 
 void ClearFolder(const fs::path& folder, std::string_view mask)
 {

@@ -10,9 +10,11 @@ namespace zelmora {
 // CreateTempFolder has run.
 const std::filesystem::path& WorkFolder();
 
-// Makes a fresh working folder with a random name below the system's temporary folder, readable
-// only by its owner. The name is claimed by creating it, so another process can never hand us a
-// folder it prepared. Raises Error with the user's message when no folder can be made.
+// Makes a fresh folder with a random name below the system's temporary folder, readable only by
+// its owner, and returns it. The name is claimed by creating it, so another process can never hand
+// us a folder it prepared. Raises Error with the user's message when no folder can be made.
+std::filesystem::path MakeTempFolder();
+// Makes the working folder with MakeTempFolder.
 void CreateTempFolder();
 
 // Deletes the entries of `folder` whose names match `mask` ("*" and "?" wildcards, letter case
