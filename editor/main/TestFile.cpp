@@ -1,0 +1,133 @@
+#include "editor/main/TestFile.h"
+
+#include "model/TestDoc.h"
+#include "model/TestFileEncoding.h"
+#include "model/TestParserObj.h"
+#include "model/TestWriter.h"
+#include "model/archive/ArchiveReader.h"
+#include "model/archive/ArchiveWriter.h"
+#include "model/archive/TestFilePath.h"
+#include "model/archive/UnusedPictures.h"
+#include "model/archive/WorkingFolder.h"
+
+#include "platform/Errors.h"
+#include "platform/FileNames.h"
+
+#include <exception>
+#include <vector>
+
+namespace zelmora::editor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kContentFile = "content.xml";
+constexpr const char* kAssemblyFile = "assembly.tmp";
+
+// The document as the writer lays it out, in UTF-8 whatever the file's encoding, so that picture
+// names are found in it as the folder spells them.
+std::string DocumentText(const TTestDoc& document)
+{
+    std::vector<std::string> lines;
+    TTestWriter(document, true).WriteTest(lines);
+    std::string text;
+    for (const std::string& line : lines)
+        text += line;
+    return text;
+}
+
+[[noreturn]] void FailSave(const fs::path& target, const std::exception& cause)
+{
+    throw Error("cannot save test '" + target.string() + "': " + cause.what());
+}
+
+}  // namespace
+
+TTestFile::TTestFile(TTestDoc& document, TTestParserObj& parser, const WorkingFolder& folder, THooks hooks,
+                     std::string defaultEncoding)
+    : document_(document),
+      parser_(parser),
+      folder_(folder),
+      hooks_(std::move(hooks)),
+      defaultEncoding_(std::move(defaultEncoding)),
+      fileEncoding_(defaultEncoding_)
+{
+}
+
+void TTestFile::ResetState()
+{
+    document_.Clear();
+    fileName_ = kUntitled;
+    fileEncoding_ = defaultEncoding_;
+    changed_ = false;
+    neverSaved_ = true;
+}
+
+void TTestFile::New()
+{
+    ResetState();
+    // Pictures of the last test would otherwise ride along into the new one's archive.
+    folder_.Clear();
+}
+
+bool TTestFile::SaveTest(const fs::path& target)
+{
+    if (hooks_.saveEditors)
+        hooks_.saveEditors();
+
+    const fs::path content = folder_.Path() / kContentFile;
+    for (;;) {
+        try {
+            parser_.SaveToFile(document_, content, fileEncoding_);
+            break;
+        } catch (const EBadEncoding&) {
+            // Only a character the encoding cannot hold is worth the question; a full disk or a
+            // locked folder would fail in UTF-8 just the same.
+            if (!hooks_.ask || hooks_.ask(kEncodingQuestion) != TAnswer::Ok)
+                return false;
+            fileEncoding_ = file_encoding::kUtf8;
+        } catch (const std::exception& error) {
+            FailSave(target, error);
+        }
+    }
+
+    try {
+        DeleteUnusedPictures(folder_.Path(), DocumentText(document_));
+        const fs::path assembly = folder_.Path() / kAssemblyFile;
+        PackFolder(folder_.Path(), assembly);
+        ReplaceFileAtomically(target, ReadFileBytes(assembly));
+    } catch (const std::exception& error) {
+        FailSave(target, error);
+    }
+
+    fileName_ = target.string();
+    changed_ = false;
+    neverSaved_ = false;
+    return true;
+}
+
+bool TTestFile::OpenTest(const fs::path& path)
+{
+    CheckTestFileToOpen(path);
+    if (hooks_.askSaveChanges && !hooks_.askSaveChanges())
+        return false;
+
+    std::string encoding;
+    try {
+        document_.Clear();
+        folder_.Clear();
+        UnpackArchive(path, folder_.Path());
+        encoding = parser_.LoadFromFile(folder_.Path() / kContentFile, document_);
+    } catch (...) {
+        ResetState();
+        throw;
+    }
+    fileName_ = path.string();
+    fileEncoding_ = std::move(encoding);
+    changed_ = false;
+    neverSaved_ = false;
+    return true;
+}
+
+}  // namespace zelmora::editor
