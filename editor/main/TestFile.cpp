@@ -121,6 +121,12 @@ bool TTestFile::OpenTest(const fs::path& path)
         encoding = parser_.LoadFromFile(folder_.Path() / kContentFile, document_);
     } catch (...) {
         ResetState();
+        // The half-unpacked pictures must not ride along into the new test's archive. When even
+        // emptying fails, the failure of the open is still the one the author needs to see.
+        try {
+            folder_.Clear();
+        } catch (const std::exception&) {
+        }
         throw;
     }
     fileName_ = path.string();

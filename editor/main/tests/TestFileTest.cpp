@@ -253,6 +253,7 @@ TEST_F(TestFileTest, AFailedOpenLeavesANewTestThatNeedsAName)
         file_.SetChanged(true);
         EXPECT_THROW(file_.OpenTest(bad), Error);
         ExpectNewState();
+        EXPECT_TRUE(FilesIn(folder_.Path()).empty());
         EXPECT_EQ(ReadZip(old).count("content.xml"), 1u);
         NameTest("Тест");
     }
