@@ -2,8 +2,8 @@
 
 #include "model/TestDoc.h"
 #include "model/TestParserObj.h"
-#include "model/archive/WorkingFolder.h"
 #include "model/archive/ArchiveWriter.h"
+#include "model/archive/WorkingFolder.h"
 #include "model/archive/tests/ZipFixture.h"
 #include "model/kinds/QuestionKinds.h"
 #include "model/tests/TestFileSupport.h"
@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
-#include <unistd.h>
 #include <csignal>
 
 #include <deque>
@@ -32,8 +31,6 @@ using testing::FilesIn;
 using testing::ReadZip;
 using testing::TempFolder;
 using TAnswer = TTestFile::TAnswer;
-
-constexpr std::string_view kOpenRefused[] = {"Файл не найден", "Неверный тип файла"};
 
 // The main window around one test file: its document, parser and working folder, and the answers it
 // gives, recorded as they are asked for.
@@ -213,6 +210,7 @@ TEST_F(TestFileTest, AFailedWriteIsRaisedWithoutTheEncodingQuestionAndKeepsTheOl
              fs::create_directories(content / "inner");
          },
          old, RLIM_INFINITY},
+        // content.xml is writable again here: only the archive's way to the target fails.
         {"the target's folder is gone", [&] { fs::remove_all(content); }, out_.Path() / "gone" / "t.xtf",
          RLIM_INFINITY},
     };
@@ -271,7 +269,7 @@ TEST_F(TestFileTest, AFileThatCannotBeATestIsRefusedBeforeTheSaveQuestion)
     const struct {
         fs::path path;
         std::string_view message;
-    } refused[] = {{zip, kOpenRefused[1]}, {out_.Path() / "missing.xtf", kOpenRefused[0]}};
+    } refused[] = {{zip, "Неверный тип файла"}, {out_.Path() / "missing.xtf", "Файл не найден"}};
     for (const auto& c : refused) {
         SCOPED_TRACE(c.path.filename().string());
         try {
