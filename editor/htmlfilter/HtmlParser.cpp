@@ -41,6 +41,8 @@ std::string AsciiLower(const char* text)
     return result;
 }
 
+void IgnoreError(void*, xmlError*) {}
+
 struct ContextDeleter {
     void operator()(htmlParserCtxt* context) const { htmlFreeParserCtxt(context); }
 };
@@ -112,7 +114,10 @@ void THtmlParser::Parse(std::string_view html)
     if (input.size() > static_cast<std::size_t>(INT_MAX))
         input.resize(static_cast<std::size_t>(INT_MAX));
 
-    xml::ErrorCapture errors;
+    // Broken markup is the normal case here and its errors help nobody; kept, a crafted megabyte of
+    // "<" would collect a message per character.
+    xml::ErrorCapture quiet;
+    xmlSetStructuredErrorFunc(nullptr, &IgnoreError);
     std::unique_ptr<htmlParserCtxt, ContextDeleter> context(
         htmlCreateMemoryParserCtxt(input.data(), static_cast<int>(input.size())));
     if (!context)
