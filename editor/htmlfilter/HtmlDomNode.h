@@ -25,6 +25,7 @@ public:
     std::vector<std::unique_ptr<THtmlDomNode>> Children;
     std::string Name;
     THtmlDomNode* Parent = nullptr;
+    // 0 element, 1 text.
     int Kind = 0;
     // Escaped for XML: written out as it is.
     std::string Text;

@@ -27,7 +27,9 @@ public:
     // elements the source leaves open, so opens and closes always pair up.
     void Parse(std::string_view html);
 
-    // Lines "name=value" that rename a tag before it is reported.
+    // Tags renamed before they are reported: "strong=b", "em=i", then "div=p", because the browser
+    // starts every new paragraph and every aligned line as a "div", and "li=p", because the stored
+    // vocabulary has no lists and an item's text would otherwise run into the next one.
     std::vector<std::pair<std::string, std::string>> Synonyms;
     std::string MapSynonym(const std::string& name) const;
 

@@ -4,7 +4,6 @@ namespace zelmora {
 
 void TSXHTMLFilter::Filter(std::string_view html)
 {
-    Dom.Reset();
     Dom.Parse(html);
     Content.Clear();
 
