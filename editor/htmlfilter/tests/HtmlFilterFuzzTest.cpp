@@ -17,7 +17,7 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// Pieces that stress the parser and the tree: markup delimiters, the answer marker, table parts,
+// Pieces that stress the parser and the tree: markup delimiters, the answer marker, table elements,
 // comment and marker openers, bytes XML forbids and broken UTF-8.
 constexpr std::array kPieces = {
     "<"sv, ">"sv, "&"sv, ";"sv, "\""sv, "'"sv, "/"sv, "="sv, " "sv, "\0"sv, "\x0B"sv, "\xFF"sv, "\xED\xA0\x80"sv,
