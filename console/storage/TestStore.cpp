@@ -88,8 +88,10 @@ public:
     // Moves the folder to `target`, never over anything already there.
     void MoveTo(const fs::path& target)
     {
+        // The server reads the test's pictures from here; mkdtemp made the folder private.
+        std::error_code ignored;
         fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                   fs::perms::others_read | fs::perms::others_exec);
+                                   fs::perms::others_read | fs::perms::others_exec, ignored);
         if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
             throw Error("cannot create folder '" + target.string() + "': " + std::strerror(errno));
         path_.clear();

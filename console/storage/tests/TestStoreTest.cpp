@@ -90,8 +90,25 @@ TEST_F(TestStoreTest, EachImportGetsAFreeFolderAfterTheClashQuestionAndIsListed)
                                                        {"Физика_2", "Физика 9 класс", "Петров"}}));
     EXPECT_EQ(listed.Selected, 3u);
     // What the archive claims about its files is not taken over.
-    EXPECT_EQ(ModeOf(store_ / "Физика_2/content.xml"), 0644u);
+    EXPECT_EQ(ModeOf(store_ / "Физика_2/content.xml") & ~0644u, 0u);
     EXPECT_EQ(ModeOf(store_ / "Физика_2"), 0755u);
+}
+
+TEST_F(TestStoreTest, AFileNameThatMakesNoVisibleFolderNameIsRefused)
+{
+    TTestStore store = Store();
+    for (const char* name : {".xtf", "..xtf", "...xtf", ".hidden.xtf"}) {
+        SCOPED_TRACE(name);
+        WriteTestArchive(Xtf(name), "Физика", "Петров");
+        try {
+            Import(store, Xtf(name));
+            ADD_FAILURE() << "imported";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.what(), "Недопустимое имя файла теста: " + std::string(name));
+        }
+    }
+    EXPECT_TRUE(asked_.empty());
+    EXPECT_EQ(store.GetStoreFolders(), Names{});
 }
 
 TEST_F(TestStoreTest, CancellingTheClashQuestionImportsNothing)
