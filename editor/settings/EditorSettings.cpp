@@ -1,11 +1,9 @@
 #include "editor/settings/EditorSettings.h"
 
+#include "desktop/SettingsFolders.h"
 #include "model/Vocabulary.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
-#include "platform/ProgramFolder.h"
-
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <charconv>
@@ -68,21 +66,6 @@ TFontSpec ReadFont(const IniFile& ini, std::string_view key, const TFontSpec& de
     }
 }
 
-// A folder for the editor's files below a per-user location, or nothing when it cannot be made.
-std::optional<std::filesystem::path> MakeUserFolder(QStandardPaths::StandardLocation location)
-{
-    const QString base = QStandardPaths::writableLocation(location);
-    if (base.isEmpty())
-        return std::nullopt;
-    const std::filesystem::path folder =
-        std::filesystem::path(base.toStdString()) / "Olmirex" / "Zelmora" / "1.1" / "Quillary";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (!std::filesystem::is_directory(folder, error))
-        return std::nullopt;
-    return folder;
-}
-
 }  // namespace
 
 TFontSpec FontFromString(std::string_view text)
@@ -131,13 +114,9 @@ TEditorSettings::TEditorSettings(std::filesystem::path iniFolder, std::filesyste
 
 void TEditorSettings::InitIniFolders()
 {
-    iniFolder_ = displFolder_ = ProgramFolder();
-    const auto config = MakeUserFolder(QStandardPaths::GenericConfigLocation);
-    const auto data = MakeUserFolder(QStandardPaths::GenericDataLocation);
-    if (config && data) {
-        iniFolder_ = *config;
-        displFolder_ = *data;
-    }
+    const SettingsFolders folders = UserSettingsFolders("Quillary");
+    iniFolder_ = folders.IniFolder;
+    displFolder_ = folders.DisplFolder;
 }
 
 void TEditorSettings::LoadSettings()

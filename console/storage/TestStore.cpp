@@ -1,0 +1,219 @@
+#include "console/storage/TestStore.h"
+
+#include "model/TestDoc.h"
+#include "model/TestParserObj.h"
+#include "model/archive/ZipHandles.h"
+#include "model/kinds/QuestionKinds.h"
+#include "platform/Errors.h"
+#include "platform/FileNames.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace zelmora::console {
+
+namespace fs = std::filesystem;
+using namespace zip_handles;
+
+namespace {
+
+constexpr std::string_view kContentName = "content.xml";
+
+// Staging folders start with a dot, so no list ever shows a half-unpacked test.
+bool IsStaging(std::string_view entry) { return entry.starts_with('.'); }
+
+// The archive's name without its last extension, as the folder is named.
+std::string BaseName(const fs::path& file)
+{
+    const std::string name = file.filename().string();
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// Refuses archives whose entries are not all plain files under plain names: the unpacker would
+// pass them over, and a test that lost some of its files is not the test its author wrote.
+void RequirePlainEntries(const fs::path& file)
+{
+    int code = 0;
+    const Archive archive(zip_open(file.c_str(), ZIP_RDONLY, &code));
+    if (!archive)
+        throw Error("cannot open archive '" + file.string() + "': " + ErrorText(code));
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t index = 0; index < count; ++index) {
+        const auto at = static_cast<zip_uint64_t>(index);
+        const char* name = zip_get_name(archive.get(), at, ZIP_FL_ENC_GUESS);
+        if (!name || !IsSafeBareFileName(name))
+            throw Error("cannot unpack entry '" + std::string(name ? name : "") + "' of '" + file.string() + "'");
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(archive.get(), at, 0, &system, &attributes) == 0 &&
+            system == ZIP_OPSYS_UNIX && (attributes >> 16) != 0 && !S_ISREG(attributes >> 16))
+            throw Error("cannot unpack entry '" + std::string(name) + "' of '" + file.string() + "'");
+    }
+}
+
+}  // namespace
+
+// A hidden folder inside the storage that a test is unpacked into; removed with what it holds
+// unless it was moved into place.
+class TTestStore::Staging {
+public:
+    explicit Staging(const fs::path& store)
+    {
+        std::error_code error;
+        fs::create_directories(store, error);
+        std::string pattern = (store / ".import-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw Error("cannot create folder '" + pattern + "': " + std::strerror(errno));
+        path_ = pattern;
+    }
+    Staging(Staging&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+    Staging& operator=(Staging&&) = delete;
+    ~Staging()
+    {
+        std::error_code ignored;
+        if (!path_.empty())
+            fs::remove_all(path_, ignored);
+    }
+
+    const fs::path& Path() const { return path_; }
+
+    // Moves the folder to `target`, never over anything already there.
+    void MoveTo(const fs::path& target)
+    {
+        // The server reads the test's pictures from here; mkdtemp made the folder private.
+        std::error_code ignored;
+        fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec, ignored);
+        if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
+            throw Error("cannot create folder '" + target.string() + "': " + std::strerror(errno));
+        path_.clear();
+    }
+
+private:
+    fs::path path_;
+};
+
+TTestStore::TTestStore(fs::path storeFolder, db::Database& database, UnpackLimits limits)
+    : storeFolder_(std::move(storeFolder)), database_(database), limits_(limits)
+{
+    RegisterQuestionKinds();
+}
+
+std::string TTestStore::ClashText(std::string_view folder)
+{
+    return "Документ с таким именем уже есть в хранилище.\r\nНовый документ будет сохранен с именем " +
+           std::string(folder);
+}
+
+TTestStore::Staging TTestStore::Unpack(const fs::path& file) const
+{
+    Staging staging(storeFolder_);
+    try {
+        RequirePlainEntries(file);
+        UnpackArchive(file, staging.Path(), limits_);
+        TTestDoc scratch;
+        TTestParserObj().LoadFromFile(staging.Path() / kContentName, scratch);
+    } catch (const std::exception&) {
+        throw Error(kBrokenTest);
+    }
+    return staging;
+}
+
+void TTestStore::CheckTestArchive(const fs::path& file) const { Unpack(file); }
+
+std::optional<std::string> TTestStore::ImportTestFile(const fs::path& file, const ClashQuestion& ask)
+{
+    const std::string base = BaseName(file);
+    if (!IsSafeBareFileName(base) || IsStaging(base))
+        throw Error("Недопустимое имя файла теста: " + file.filename().string());
+    std::string candidate = base;
+    std::error_code error;
+    for (int n = 1; fs::exists(fs::symlink_status(storeFolder_ / candidate, error)); ++n)
+        candidate = base + "_" + std::to_string(n);
+    if (candidate != base && !(ask && ask(candidate)))
+        return std::nullopt;
+    Staging staging = Unpack(file);
+    staging.MoveTo(storeFolder_ / candidate);
+    return candidate;
+}
+
+std::vector<std::string> TTestStore::GetStoreFolders() const
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(storeFolder_, error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TStoredTests TTestStore::StoredTests(std::string_view select) const
+{
+    TStoredTests list;
+    for (const std::string& entry : GetStoreFolders()) {
+        if (IsStaging(entry))
+            continue;
+        const auto content = FindInFolderNoCase(storeFolder_ / entry, kContentName);
+        std::error_code error;
+        if (!content || !fs::is_directory(fs::symlink_status(storeFolder_ / entry, error)))
+            continue;
+        try {
+            TTestDoc doc;
+            TTestParserObj().LoadFromFile(*content, doc);
+            list.Tests.push_back({entry, doc.Name, doc.Author});
+        } catch (const std::exception&) {
+            // A folder that does not hold a readable test is not listed.
+        }
+    }
+    if (!list.Tests.empty()) {
+        const auto found = std::find_if(list.Tests.begin(), list.Tests.end(),
+                                        [&](const TStoredTest& test) { return test.Folder == select; });
+        list.Selected = found == list.Tests.end() ? 0 : static_cast<std::size_t>(found - list.Tests.begin());
+    }
+    return list;
+}
+
+bool TTestStore::InUse(const std::string& entry)
+{
+    return database_.Run([&] {
+        soci::session& sql = database_.Session();
+        int id = 0;
+        // A name stored with trailing blanks still protects its folder.
+        sql << "SELECT TEST_ID FROM Tests WHERE TESTFILE=:TestFile OR TRIM(TESTFILE)=:TrimmedFile",
+            soci::use(entry, "TestFile"), soci::use(entry, "TrimmedFile"), soci::into(id);
+        if (sql.got_data())
+            return true;
+        sql << "SELECT REP_ID FROM Reports WHERE TESTFILE=:TestFile OR TRIM(TESTFILE)=:TrimmedFile",
+            soci::use(entry, "TestFile"), soci::use(entry, "TrimmedFile"), soci::into(id);
+        return sql.got_data();
+    });
+}
+
+void TTestStore::CleanTestStore(const Progress& progress)
+{
+    const std::vector<std::string> entries = GetStoreFolders();
+    const int count = static_cast<int>(entries.size());
+    if (progress && !progress(0, count))
+        return;
+    for (int done = 0; done < count;) {
+        const std::string& entry = entries[static_cast<std::size_t>(done)];
+        if (!InUse(entry)) {
+            // The exact entry: its name is never read as a mask, and links are removed, not followed.
+            std::error_code ignored;
+            fs::remove_all(storeFolder_ / entry, ignored);
+        }
+        ++done;
+        if (progress && !progress(done, count))
+            return;
+    }
+}
+
+}  // namespace zelmora::console
