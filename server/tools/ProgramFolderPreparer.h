@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/tools/TestRows.h"
+#include "database/TestRows.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "server/RegFields.h"
+#include "database/RegFields.h"
 
 #include "platform/DatabaseValues.h"
 #include "platform/Utf8Text.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Database.h"
-#include "server/DataRecords.h"
+#include "database/DataRecords.h"
 
 #include <string>
 #include <string_view>

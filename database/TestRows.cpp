@@ -1,4 +1,4 @@
-#include "server/tools/TestRows.h"
+#include "database/TestRows.h"
 
 #include "platform/FileNames.h"
 
