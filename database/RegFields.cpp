@@ -35,6 +35,21 @@ TRegFieldList ReadRegFields(db::Database& database)
     });
 }
 
+void WriteRegFieldFlags(db::Database& database, const TRegFieldList& fields)
+{
+    database.Run([&] {
+        db::Transaction transaction(database);
+        for (const TFieldRec& field : fields) {
+            const int regShow = field.FLREGSHOW ? 1 : 0;
+            const int required = field.FLREQUIRED ? 1 : 0;
+            database.Session() << "UPDATE SystemRegFields SET FLREGSHOW=:parRegShow,FLREQUIRED=:parRequired "
+                                  "WHERE FL_ID=:parId AND FLALLOWCHANGE=1",
+                soci::use(regShow, "parRegShow"), soci::use(required, "parRequired"), soci::use(field.FL_ID, "parId");
+        }
+        transaction.Commit();
+    });
+}
+
 const std::string& CheckedSqlName(const std::string& name)
 {
     if (!db::IsPlainSqlName(name))
