@@ -10,7 +10,7 @@
 #include "model/archive/WorkingFolder.h"
 #include "model/kinds/QuestionKinds.h"
 #include "model/tests/TestFileSupport.h"
-#include "server/DatabaseCreator.h"
+#include "database/DatabaseCreator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,15 +1,17 @@
 #include "server/DataManager.h"
 
+#include "database/DatabaseCreator.h"
+#include "database/LoginOptions.h"
+#include "database/RegFields.h"
+#include "database/ReportRows.h"
+#include "database/UserRows.h"
 #include "platform/DatabaseValues.h"
 #include "platform/FileNames.h"
 #include "platform/OwnerOnly.h"
 #include "platform/PasswordHash.h"
 #include "platform/Utf8Text.h"
 #include "platform/XmlDocument.h"
-#include "server/DatabaseCreator.h"
 #include "server/LoginCheck.h"
-#include "server/RegFields.h"
-#include "server/ReportRows.h"
 #include "server/ServerException.h"
 #include "server/SettingsManager.h"
 
@@ -38,31 +40,7 @@ constexpr const char* kAppointedToUser =
 // How many results the user :parUserId has of the test t, through the index on Reports.
 constexpr const char* kRunsOfUser = "(SELECT COUNT(*) FROM Reports r WHERE r.USERID=:parUserId AND r.TESTID=t.TEST_ID)";
 
-// The leading columns of both result queries (Reports as r), read by SummaryAt.
-constexpr const char* kSummaryColumns =
-    "r.BEGDATE,r.QUESTCOUNT,r.QANSWERED,r.SECTCOUNT,r.SANSWERED,r.TIMESPEND,r.MAXRATING,r.RATING,r.RPERCENT,"
-    "r.MARK,r.TESTTIME";
-constexpr std::size_t kSummaryColumnCount = 11;
-
 int IntAt(const soci::row& row, std::size_t column) { return static_cast<int>(db::IntegerAt(row, column)); }
-
-TSummaryRec SummaryAt(const soci::row& row)
-{
-    TSummaryRec summary;
-    summary.BeginDate = db::ParseStoredTime(db::TextAt(row, 0)).value_or(LocalDateTime{});
-    summary.QuestCount = IntAt(row, 1);
-    summary.QuestAnswered = IntAt(row, 2);
-    summary.SectCount = IntAt(row, 3);
-    summary.SectAnswered = IntAt(row, 4);
-    summary.PassTime = std::chrono::seconds(db::IntegerAt(row, 5));
-    summary.MaxRating = IntAt(row, 6);
-    summary.Rating = IntAt(row, 7);
-    summary.Percent = IntAt(row, 8);
-    summary.Mark = Trim(db::TextAt(row, 9));
-    summary.TotalTime = std::chrono::seconds(db::IntegerAt(row, 10));
-    summary.LeftTime = std::max(summary.TotalTime - summary.PassTime, std::chrono::seconds(0));
-    return summary;
-}
 
 void AddTestNode(xmlNode* parent, const std::string& testId, const std::string& testName)
 {
@@ -155,21 +133,7 @@ int TDataManager::CheckLogin(const std::string& login, const std::string& passwo
     return MatchLogin(FindLoginCandidates(database_, login), password);
 }
 
-TLoginFlags TDataManager::GetLoginFlags()
-{
-    return database_.Run([&] {
-        soci::session& sql = database_.Session();
-        TLoginFlags flags;
-        soci::row row;
-        sql << "SELECT FLREGSHOW FROM SystemRegFields WHERE FLNAME='SYSPASSWORD'", soci::into(row);
-        // Without its row the password stays asked for.
-        flags.PasswordHidden = sql.got_data() && !db::FlagAt(row, 0);
-        soci::row loginRow;
-        sql << "SELECT FLAGS FROM SystemRegFields WHERE FLNAME='SYSLOGIN'", soci::into(loginRow);
-        flags.LoginSelect = sql.got_data() && Trim(db::TextAt(loginRow, 0)) == "login_select";
-        return flags;
-    });
-}
+TLoginFlags TDataManager::GetLoginFlags() { return ReadLoginFlags(database_); }
 
 bool TDataManager::RegistrationAllowed()
 {
@@ -225,16 +189,7 @@ std::string TDataManager::ResolveRegValue(const TRegElement& element)
 
 bool TDataManager::ValueExists(const std::string& value, const std::string& column)
 {
-    const db::SqlDialect& d = database_.Dialect();
-    // Stored values are compared trimmed, as logins are looked up.
-    const std::string sql = "SELECT USER_ID FROM Users WHERE " + d.NoCase("trim(" + CheckedSqlName(column) + ")") +
-                            "=" + d.NoCase(":parValue") + " AND DELETED=0 LIMIT 1";
-    return database_.Run([&] {
-        soci::session& session = database_.Session();
-        int userId = 0;
-        session << sql, soci::use(value, "parValue"), soci::into(userId);
-        return session.got_data();
-    });
+    return FindActiveUserByValue(database_, column, value).has_value();
 }
 
 int TDataManager::InsertUser(const TRegElementList& elements)

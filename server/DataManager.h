@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Database.h"
-#include "server/DataRecords.h"
+#include "database/DataRecords.h"
 #include "server/ViewProfileMap.h"
 #include "server/XMLTools.h"
 

@@ -1,5 +1,6 @@
 #include "server/LoginCheck.h"
 
+#include "database/LoginOptions.h"
 #include "platform/DatabaseValues.h"
 #include "platform/PasswordHash.h"
 #include "platform/Utf8Text.h"
@@ -14,10 +15,7 @@ TLoginCandidates FindLoginCandidates(db::Database& database, const std::string& 
         return candidates;
     return database.Run([&] {
         soci::session& sql = database.Session();
-        soci::row flag;
-        sql << "SELECT FLREGSHOW FROM SystemRegFields WHERE FLNAME='SYSPASSWORD'", soci::into(flag);
-        // Without its row the password stays asked for.
-        candidates.PasswordHidden = sql.got_data() && !db::FlagAt(flag, 0);
+        candidates.PasswordHidden = ReadLoginFlags(database).PasswordHidden;
         // Logins are stored trimmed; trim() finds those an older version stored with spaces around.
         const db::SqlDialect& d = database.Dialect();
         const soci::rowset<soci::row> rows =

@@ -1,7 +1,7 @@
 #include "server/ResultRecorder.h"
 
 #include "server/ReportFolder.h"
-#include "server/ReportRows.h"
+#include "database/ReportRows.h"
 #include "server/ServerLog.h"
 
 #include <algorithm>

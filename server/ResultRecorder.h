@@ -2,7 +2,7 @@
 
 #include "platform/Database.h"
 #include "platform/Random.h"
-#include "server/DataRecords.h"
+#include "database/DataRecords.h"
 
 #include <atomic>
 #include <chrono>

@@ -4,7 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/XmlDocument.h"
 #include "profiles/ViewProfile.h"
-#include "server/DataRecords.h"
+#include "database/DataRecords.h"
 #include "server/ResultRecorder.h"
 #include "server/SelfRegistration.h"
 #include "server/ServerModules.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/DataRecords.h"
+#include "database/DataRecords.h"
 
 #include <string>
 #include <string_view>

@@ -1,5 +1,6 @@
 #include "server/SettingsManager.h"
 
+#include "database/DatabaseCreator.h"
 #include "platform/FileNames.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
@@ -15,7 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kServerStyles = "XSLStyles/server";
-constexpr std::string_view kDatabaseFile = "data/tsdat.db";
 constexpr std::string_view kDtdFile = "DTDShema/test.dtd";
 constexpr std::string_view kIniFile = "relaybrook.ini";
 
@@ -26,7 +26,7 @@ TSettingsManager::TSettingsManager() : TSettingsManager(zelmora::ProgramFolder()
 TSettingsManager::TSettingsManager(fs::path programFolder) : programFolder_(std::move(programFolder))
 {
     cacheFolder_ = programFolder_ / folders::kCache;
-    databaseFile_ = programFolder_ / kDatabaseFile;
+    databaseFile_ = programFolder_ / TDatabaseCreator::kFileInProgramFolder;
     markProfileFolder_ = programFolder_ / folders::kMarkProfiles;
     viewProfileFolder_ = programFolder_ / folders::kViewProfiles;
     reportFolder_ = programFolder_ / folders::kReports;

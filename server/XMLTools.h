@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/ResultSummary.h"
 #include "platform/Clock.h"
 
 #include <libxml/tree.h>
@@ -8,22 +9,6 @@
 #include <string>
 
 namespace zelmora {
-
-// The figures of one stored result, as the `summary` element shows them.
-struct TSummaryRec {
-    LocalDateTime BeginDate;
-    int SectCount = 0;
-    int SectAnswered = 0;
-    int QuestCount = 0;
-    int QuestAnswered = 0;
-    std::chrono::seconds TotalTime{0};  // 0: no time limit
-    std::chrono::seconds PassTime{0};
-    std::chrono::seconds LeftTime{0};
-    int MaxRating = 0;
-    int Rating = 0;
-    int Percent = 0;
-    std::string Mark;
-};
 
 // `date` with `day`, `month`, `year`.
 void AddDateNode(xmlNode* parent, const LocalDateTime& at);

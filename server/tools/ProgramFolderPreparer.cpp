@@ -6,6 +6,8 @@
 #include "platform/FileNames.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
+#include "console/core/DataModule2.h"
+#include "database/TestRows.h"
 #include "server/DataManager.h"
 #include "server/SettingsManager.h"
 
@@ -71,10 +73,10 @@ std::string Quoted(const std::string& name) { return "«" + name + "»"; }
 
 TProgramFolderPreparer::TProgramFolderPreparer(Options options) : options_(std::move(options)) {}
 
-std::vector<TTestRecord> TProgramFolderPreparer::DemoTests() const
+std::vector<console::TTestInfo> TProgramFolderPreparer::DemoTests() const
 {
     const auto record = [](std::string name, std::string viewProfile, std::chrono::seconds time) {
-        TTestRecord test;
+        console::TTestInfo test;
         test.TestName = std::move(name);
         test.TestTime = time;
         test.MarkProf = kMarkProfile;
@@ -178,31 +180,34 @@ std::string TProgramFolderPreparer::StoreSampleTest()
     }
 }
 
+// The server makes the database; the tests are put into service and appointed as the console does it.
 void TProgramFolderPreparer::AddDemoTests(const std::string& testFolder)
 {
     const TSettingsManager settings(options_.ProgramFolder);
     std::error_code error;
     const bool existed = fs::exists(settings.DatabaseFile(), error);
-    TDataManager data(settings);
+    // Opening the database as the server does makes it when it is missing.
+    static_cast<void>(TDataManager(settings));
     if (!existed)
         changes_.push_back("created the database " + fs::relative(settings.DatabaseFile(), options_.ProgramFolder).string());
 
-    db::Database& database = data.Connection();
-    db::Transaction transaction(database);
-    for (TTestRecord test : DemoTests()) {
+    console::TDataModule2 module(console::TDataPaths::InProgramFolder(options_.ProgramFolder));
+    module.Connect();
+    for (console::TTestInfo test : DemoTests()) {
         test.TestFile = testFolder;
-        CheckTest(test, settings.CacheFolder());
-        std::optional<int> testId = FindTest(database, test.TestName, test.TestFile);
+        std::optional<int> testId = FindTest(module.Connection(), test.TestName, test.TestFile);
         if (!testId) {
-            testId = AddTest(database, test);
+            testId = module.AddTest(test);
             changes_.push_back("added the test " + Quoted(test.TestName));
         }
-        if (!HasAppointment(database, *testId, TAppointKind::Everybody)) {
-            AddAppointment(database, *testId, TAppointKind::Everybody);
+        console::TAppointsList participants = module.GetAppointments(*testId);
+        console::TAppointInfo& everybody = participants.front();
+        if (!everybody.Appointed) {
+            everybody.Appointed = true;
+            module.SaveAppointments(*testId, participants);
             changes_.push_back("appointed " + Quoted(test.TestName) + " to everybody");
         }
     }
-    transaction.Commit();
 }
 
 // Sets the port and leaves every other setting, the style included, as the server's default.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/tools/TestRows.h"
+#include "console/core/ConsoleRecords.h"
 
 #include <chrono>
 #include <cstdint>
@@ -41,7 +41,7 @@ public:
     std::vector<std::string> Prepare();
 
     // The demo's Tests rows, without their storage folder.
-    std::vector<TTestRecord> DemoTests() const;
+    std::vector<console::TTestInfo> DemoTests() const;
 
 private:
     void InstallDataFiles();

@@ -6,7 +6,7 @@
 #include "model/archive/ArchiveWriter.h"
 #include "model/archive/WorkingFolder.h"
 #include "model/kinds/QuestionKinds.h"
-#include "server/DatabaseCreator.h"
+#include "database/DatabaseCreator.h"
 
 namespace zelmora::console::testing {
 

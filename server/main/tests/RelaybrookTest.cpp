@@ -1,6 +1,6 @@
 #include "platform/Database.h"
 #include "platform/FileNames.h"
-#include "server/DatabaseCreator.h"
+#include "database/DatabaseCreator.h"
 #include "server/host/ServiceUnit.h"
 #include "server/host/tests/ChildProcess.h"
 #include "server/host/tests/LoopbackSocket.h"

@@ -9,6 +9,9 @@
 
 namespace zelmora {
 
+// Key of the "(НЕТ)" rows of Groops and Documents: the group or document of a user who has none.
+inline constexpr int kNoneRowId = 1;
+
 // The kinds of a registration field (FLTYPE).
 inline constexpr std::uint8_t kFieldText = 0;
 inline constexpr std::uint8_t kFieldPassword = 1;

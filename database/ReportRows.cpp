@@ -1,4 +1,4 @@
-#include "server/ReportRows.h"
+#include "database/ReportRows.h"
 
 namespace zelmora {
 

@@ -1,6 +1,6 @@
 #include "platform/DatabaseValues.h"
 #include "server/tests/ServerFixture.h"
-#include "server/tools/TestRows.h"
+#include "database/TestRows.h"
 
 #include <gtest/gtest.h>
 

@@ -29,12 +29,18 @@ enum class TAppointKind : int {
     User = 2,
 };
 
-// Refuses a record that names no test or no stored folder, before anything is written:
+// Refuses a record that names no test or no stored folder, before anything is written; the folder
+// must be a plain name of a folder (not a link) in the storage:
 // "Не указано имя теста", "Не указан файл теста", "Указанный файл теста отсутствует в хранилище".
 void CheckTest(const TTestRecord& test, const std::filesystem::path& storeFolder);
 
 // Inserts the row and returns its TEST_ID.
 int AddTest(db::Database& database, const TTestRecord& test);
+void UpdateTest(db::Database& database, int testId, const TTestRecord& test);
+// The row, texts trimmed; nothing for a test that is not there.
+std::optional<TTestRecord> ReadTest(db::Database& database, int testId);
+// Marks the test deleted and removes its appointments, in one change; its results keep its name.
+void DeleteTest(db::Database& database, int testId);
 
 // The TEST_ID of a test that is not deleted and has this name (letter case ignored) and folder.
 std::optional<int> FindTest(db::Database& database, const std::string& testName, const std::string& testFile);

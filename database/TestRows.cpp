@@ -1,6 +1,8 @@
-#include "server/tools/TestRows.h"
+#include "database/TestRows.h"
 
+#include "platform/DatabaseValues.h"
 #include "platform/FileNames.h"
+#include "platform/Utf8Text.h"
 
 namespace zelmora {
 
@@ -37,7 +39,8 @@ void CheckTest(const TTestRecord& test, const fs::path& storeFolder)
     if (test.TestFile.empty())
         throw Error("Не указан файл теста");
     std::error_code error;
-    if (!IsSafeBareFileName(test.TestFile) || !fs::is_directory(storeFolder / test.TestFile, error))
+    if (!IsSafeBareFileName(test.TestFile) ||
+        !fs::is_directory(fs::symlink_status(storeFolder / test.TestFile, error)))
         throw Error("Указанный файл теста отсутствует в хранилище");
 }
 
@@ -56,6 +59,55 @@ int AddTest(db::Database& database, const TTestRecord& test)
             soci::use(autoRun, "parAutoRun"), soci::use(test.MarkProf, "parMarkProf"),
             soci::use(test.ViewProf, "parViewProf"), soci::use(test.TestFile, "parTestFile"), soci::into(testId);
         return testId;
+    });
+}
+
+void UpdateTest(db::Database& database, int testId, const TTestRecord& test)
+{
+    const long long testTime = test.TestTime.count();
+    const int autoRun = test.AutoRun ? 1 : 0;
+    database.Run([&] {
+        database.Session() << "UPDATE Tests SET TESTNAME=:parTestName,TESTTIME=:parTestTime,RUNCOUNT=:parRunCount,"
+                              "RLEVEL=:parRLevel,AUTORUN=:parAutoRun,MARKPROF=:parMarkProf,VIEWPROF=:parViewProf,"
+                              "TESTFILE=:parTestFile WHERE TEST_ID=:parTestId",
+            soci::use(test.TestName, "parTestName"), soci::use(testTime, "parTestTime"),
+            soci::use(test.RunCount, "parRunCount"), soci::use(test.RLevel, "parRLevel"),
+            soci::use(autoRun, "parAutoRun"), soci::use(test.MarkProf, "parMarkProf"),
+            soci::use(test.ViewProf, "parViewProf"), soci::use(test.TestFile, "parTestFile"),
+            soci::use(testId, "parTestId");
+    });
+}
+
+std::optional<TTestRecord> ReadTest(db::Database& database, int testId)
+{
+    return database.Run([&]() -> std::optional<TTestRecord> {
+        soci::session& sql = database.Session();
+        soci::row row;
+        sql << "SELECT TESTNAME,TESTTIME,RUNCOUNT,RLEVEL,AUTORUN,MARKPROF,VIEWPROF,TESTFILE FROM Tests "
+               "WHERE TEST_ID=:parTestId",
+            soci::use(testId, "parTestId"), soci::into(row);
+        if (!sql.got_data())
+            return std::nullopt;
+        TTestRecord test;
+        test.TestName = Trim(db::TextAt(row, 0));
+        test.TestTime = std::chrono::seconds(db::IntegerAt(row, 1));
+        test.RunCount = static_cast<int>(db::IntegerAt(row, 2));
+        test.RLevel = static_cast<int>(db::IntegerAt(row, 3));
+        test.AutoRun = db::FlagAt(row, 4);
+        test.MarkProf = Trim(db::TextAt(row, 5));
+        test.ViewProf = Trim(db::TextAt(row, 6));
+        test.TestFile = Trim(db::TextAt(row, 7));
+        return test;
+    });
+}
+
+void DeleteTest(db::Database& database, int testId)
+{
+    database.Run([&] {
+        db::Transaction transaction(database);
+        database.Session() << "DELETE FROM Appoint WHERE TESTID=:parTestId", soci::use(testId, "parTestId");
+        database.Session() << "UPDATE Tests SET DELETED=1 WHERE TEST_ID=:parTestId", soci::use(testId, "parTestId");
+        transaction.Commit();
     });
 }
 

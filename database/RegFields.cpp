@@ -1,4 +1,4 @@
-#include "server/RegFields.h"
+#include "database/RegFields.h"
 
 #include "platform/DatabaseValues.h"
 #include "platform/Utf8Text.h"
@@ -32,6 +32,21 @@ TRegFieldList ReadRegFields(db::Database& database)
             field.FLALLOWCHANGE = db::FlagAt(row, 14);
         }
         return fields;
+    });
+}
+
+void WriteRegFieldFlags(db::Database& database, const TRegFieldList& fields)
+{
+    database.Run([&] {
+        db::Transaction transaction(database);
+        for (const TFieldRec& field : fields) {
+            const int regShow = field.FLREGSHOW ? 1 : 0;
+            const int required = field.FLREQUIRED ? 1 : 0;
+            database.Session() << "UPDATE SystemRegFields SET FLREGSHOW=:parRegShow,FLREQUIRED=:parRequired "
+                                  "WHERE FL_ID=:parId AND FLALLOWCHANGE=1",
+                soci::use(regShow, "parRegShow"), soci::use(required, "parRequired"), soci::use(field.FL_ID, "parId");
+        }
+        transaction.Commit();
     });
 }
 

@@ -1,5 +1,5 @@
 #include "platform/DatabaseValues.h"
-#include "server/DatabaseCreator.h"
+#include "database/DatabaseCreator.h"
 #include "server/tests/ServerFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "server/DatabaseCreator.h"
+#include "database/DatabaseCreator.h"
 
 #include "platform/Clock.h"
 #include "platform/FileNames.h"
-#include "server/RegFields.h"
+#include "database/RegFields.h"
 
 #include <algorithm>
 #include <array>

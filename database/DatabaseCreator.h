@@ -13,6 +13,9 @@ namespace zelmora {
 // the cause is reported, so the next start does not find a half-built database.
 class TDatabaseCreator {
 public:
+    // Where the database lies in the program folder.
+    static constexpr std::string_view kFileInProgramFolder = "data/tsdat.db";
+
     // Told each table's name once the table holds its default rows.
     using TableObserver = std::function<void(std::string_view table)>;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Database.h"
-#include "server/DataRecords.h"
+#include "database/DataRecords.h"
 
 namespace zelmora {
 

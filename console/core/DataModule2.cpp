@@ -1,0 +1,55 @@
+#include "console/core/DataModule2.h"
+
+#include "database/DatabaseCreator.h"
+#include "database/RegFields.h"
+#include "platform/ProgramFolder.h"
+
+namespace zelmora::console {
+
+namespace {
+
+constexpr const char* kCannotOpen =
+    "Не удается открыть базу данных.\r\nВозможно, недостаточно прав для выполнения данной операции";
+
+}  // namespace
+
+TDataPaths TDataPaths::InProgramFolder(const std::filesystem::path& programFolder)
+{
+    return {programFolder / TDatabaseCreator::kFileInProgramFolder, programFolder / folders::kCache,
+            programFolder / folders::kReports};
+}
+
+TDataModule2::TDataModule2(TDataPaths paths) : paths_(std::move(paths)) {}
+
+void TDataModule2::Connect()
+{
+    try {
+        database_.emplace(db::Database::Open(paths_.DatabaseFile));
+    } catch (const std::exception&) {
+        throw Error(kCannotOpen);
+    }
+}
+
+db::Database& TDataModule2::Connection()
+{
+    if (!database_)
+        throw Error(kCannotOpen);
+    return *database_;
+}
+
+bool TDataModule2::NameIsFree(const std::string& table, const std::string& column, const std::string& name)
+{
+    db::Database& database = Connection();
+    const db::SqlDialect& d = database.Dialect();
+    // Deleted rows keep their names: their results still show them.
+    const std::string sql = "SELECT 1 FROM " + CheckedSqlName(table) + " WHERE " +
+                            d.NoCase("trim(" + CheckedSqlName(column) + ")") + "=" + d.NoCase(":parName") + " LIMIT 1";
+    return database.Run([&] {
+        soci::session& session = database.Session();
+        int found = 0;
+        session << sql, soci::use(name, "parName"), soci::into(found);
+        return !session.got_data();
+    });
+}
+
+}  // namespace zelmora::console

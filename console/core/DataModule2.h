@@ -1,0 +1,105 @@
+#pragma once
+
+#include "console/core/ConsoleRecords.h"
+#include "console/core/ProcessSensor.h"
+#include "platform/Database.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zelmora::console {
+
+// Where the console's data lies in a program folder.
+struct TDataPaths {
+    std::filesystem::path DatabaseFile;
+    std::filesystem::path StoreFolder;   // the test storage
+    std::filesystem::path ReportFolder;  // the report files of the results
+
+    static TDataPaths InProgramFolder(const std::filesystem::path& programFolder);
+};
+
+// The console's one gateway to the shared database. Every change of several rows is one
+// transaction; failures raise Error with the message the console shows.
+class TDataModule2 {
+public:
+    explicit TDataModule2(TDataPaths paths);
+
+    // Opens the database the server made; any failure gives one message.
+    void Connect();
+    db::Database& Connection();
+    const TDataPaths& Paths() const { return paths_; }
+
+    // Users. A group or document name that matches no row stands for the "(НЕТ)" row.
+    void CheckUser(const TUserInfo& user, int ownId);
+    int AddUser(const TUserInfo& user);
+    // An empty SysPassword keeps the stored password.
+    void UpdateUser(int userId, const TUserInfo& user);
+    // Empty fields for a user who is not there; SysPassword is always empty.
+    TUserInfo GetUser(int userId);
+    // Soft deletion, with the user's appointments.
+    void DeleteUser(int userId);
+    std::vector<TUserRow> FillUsers(bool withDeleted);
+    std::string NewUserLogin(const std::string& base);
+
+    // Groups; deleting one moves its users to the "(НЕТ)" row.
+    void CheckGroup(const TGroopInfo& group);
+    int AddGroup(const TGroopInfo& group);
+    void UpdateGroup(int groupId, const TGroopInfo& group);
+    TGroopInfo GetGroup(int groupId);
+    void DeleteGroup(int groupId);
+    std::vector<TGroupRow> FillGroups();
+    std::vector<std::string> GetGroupNames();
+    std::string NewGroupName(const std::string& base);
+
+    // Kinds of identity document; deleting one moves its users to the "(НЕТ)" row.
+    int AddDocument(const std::string& name);
+    void UpdateDocument(int documentId, const std::string& name);
+    void DeleteDocument(int documentId);
+    std::vector<TDocRec> FillDocuments();
+    std::vector<std::string> GetDocumentNames();
+
+    // The registration form and the login options, as the server's pages read them.
+    TRegFieldList GetRegFields();
+    void SaveRegFields(const TRegFieldList& fields);
+    TLoginOptions GetLoginOptions();
+    void SetLoginOptions(const TLoginOptions& options);
+
+    // Tests.
+    void CheckTest(const TTestInfo& test);
+    int AddTest(const TTestInfo& test);
+    void UpdateTest(int testId, const TTestInfo& test);
+    TTestInfo GetTest(int testId);
+    // Soft deletion, with the test's appointments.
+    void DeleteTest(int testId);
+    std::vector<TTestRow> FillTests(bool withDeleted);
+    std::string NewTestName(const std::string& base);
+    static std::vector<std::string> GetLevelNames();
+    static std::vector<std::string> GetRunModeNames();
+
+    // Appointments. A group's or a user's list rewrites every appointment to everybody as well,
+    // so it must hold every such test, as GetGroupTests and GetUserTests give it.
+    TAppointsList GetAppointments(int testId);
+    void SaveAppointments(int testId, const TAppointsList& list);
+    TAppointsList GetGroupTests(int groupId);
+    void SaveGroupTests(int groupId, const TAppointsList& list);
+    TAppointsList GetUserTests(int userId);
+    void SaveUserTests(int userId, const TAppointsList& list);
+
+    // Removes the softly deleted tests and users that no result refers to; a cancel through the
+    // sensor stops it after the row in hand.
+    void PurgeDeleted(TProcessSensor& sensor);
+    // Removes a result, then its report file when that is a plain file of the report folder.
+    void DeleteResult(int reportId);
+
+private:
+    int GroupIdByName(const std::string& name);
+    int DocumentIdByName(const std::string& name);
+    bool NameIsFree(const std::string& table, const std::string& column, const std::string& name);
+
+    TDataPaths paths_;
+    std::optional<db::Database> database_;
+};
+
+}  // namespace zelmora::console
