@@ -15,14 +15,15 @@ void FillAlignList(QComboBox& list)
     list.setCurrentIndex(0);
 }
 
-QHBoxLayout* OkCancelRow(QDialog& dialog, const QString& okText, const QString& cancelText)
+QHBoxLayout* OkCancelRow(QDialog& dialog, const QString& okText, const QString& cancelText, bool okAccepts)
 {
     auto* ok = new QPushButton(okText, &dialog);
     ok->setObjectName("OKBtn");
     ok->setDefault(true);
     auto* cancel = new QPushButton(cancelText, &dialog);
     cancel->setObjectName("CancelBtn");
-    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    if (okAccepts)
+        QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     auto* row = new QHBoxLayout;
     row->addStretch();

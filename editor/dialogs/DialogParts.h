@@ -22,7 +22,9 @@ inline QString ToQ(std::string_view text)
 // The ten alignment captions in list order.
 void FillAlignList(QComboBox& list);
 
-// "OK" (default, accepts) and a cancel button, pushed to the right.
-QHBoxLayout* OkCancelRow(QDialog& dialog, const QString& okText = "OK", const QString& cancelText = "Отмена");
+// "OKBtn" (the default button) and "CancelBtn" (rejects), pushed to the right. OK accepts unless the
+// dialog gives it another job.
+QHBoxLayout* OkCancelRow(QDialog& dialog, const QString& okText = "OK", const QString& cancelText = "Отмена",
+                         bool okAccepts = true);
 
 }  // namespace zelmora::editor::dialog_parts

@@ -203,12 +203,9 @@ TInsertSymbolDlg::TInsertSymbolDlg(const TEditorSettings& settings, QWidget* par
     layout->addWidget(Caption(this, "Label4", "Ранее использовавшиеся символы:", userGrid_));
     layout->addWidget(userGrid_);
     layout->addLayout(code);
-    layout->addLayout(dialog_parts::OkCancelRow(*this, "Вставить", "Закрыть"));
-
     // "Вставить" inserts and leaves the map open; closing is "Закрыть" or the window's own button.
-    auto* okBtn = findChild<QPushButton*>("OKBtn");
-    disconnect(okBtn, nullptr, this, nullptr);
-    connect(okBtn, &QPushButton::clicked, this, [this] { Emit(map_.Insertion()); });
+    layout->addLayout(dialog_parts::OkCancelRow(*this, "Вставить", "Закрыть", false));
+    connect(findChild<QPushButton*>("OKBtn"), &QPushButton::clicked, this, [this] { Emit(map_.Insertion()); });
 
     connect(comboBox1_, &QComboBox::currentIndexChanged, this, [this](int index) {
         map_.ChooseFont(index);
@@ -334,28 +331,6 @@ void TInsertSymbolDlg::Emit(const std::optional<TSymbolInsertion>& insertion)
 {
     if (insertion)
         emit OnInsert(ToQ(insertion->Text), ToQ(insertion->FontName));
-}
-
-TInsertSymbolDlg& TInsertSymbolKeeper::ShowInsertSymbol(QWidget& owner)
-{
-    CloseInsertSymbol();
-    dialog_ = new TInsertSymbolDlg(settings_, &owner);
-    dialog_->setAttribute(Qt::WA_DeleteOnClose);
-    dialog_->show();
-    return *dialog_;
-}
-
-void TInsertSymbolKeeper::CloseInsertSymbol()
-{
-    if (dialog_) {
-        // Closing saves the state; the dialog deletes itself on close.
-        TInsertSymbolDlg* dialog = dialog_;
-        dialog_ = nullptr;
-        if (dialog->isVisible())
-            dialog->close();
-        else
-            delete dialog;
-    }
 }
 
 }  // namespace zelmora::editor

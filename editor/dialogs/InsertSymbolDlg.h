@@ -3,7 +3,6 @@
 #include "editor/dialogs/InsertSymbol.h"
 
 #include <QDialog>
-#include <QPointer>
 
 class QComboBox;
 class QLabel;
@@ -55,28 +54,6 @@ private:
     TSymbolGridModel* mainModel_;
     TSymbolGridModel* userModel_;
     QLabel* label6_;
-};
-
-// The one symbol map of an editor: opening it again replaces it, and the editor closes it when it
-// switches item or closes.
-class TInsertSymbolKeeper {
-public:
-    explicit TInsertSymbolKeeper(const TEditorSettings& settings)
-        : settings_(settings)
-    {
-    }
-    ~TInsertSymbolKeeper() { CloseInsertSymbol(); }
-    TInsertSymbolKeeper(const TInsertSymbolKeeper&) = delete;
-    TInsertSymbolKeeper& operator=(const TInsertSymbolKeeper&) = delete;
-
-    // A new map owned by `owner`, shown modeless above it; connect to its signals after.
-    TInsertSymbolDlg& ShowInsertSymbol(QWidget& owner);
-    void CloseInsertSymbol();
-    TInsertSymbolDlg* Dialog() const { return dialog_; }
-
-private:
-    const TEditorSettings& settings_;
-    QPointer<TInsertSymbolDlg> dialog_;
 };
 
 }  // namespace zelmora::editor

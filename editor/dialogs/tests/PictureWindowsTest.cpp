@@ -1,7 +1,7 @@
 #include "desktop/Dialogs.h"
 #include "desktop/testing/OffscreenEnvironment.h"
 #include "desktop/testing/WindowPng.h"
-#include "editor/dialogs/ImageFormatDlg.h"
+#include "editor/dialogs/IMGOptionsDlg.h"
 #include "editor/dialogs/InsertImgDlg.h"
 #include "editor/dialogs/SelectFontDlg.h"
 #include "editor/dialogs/tests/FakePicture.h"

@@ -1,6 +1,6 @@
 #include "desktop/testing/OffscreenEnvironment.h"
 #include "desktop/testing/WindowPng.h"
-#include "editor/dialogs/InsertSymbolDlg.h"
+#include "editor/dialogs/InsertSymbolKeeper.h"
 #include "editor/dialogs/tests/WindowTestHelpers.h"
 #include "editor/settings/EditorSettings.h"
 #include "platform/IniFile.h"

@@ -1,4 +1,4 @@
-#include "editor/dialogs/ImageFormatDlg.h"
+#include "editor/dialogs/IMGOptionsDlg.h"
 
 #include "editor/dialogs/DialogParts.h"
 
