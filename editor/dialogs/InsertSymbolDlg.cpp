@@ -2,22 +2,18 @@
 
 #include "editor/dialogs/DialogParts.h"
 #include "editor/dialogs/FontLists.h"
+#include "editor/dialogs/SymbolGrid.h"
 #include "editor/dialogs/UnicodeBlocks.h"
 #include "editor/settings/EditorSettings.h"
 
-#include <QAbstractTableModel>
 #include <QComboBox>
 #include <QEvent>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -28,95 +24,9 @@ namespace zelmora::editor {
 
 using dialog_parts::ToQ;
 
-// The cells of one symbol grid, asked of the map whenever they are drawn.
-class TSymbolGridModel : public QAbstractTableModel {
-public:
-    using Cell = std::function<std::optional<std::string>(int row, int col)>;
-    using CellFont = std::function<QString(int col)>;
-
-    TSymbolGridModel(std::function<int()> rows, Cell cell, CellFont font, QObject* parent)
-        : QAbstractTableModel(parent)
-        , rows_(std::move(rows))
-        , cell_(std::move(cell))
-        , font_(std::move(font))
-    {
-    }
-
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_(); }
-    int columnCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : TInsertSymbol::Columns;
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!index.isValid())
-            return {};
-        if (role == Qt::DisplayRole) {
-            const std::optional<std::string> text = cell_(index.row(), index.column());
-            return text ? QVariant(ToQ(*text)) : QVariant();
-        }
-        if (role == Qt::FontRole)
-            return QFont(font_(index.column()), 16);
-        return {};
-    }
-    void Reset()
-    {
-        beginResetModel();
-        endResetModel();
-    }
-
-private:
-    std::function<int()> rows_;
-    Cell cell_;
-    CellFont font_;
-};
-
 namespace {
 
-constexpr int kCellSize = 32;
 constexpr int kMainRowsShown = 8;
-
-// Draws a symbol centred in its cell, its font made smaller until the symbol fits with a margin.
-class TSymbolDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const bool selected = option.state & QStyle::State_Selected;
-        painter->save();
-        painter->fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
-        const QString text = index.data(Qt::DisplayRole).toString();
-        if (!text.isEmpty()) {
-            QFont font = index.data(Qt::FontRole).value<QFont>();
-            while (font.pointSize() > 4 && QFontMetrics(font).horizontalAdvance(text) > option.rect.width() - 5)
-                font.setPointSize(font.pointSize() - 1);
-            painter->setFont(font);
-            painter->setPen(selected ? option.palette.highlightedText().color() : option.palette.text().color());
-            painter->drawText(option.rect, Qt::AlignCenter, text);
-        }
-        painter->restore();
-    }
-};
-
-QTableView* MakeGrid(QWidget* parent, const char* name, TSymbolGridModel* model)
-{
-    auto* grid = new QTableView(parent);
-    grid->setObjectName(name);
-    grid->setModel(model);
-    grid->setItemDelegate(new TSymbolDelegate(grid));
-    grid->horizontalHeader()->hide();
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    grid->horizontalHeader()->setMinimumSectionSize(kCellSize);
-    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->verticalHeader()->setDefaultSectionSize(kCellSize);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid->setMinimumWidth(TInsertSymbol::Columns * kCellSize + 24);
-    return grid;
-}
 
 QLabel* Caption(QWidget* parent, const char* name, const QString& text, QWidget* buddy)
 {
@@ -162,11 +72,11 @@ TInsertSymbolDlg::TInsertSymbolDlg(const TEditorSettings& settings, QWidget* par
                                       [this](int) { return ToQ(map_.CurFontName()); }, this);
     userModel_ = new TSymbolGridModel([] { return 1; }, [this](int, int col) { return map_.RecentCellText(col); },
                                       [this](int col) { return ToQ(map_.Recent()[col].FontName); }, this);
-    mainGrid_ = MakeGrid(this, "MainGrid", mainModel_);
-    mainGrid_->setMinimumHeight(kMainRowsShown * kCellSize + 4);
-    userGrid_ = MakeGrid(this, "UserGrid", userModel_);
+    mainGrid_ = MakeSymbolGrid(this, "MainGrid", mainModel_);
+    mainGrid_->setMinimumHeight(kMainRowsShown * kSymbolCellSize + 4);
+    userGrid_ = MakeSymbolGrid(this, "UserGrid", userModel_);
     userGrid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    userGrid_->setFixedHeight(kCellSize + 4);
+    userGrid_->setFixedHeight(kSymbolCellSize + 4);
     mainGrid_->installEventFilter(this);
     userGrid_->installEventFilter(this);
 
