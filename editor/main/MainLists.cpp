@@ -56,24 +56,34 @@ std::string_view GridName(TItemKind kind)
 
 std::vector<TListColumn> ListColumns(TItemKind kind, int clientWidth)
 {
+    // Wide enough for Linux's wider desktop fonts: the number beside its state picture, the longest
+    // question kind and result class whole.
+    constexpr int number = 50;
     switch (kind) {
-    case TItemKind::Question:
-        return {{"№", 30, false}, {"Текст", clientWidth - 330, true}, {"Тип", 200, false}, {"К-во баллов", 100, false}};
+    case TItemKind::Question: {
+        constexpr int type = 230, points = 100;
+        return {{"№", number, false},
+                {"Текст", clientWidth - number - type - points, true},
+                {"Тип", type, false},
+                {"К-во баллов", points, false}};
+    }
     case TItemKind::Section: {
-        const int share = (clientWidth - 30) / 5;
-        return {{"№", 30, false},
+        const int share = (clientWidth - number) / 5;
+        return {{"№", number, false},
                 {"Название", share, true},
                 {"Любой уровень", share, true},
                 {"Легкий уровень", share, true},
                 {"Средний уровень", share, true},
                 {"Сложный уровень", share, true}};
     }
-    case TItemKind::Message:
-        return {{"№", 30, false},
-                {"Тип", 100, false},
-                {"№ секции/вопроса", 120, false},
-                {"Результат", 100, false},
-                {"Текст", clientWidth - 350, true}};
+    case TItemKind::Message: {
+        constexpr int type = 110, targets = 140, result = 120;
+        return {{"№", number, false},
+                {"Тип", type, false},
+                {"№ секции/вопроса", targets, false},
+                {"Результат", result, false},
+                {"Текст", clientWidth - number - type - targets - result, true}};
+    }
     }
     return {};
 }

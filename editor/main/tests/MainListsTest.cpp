@@ -134,12 +134,12 @@ TEST(MainListColumns, EachListHasItsColumnsAndGrid)
         std::vector<int> widths;
     };
     const Case cases[] = {
-        {Q, "QuestionGrid", {"№", "Текст", "Тип", "К-во баллов"}, {30, 470, 200, 100}},
+        {Q, "QuestionGrid", {"№", "Текст", "Тип", "К-во баллов"}, {50, 420, 230, 100}},
         {S,
          "SectionGrid",
          {"№", "Название", "Любой уровень", "Легкий уровень", "Средний уровень", "Сложный уровень"},
-         {30, 154, 154, 154, 154, 154}},
-        {M, "MessageGrid", {"№", "Тип", "№ секции/вопроса", "Результат", "Текст"}, {30, 100, 120, 100, 450}},
+         {50, 150, 150, 150, 150, 150}},
+        {M, "MessageGrid", {"№", "Тип", "№ секции/вопроса", "Результат", "Текст"}, {50, 110, 140, 120, 380}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GridName(c.kind), c.grid);
@@ -170,8 +170,8 @@ TEST(MainListColumns, AutoColumnsShareTheFreeWidthTheFirstTakingTheRemainder)
         {"under a pixel each", threeAuto, 32, std::nullopt},
         {"narrower than the fixed columns", threeAuto, 10, std::nullopt},
         {"no auto column", {{"№", 30, false}, {"Тип", 100, false}}, 500, std::nullopt},
-        {"sections list", ListColumns(S, 800), 1000, std::vector<int>{30, 194, 194, 194, 194, 194}},
-        {"messages list", ListColumns(M, 800), 1000, std::vector<int>{30, 100, 120, 100, 650}},
+        {"sections list", ListColumns(S, 800), 1000, std::vector<int>{50, 190, 190, 190, 190, 190}},
+        {"messages list", ListColumns(M, 800), 1000, std::vector<int>{50, 110, 140, 120, 580}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
