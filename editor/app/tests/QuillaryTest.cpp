@@ -16,6 +16,11 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QDialog>
+#include <QHelpEvent>
 #include <QPointer>
 #include <QStatusBar>
 #include <QTreeWidget>
@@ -468,6 +473,102 @@ private slots:
         QCOMPARE(Asked(), QStringList{"Quillary: Форма редактора не поддерживает IEditFrom"});
         QCOMPARE(Frm().Editors().Count(), std::size_t(0));
         QVERIFY(Frm().isVisible());
+    }
+
+    void ItemChangedRefillsItsListAndMovesTheSelection()
+    {
+        Start({Q(WriteFixture().string())});
+        Action("SwitchSectActn").trigger();
+        Frm().Document().Sections.Items(1).Name = "Планиметрия";
+        Frm().Document().Questions.Items(0).Content.AddText("<p>изменено</p>");
+        struct Case {
+            const char* name;
+            TItemKind kind;
+            int index;
+            QString secondName;
+            int selected;
+        };
+        // The questions list is not shown: the sections keep their texts but the row still moves.
+        const Case cases[] = {
+            {"another list, cut short at the last row", TItemKind::Question, 7, "Геометрия", 1},
+            {"another list, row 0", TItemKind::Question, 0, "Геометрия", 0},
+            {"the shown list, no row", TItemKind::Section, -1, "Планиметрия", -1},
+            {"the shown list, row 1", TItemKind::Section, 1, "Планиметрия", 1},
+        };
+        for (const Case& c : cases) {
+            List().clearSelection();
+            Frm().ItemChanged(c.kind, c.index, false);
+            QCOMPARE(Cell(1, 1), c.secondName);
+            const auto selected = List().selectedItems();
+            QCOMPARE(selected.isEmpty() ? -1 : List().indexOfTopLevelItem(selected.front()), c.selected);
+        }
+        QVERIFY(!Frm().File().Changed());
+        Frm().ItemChanged(TItemKind::Message, -1, true);
+        QVERIFY(Frm().File().Changed());
+    }
+
+    void RowsShowTheirRemarksAndTheListsHintGoesToItsHook()
+    {
+        Start({Q(WriteFixture().string())});
+        Frm().SetCheckText([](TItemKind, int index) { return index == 2 ? std::string("Нет ответов") : std::string(); });
+        QCOMPARE(List().topLevelItem(2)->data(0, Qt::UserRole).toString(), QString("Нет ответов"));
+        QVERIFY(!List().topLevelItem(2)->icon(0).isNull());
+        app_->Settings().Values.MarkPassed = false;
+        Frm().ItemChanged(TItemKind::Question, -1, false);
+        QVERIFY(List().topLevelItem(0)->icon(0).isNull());
+        QVERIFY(!List().topLevelItem(2)->icon(0).isNull());
+
+        QList<int> hinted;
+        Frm().SetListHint([&](const QPoint&, int row, int) { hinted << row; });
+        const QRect third = List().visualItemRect(List().topLevelItem(2));
+        QHelpEvent over(QEvent::ToolTip, third.center(), List().viewport()->mapToGlobal(third.center()));
+        QVERIFY(QApplication::sendEvent(List().viewport(), &over));
+        QCOMPARE(hinted, QList<int>{2});
+    }
+
+    void PropertiesRenameTheTestAndMarkItChanged()
+    {
+        Start({Q(WriteFixture().string())});
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto* name = dialog->findChild<QLineEdit*>("Edit1");
+            name->setText("Контрольная работа");
+            dialog->accept();
+        });
+        Action("PrOptionsActn").trigger();
+        QCOMPARE(Frm().Document().Name, std::string("Контрольная работа"));
+        QVERIFY(Frm().File().Changed());
+        QCOMPARE(Frm().windowTitle(), QString("Контрольная работа (алгебра.xtf) - Quillary"));
+    }
+
+    void TheToolBarHidesAndComesBackOnReset()
+    {
+        Start();
+        auto* bar = Frm().findChild<QToolBar*>("MainTool");
+        QVERIFY(bar->isVisible());
+        Action("ShowToolActn").trigger();
+        QVERIFY(!bar->isVisible());
+        QVERIFY(!Action("ShowToolActn").isChecked());
+        TDialogs::Instance().SetNextAnswer(QMessageBox::No);
+        Action("ShowResetActn").trigger();
+        QVERIFY(!bar->isVisible());
+        TDialogs::Instance().SetNextAnswer(QMessageBox::Yes);
+        Action("ShowResetActn").trigger();
+        QCOMPARE(Asked().back(), QString("Quillary: Вернуться к первоначальным настройкам вида?"));
+        QVERIFY(bar->isVisible());
+        QVERIFY(Action("ShowToolActn").isChecked());
+    }
+
+    void ClosingKeepsTheWindowPlacementAndTheColumnWidths()
+    {
+        Start();
+        List().header()->resizeSection(2, 260);
+        QVERIFY(Frm().close());
+        const std::string layout = ReadFileBytes(home_->Path() / "data" / "displ.ini");
+        QVERIFY2(layout.find("[MainFrm]") != std::string::npos, layout.c_str());
+        QVERIFY2(layout.find("[QuestionGrid]") != std::string::npos, layout.c_str());
+        QVERIFY2(layout.find("Col2_w=260") != std::string::npos, layout.c_str());
     }
 
     void HelpLinksOpenTheMakersPageAndMail()
