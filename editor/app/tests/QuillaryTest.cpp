@@ -1,0 +1,591 @@
+#include "editor/app/QuillaryApp.h"
+#include "editor/main/MainFrm.h"
+#include "editor/main/TestFile.h"
+#include "editor/settings/EditorSettings.h"
+#include "model/TestDoc.h"
+#include "model/TestParserObj.h"
+#include "model/archive/tests/ZipFixture.h"
+#include "model/kinds/QuestionKinds.h"
+#include "model/tests/TestFileSupport.h"
+
+#include "desktop/Dialogs.h"
+#include "desktop/testing/OffscreenEnvironment.h"
+#include "desktop/testing/WindowPng.h"
+#include "platform/FileNames.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QDialog>
+#include <QHelpEvent>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace zelmora::editor {
+
+namespace fs = std::filesystem;
+using desktop::TDialogs;
+using testing::ReadZip;
+using testing::TempFolder;
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// An item editor without content: a window that counts the main window's calls.
+class TFakeEditor final : public QWidget, public IEditFrom {
+public:
+    TFakeEditor(TItemKind kind, bool modified) : kind_(kind), modified_(modified)
+    {
+        setWindowTitle("Редактор");
+        resize(200, 100);
+    }
+    void CloseEditor() override
+    {
+        ++Closes;
+        hide();
+    }
+    void SaveAndClose() override
+    {
+        Save();
+        CloseEditor();
+    }
+    void Save() override { modified_ = false; }
+    bool IsOpen() const override { return isVisible(); }
+    bool IsModified() const override { return modified_; }
+    TItemKind GetKind() const override { return kind_; }
+    int GetIndex() const override { return index_; }
+    void SetIndex(int index) override { index_ = index; }
+
+    int Closes = 0;
+
+private:
+    TItemKind kind_;
+    bool modified_;
+    int index_ = -2;
+};
+
+}  // namespace
+
+// The editor program started whole, offscreen, on hand-made test files.
+class QuillaryTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<testing::ScopedTestSchemas> schemas_;
+    std::unique_ptr<TempFolder> home_;
+    std::unique_ptr<TQuillaryApp> app_;
+    int editorsMade_ = 0;
+    bool nextEditorModified_ = false;
+
+    TMainFrm& Frm() { return app_->MainFrm(); }
+    QTreeWidget& List() { return *Frm().findChild<QTreeWidget*>("ListView1"); }
+    QAction& Action(const char* name) { return *Frm().findChild<QAction*>(name); }
+    int Rows() { return List().topLevelItemCount(); }
+    QString Cell(int row, int column) { return List().topLevelItem(row)->text(column); }
+
+    // The program as it starts with `arguments`, its settings in a folder of this test's own.
+    void Start(const QStringList& arguments = {})
+    {
+        app_ = std::make_unique<TQuillaryApp>(
+            std::make_unique<TEditorSettings>(home_->Path() / "config", home_->Path() / "data"));
+        app_->Start(arguments);
+        QVERIFY(QTest::qWaitForWindowExposed(&Frm()));
+    }
+
+    void UseFakeEditors()
+    {
+        Frm().SetEditorFactory([this](TItemKind kind, IEditHost&) -> std::unique_ptr<IEditFrom> {
+            ++editorsMade_;
+            return std::make_unique<TFakeEditor>(kind, nextEditorModified_);
+        });
+    }
+
+    // A test of four questions (two with pictures), two sections and two messages, packed with a
+    // picture no item names (unused.gif) and a bitmap (keep.bmp).
+    fs::path WriteFixture(const std::string& name = "алгебра.xtf")
+    {
+        TTestDoc doc;
+        doc.Name = "Проверочная работа по математике";
+        doc.Author = "Иванова М. П.";
+        auto add = [&](int kind, const std::string& html, std::initializer_list<int> ratings) {
+            TQuestion& question = *doc.AddQuestion(kind, -1);
+            question.Content.AddText(html);
+            for (int rating : ratings) {
+                TAnswer& answer = question.AddAnswer();
+                answer.Rating = rating;
+                answer.Text = "ответ " + std::to_string(rating);
+            }
+        };
+        add(kSingleKind, "<p>Сколько будет 2 + 2? <img src=\"used.gif\"/></p>", {1, 0, 0});
+        add(kCheckKind, "<p>Отметьте чётные числа <img src=\"only-second.gif\"/></p>", {1, 1, 0});
+        add(kTextKind, "<p>Как называется сторона прямоугольного треугольника против прямого угла?</p>", {2});
+        add(kNumberKind, "<p>Вычислите площадь квадрата со стороной 7 см</p>", {3});
+        TSection& first = doc.AddSection(-1);
+        first.Name = "Арифметика";
+        first.BasePool.Indexes = {0, 1};
+        TSection& second = doc.AddSection(-1);
+        second.Name = "Геометрия";
+        second.GoodPool.Indexes = {2, 3};
+        second.BadPool.Indexes = {3};
+        TTestMessage& praise = doc.AddMessage(-1);
+        praise.Text = "<p>Отлично! Все задания раздела решены.</p>";
+        praise.Results = {0};
+        TTestMessage& hint = doc.AddMessage(-1);
+        hint.TargetKind = TMessageTarget::Questions;
+        hint.Targets = {2};
+        hint.Text = "Повторите теорему Пифагора";
+
+        const TempFolder work;
+        TTestParserObj().SaveToFile(doc, work.Path() / "content.xml", "UTF-8");
+        const fs::path archive = home_->Path() / name;
+        testing::WriteZip(archive, {{"content.xml", ReadFileBytes(work.Path() / "content.xml")},
+                                    {"used.gif", "GIF89a-used"},
+                                    {"only-second.gif", "GIF89a-second"},
+                                    {"unused.gif", "GIF89a-unused"},
+                                    {"keep.bmp", "BM-bitmap"}});
+        return archive;
+    }
+
+    QStringList Asked() { return TDialogs::Instance().AskedMessages(); }
+
+private slots:
+    void init()
+    {
+        RegisterQuestionKinds();
+        schemas_ = std::make_unique<testing::ScopedTestSchemas>();
+        home_ = std::make_unique<TempFolder>();
+        TDialogs::Instance().ClearRecord();
+        editorsMade_ = 0;
+        nextEditorModified_ = false;
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(!TDialogs::Instance().HasPendingAnswers(), "an answer given in advance was never asked for");
+        app_.reset();
+        home_.reset();
+        schemas_.reset();
+    }
+
+    void StartsWithAnEmptyTestWhenNoFileIsNamed()
+    {
+        Start();
+        QCOMPARE(Rows(), 0);
+        QCOMPARE(Frm().windowTitle(), QString("Без названия (Безымянный) - Quillary"));
+        QCOMPARE(Frm().statusBar()->currentMessage(), QString("Всего элементов: 0"));
+        QCOMPARE(Frm().findChild<QLabel*>("Label1")->text(), QString("Вопросы"));
+        QCOMPARE(Frm().ProjectId().size(), std::size_t(20));
+        // The item editors are not there yet: their commands are shown, but off.
+        for (const char* name : {"AddItemActn", "EditItemActn", "NewQuestActn", "CutActn", "PasteActn",
+                                 "ImportActn", "SearchActn", "RunProjectActn"})
+            QVERIFY2(!Action(name).isEnabled(), name);
+        for (const char* name : {"NewProjectActn", "OpenProjectActn", "SaveActn", "SaveAsActn", "PrOptionsActn"})
+            QVERIFY2(Action(name).isEnabled(), name);
+    }
+
+    void ShowsEachListOfTheTestNamedOnTheCommandLine()
+    {
+        const fs::path fixture = WriteFixture();
+        Start({Q(fixture.string())});
+        QVERIFY(Asked().isEmpty());
+        Frm().resize(1000, 560);
+        QCOMPARE(Frm().windowTitle(), QString("Проверочная работа по математике (алгебра.xtf) - Quillary"));
+
+        struct Case {
+            const char* action;
+            QString label;
+            QStringList firstRow;
+            int rows;
+            const char* picture;
+        };
+        const Case cases[] = {
+            {"SwitchQuestActn", "Вопросы", {"1", "Сколько будет 2 + 2?", "Единичный выбор ответа", "1"}, 4,
+             "quillary-questions"},
+            {"SwitchSectActn", "Секции", {"1", "Арифметика", "1,2", "Пусто", "Пусто", "Пусто"}, 2,
+             "quillary-sections"},
+            {"SwitchMsgActn", "Сообщения", {"1", "для секций", "все", "максимальный", "Отлично! Все задания раздела решены."},
+             2, "quillary-messages"},
+        };
+        for (const Case& c : cases) {
+            Action(c.action).trigger();
+            QCOMPARE(Frm().findChild<QLabel*>("Label1")->text(), c.label);
+            QCOMPARE(Rows(), c.rows);
+            QStringList firstRow;
+            for (int column = 0; column < List().columnCount(); ++column)
+                firstRow << Cell(0, column);
+            QCOMPARE(firstRow, c.firstRow);
+            QCOMPARE(Frm().statusBar()->currentMessage(), QString("Всего элементов: %1").arg(c.rows));
+            // The auto columns take the whole free width, no more.
+            const auto total = [this] {
+                int width = 0;
+                for (int column = 0; column < List().columnCount(); ++column)
+                    width += List().header()->sectionSize(column);
+                return width;
+            };
+            QTRY_COMPARE(total(), List().viewport()->width());
+            desktop::testing::SaveWindowPng(Frm(), c.picture);
+        }
+    }
+
+    void StartingWithAFileThatCannotBeOpenedKeepsTheNewTest_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "нет-такого.xtf" << "Файл не найден";
+        QTest::newRow("not a test file") << "тест.zip" << "Неверный тип файла";
+        QTest::newRow("not an archive") << "текст.xtf" << "Файл не является архивом теста: текст.xtf";
+        QTest::newRow("no content.xml") << "пусто.xtf" << "В архиве нет теста: не найден файл content.xml";
+        QTest::newRow("entries outside the folder")
+            << "побег.xtf" << "В архиве нет теста: не найден файл content.xml";
+    }
+    void StartingWithAFileThatCannotBeOpenedKeepsTheNewTest()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        const fs::path path = home_->Path() / name.toStdString();
+        const fs::path escaped = home_->Path().parent_path() / "escaped.gif";
+        if (name == "тест.zip")
+            fs::copy_file(WriteFixture(), path);
+        if (name == "текст.xtf")
+            ReplaceFileAtomically(path, "content.xml");
+        if (name == "пусто.xtf")
+            testing::WriteZip(path, {{"picture.gif", "GIF89a"}});
+        if (name == "побег.xtf")
+            testing::WriteZip(path, {{"../content.xml", "<test/>"}, {"../escaped.gif", "GIF89a"},
+                                     {"/tmp/escaped.gif", "GIF89a"}});
+        TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
+        Start({Q(path.string())});
+        QCOMPARE(Asked(), QStringList{"Quillary: " + message});
+        QCOMPARE(Rows(), 0);
+        QCOMPARE(Frm().windowTitle(), QString("Без названия (Безымянный) - Quillary"));
+        QVERIFY(Frm().File().NeedsFileName());
+        QVERIFY(!fs::exists(escaped));
+        QVERIFY(Frm().isVisible());
+    }
+
+    void AZipBombIsRefusedAndLeavesAnEmptyTest()
+    {
+        const fs::path fixture = WriteFixture();
+        const fs::path bomb = home_->Path() / "бомба.xtf";
+        testing::WriteZip(bomb, {{"content.xml", "<test/>"}, {"zeros.gif", std::string((256u << 20) + 1, '\0')}});
+        Start({Q(fixture.string())});
+        QVERIFY_THROWS_EXCEPTION(std::exception, Frm().OpenTest(bomb));
+        QCOMPARE(Rows(), 0);
+        QVERIFY(Frm().File().NeedsFileName());
+        TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
+        TDialogs::Instance().SetNextFileName(Q(bomb.string()));
+        // Through the command, the failure reaches the author as a message and the window stays.
+        Action("OpenProjectActn").trigger();
+        QCOMPARE(Asked().size(), 1);
+        QVERIFY2(Asked().front().startsWith("Quillary: Архив повреждён или слишком велик"), qPrintable(Asked().front()));
+        QCOMPARE(Rows(), 0);
+    }
+
+    void DeletingARowAndSavingDropsThePicturesNoItemNames()
+    {
+        const fs::path fixture = WriteFixture();
+        Start({Q(fixture.string())});
+        List().topLevelItem(1)->setSelected(true);
+        TDialogs::Instance().SetNextAnswer(QMessageBox::Yes);
+        Action("DeleteItemActn").trigger();
+        QCOMPARE(Asked(), QStringList{"Quillary: Удалить выделенные записи?"});
+        QCOMPARE(Rows(), 3);
+        QCOMPARE(Cell(1, 1), QString("Как называется сторона прямоугольного треугольника против прямого угла?"));
+        QCOMPARE(List().selectedItems().size(), 1);
+        QCOMPARE(List().indexOfTopLevelItem(List().selectedItems().front()), 1);
+        QVERIFY(Frm().File().Changed());
+        // The deleted question leaves the pools: the sections now name what is left.
+        Action("SwitchSectActn").trigger();
+        QCOMPARE(Cell(0, 2), QString("1"));
+        QCOMPARE(Cell(1, 3), QString("3"));
+        QCOMPARE(Cell(1, 5), QString("2,3"));
+
+        Action("SaveActn").trigger();
+        QCOMPARE(Asked().size(), 1);
+        QVERIFY(!Frm().File().Changed());
+        const auto entries = ReadZip(fixture);
+        QVERIFY(entries.count("content.xml"));
+        QVERIFY(entries.count("used.gif"));
+        QVERIFY(entries.count("keep.bmp"));
+        QVERIFY(!entries.count("only-second.gif"));
+        QVERIFY(!entries.count("unused.gif"));
+    }
+
+    void DeletingAsksFirstAndNoKeepsTheRows()
+    {
+        Start({Q(WriteFixture().string())});
+        List().topLevelItem(0)->setSelected(true);
+        List().topLevelItem(2)->setSelected(true);
+        TDialogs::Instance().SetNextAnswer(QMessageBox::No);
+        Action("DeleteItemActn").trigger();
+        QCOMPARE(Rows(), 4);
+        QVERIFY(!Frm().File().Changed());
+    }
+
+    void AFailedSaveLeavesTheOldFileAndTheNameAndShowsWhy()
+    {
+        const fs::path fixture = WriteFixture();
+        Start({Q(fixture.string())});
+        const std::string before = ReadFileBytes(fixture);
+        List().topLevelItem(0)->setSelected(true);
+        TDialogs::Instance().SetNextAnswer(QMessageBox::Yes);
+        Action("DeleteItemActn").trigger();
+
+        // A folder that is a plain file cannot take a file, whoever runs the test.
+        const fs::path blocker = home_->Path() / "папка";
+        ReplaceFileAtomically(blocker, "not a folder");
+        TDialogs::Instance().SetNextFileName(Q((blocker / "копия.xtf").string()));
+        TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
+        Action("SaveAsActn").trigger();
+        QCOMPARE(Asked().size(), 2);
+        QVERIFY2(Asked().back().startsWith("Quillary: cannot save test '"), qPrintable(Asked().back()));
+        QCOMPARE(Frm().File().FileName(), fixture.string());
+        QVERIFY(Frm().File().Changed());
+        QCOMPARE(ReadFileBytes(fixture), before);
+        QCOMPARE(ReadFileBytes(blocker), std::string("not a folder"));
+        QCOMPARE(Rows(), 3);
+    }
+
+    void AfterAFailedOpenSaveAsksForANameAndNeverTouchesTheFile()
+    {
+        const fs::path broken = home_->Path() / "сломанный.xtf";
+        testing::WriteZip(broken, {{"content.xml", "<test><broken"}, {"a.gif", "GIF89a"}});
+        const std::string before = ReadFileBytes(broken);
+        TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
+        Start({Q(broken.string())});
+        QCOMPARE(Asked().size(), 1);
+
+        Frm().activateWindow();
+        List().setFocus();
+        TDialogs::Instance().SetNextFileName(std::nullopt);
+        QTest::keyClick(&List(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(TDialogs::Instance().LastFileRequest().has_value());
+        QVERIFY(!TDialogs::Instance().LastFileRequest()->open);
+        QCOMPARE(TDialogs::Instance().LastFileRequest()->fileName, QString());
+        QCOMPARE(ReadFileBytes(broken), before);
+        QCOMPARE(Asked().size(), 1);
+    }
+
+    void NewWithCancelKeepsTheTestItsNameAndAuthor()
+    {
+        const fs::path fixture = WriteFixture();
+        Start({Q(fixture.string())});
+        List().topLevelItem(3)->setSelected(true);
+        TDialogs::Instance().SetNextAnswer(QMessageBox::Yes);
+        Action("DeleteItemActn").trigger();
+        const std::string id = Frm().ProjectId();
+
+        TDialogs::Instance().SetNextAnswer(QMessageBox::Cancel);
+        Action("NewProjectActn").trigger();
+        QCOMPARE(Asked().back(), QString("Quillary: Сохранить изменения в файле алгебра.xtf?"));
+        QCOMPARE(Rows(), 3);
+        QCOMPARE(Frm().File().FileName(), fixture.string());
+        QCOMPARE(Frm().Document().Author, std::string("Иванова М. П."));
+        QVERIFY(Frm().File().Changed());
+        QCOMPARE(Frm().ProjectId(), id);
+
+        // No: the changes go, and so does the old id.
+        TDialogs::Instance().SetNextAnswer(QMessageBox::No);
+        Action("NewProjectActn").trigger();
+        QCOMPARE(Rows(), 0);
+        QCOMPARE(Frm().File().FileName(), std::string(TTestFile::kUntitled));
+        QVERIFY(Frm().ProjectId() != id);
+        QCOMPARE(ReadZip(fixture).count("keep.bmp"), std::size_t(1));
+    }
+
+    void EditingARowTwiceKeepsOneEditor()
+    {
+        Start({Q(WriteFixture().string())});
+        UseFakeEditors();
+        QVERIFY(Action("AddItemActn").isEnabled());
+        QVERIFY(!Action("EditItemActn").isEnabled());
+        List().topLevelItem(2)->setSelected(true);
+        QVERIFY(Action("EditItemActn").isEnabled());
+        Action("EditItemActn").trigger();
+        Action("EditItemActn").trigger();
+        QCOMPARE(editorsMade_, 1);
+        QCOMPARE(Frm().Editors().Count(), std::size_t(1));
+        IEditFrom* editor = Frm().FindEditor(TItemKind::Question, 2);
+        QVERIFY(editor);
+        QVERIFY(editor->IsOpen());
+        // A new item's editor is another one, with no index yet.
+        Action("NewSectActn").trigger();
+        QCOMPARE(editorsMade_, 2);
+        QVERIFY(Frm().FindEditor(TItemKind::Section, -1));
+    }
+
+    void DeletingRowsClosesTheirEditorsAndMovesTheOthers()
+    {
+        Start({Q(WriteFixture().string())});
+        UseFakeEditors();
+        for (int row : {0, 1, 3})
+            Frm().OpenEditor(TItemKind::Question, row);
+        QPointer<QWidget> deleted = dynamic_cast<QWidget*>(Frm().FindEditor(TItemKind::Question, 1));
+        IEditFrom* last = Frm().FindEditor(TItemKind::Question, 3);
+        IEditFrom* first = Frm().FindEditor(TItemKind::Question, 0);
+
+        List().topLevelItem(1)->setSelected(true);
+        TDialogs::Instance().SetNextAnswer(QMessageBox::Yes);
+        Action("DeleteItemActn").trigger();
+        QVERIFY(deleted.isNull());
+        QCOMPARE(Frm().FindEditor(TItemKind::Question, 2), last);
+        QCOMPARE(last->GetIndex(), 2);
+        QCOMPARE(Frm().FindEditor(TItemKind::Question, 0), first);
+        QCOMPARE(Frm().Editors().Count(), std::size_t(2));
+    }
+
+    void ClosingWithOnlyAModifiedEditorAsks()
+    {
+        const fs::path fixture = WriteFixture();
+        Start({Q(fixture.string())});
+        UseFakeEditors();
+        nextEditorModified_ = true;
+        Frm().OpenEditor(TItemKind::Section, 0);
+        QVERIFY(!Frm().File().Changed());
+
+        TDialogs::Instance().SetNextAnswer(QMessageBox::Cancel);
+        Action("ExitActn").trigger();
+        QCOMPARE(Asked(), QStringList{"Quillary: Сохранить изменения в файле алгебра.xtf?"});
+        QVERIFY(Frm().isVisible());
+        QCOMPARE(Frm().Editors().Count(), std::size_t(1));
+
+        TDialogs::Instance().SetNextAnswer(QMessageBox::No);
+        QVERIFY(Frm().close());
+        QCOMPARE(Frm().Editors().Count(), std::size_t(0));
+        QVERIFY(!Frm().isVisible());
+    }
+
+    void AnEditorFactoryWithoutAnEditorIsReportedAndTheWindowGoesOn()
+    {
+        Start();
+        Frm().SetEditorFactory([](TItemKind, IEditHost&) { return std::unique_ptr<IEditFrom>(); });
+        TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
+        Action("AddItemActn").trigger();
+        QCOMPARE(Asked(), QStringList{"Quillary: Форма редактора не поддерживает IEditFrom"});
+        QCOMPARE(Frm().Editors().Count(), std::size_t(0));
+        QVERIFY(Frm().isVisible());
+    }
+
+    void ItemChangedRefillsItsListAndMovesTheSelection()
+    {
+        Start({Q(WriteFixture().string())});
+        Action("SwitchSectActn").trigger();
+        Frm().Document().Sections.Items(1).Name = "Планиметрия";
+        Frm().Document().Questions.Items(0).Content.AddText("<p>изменено</p>");
+        struct Case {
+            const char* name;
+            TItemKind kind;
+            int index;
+            QString secondName;
+            int selected;
+        };
+        // The questions list is not shown: the sections keep their texts but the row still moves.
+        const Case cases[] = {
+            {"another list, cut short at the last row", TItemKind::Question, 7, "Геометрия", 1},
+            {"another list, row 0", TItemKind::Question, 0, "Геометрия", 0},
+            {"the shown list, no row", TItemKind::Section, -1, "Планиметрия", -1},
+            {"the shown list, row 1", TItemKind::Section, 1, "Планиметрия", 1},
+        };
+        for (const Case& c : cases) {
+            List().clearSelection();
+            Frm().ItemChanged(c.kind, c.index, false);
+            QCOMPARE(Cell(1, 1), c.secondName);
+            const auto selected = List().selectedItems();
+            QCOMPARE(selected.isEmpty() ? -1 : List().indexOfTopLevelItem(selected.front()), c.selected);
+        }
+        QVERIFY(!Frm().File().Changed());
+        Frm().ItemChanged(TItemKind::Message, -1, true);
+        QVERIFY(Frm().File().Changed());
+    }
+
+    void RowsShowTheirRemarksAndTheListsHintGoesToItsHook()
+    {
+        Start({Q(WriteFixture().string())});
+        Frm().SetCheckText([](TItemKind, int index) { return index == 2 ? std::string("Нет ответов") : std::string(); });
+        QCOMPARE(List().topLevelItem(2)->data(0, Qt::UserRole).toString(), QString("Нет ответов"));
+        QVERIFY(!List().topLevelItem(2)->icon(0).isNull());
+        app_->Settings().Values.MarkPassed = false;
+        Frm().ItemChanged(TItemKind::Question, -1, false);
+        QVERIFY(List().topLevelItem(0)->icon(0).isNull());
+        QVERIFY(!List().topLevelItem(2)->icon(0).isNull());
+
+        QList<int> hinted;
+        Frm().SetListHint([&](const QPoint&, int row, int) { hinted << row; });
+        const QRect third = List().visualItemRect(List().topLevelItem(2));
+        QHelpEvent over(QEvent::ToolTip, third.center(), List().viewport()->mapToGlobal(third.center()));
+        QVERIFY(QApplication::sendEvent(List().viewport(), &over));
+        QCOMPARE(hinted, QList<int>{2});
+    }
+
+    void PropertiesRenameTheTestAndMarkItChanged()
+    {
+        Start({Q(WriteFixture().string())});
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto* name = dialog->findChild<QLineEdit*>("Edit1");
+            name->setText("Контрольная работа");
+            dialog->accept();
+        });
+        Action("PrOptionsActn").trigger();
+        QCOMPARE(Frm().Document().Name, std::string("Контрольная работа"));
+        QVERIFY(Frm().File().Changed());
+        QCOMPARE(Frm().windowTitle(), QString("Контрольная работа (алгебра.xtf) - Quillary"));
+    }
+
+    void TheToolBarHidesAndComesBackOnReset()
+    {
+        Start();
+        auto* bar = Frm().findChild<QToolBar*>("MainTool");
+        QVERIFY(bar->isVisible());
+        Action("ShowToolActn").trigger();
+        QVERIFY(!bar->isVisible());
+        QVERIFY(!Action("ShowToolActn").isChecked());
+        TDialogs::Instance().SetNextAnswer(QMessageBox::No);
+        Action("ShowResetActn").trigger();
+        QVERIFY(!bar->isVisible());
+        TDialogs::Instance().SetNextAnswer(QMessageBox::Yes);
+        Action("ShowResetActn").trigger();
+        QCOMPARE(Asked().back(), QString("Quillary: Вернуться к первоначальным настройкам вида?"));
+        QVERIFY(bar->isVisible());
+        QVERIFY(Action("ShowToolActn").isChecked());
+    }
+
+    void ClosingKeepsTheWindowPlacementAndTheColumnWidths()
+    {
+        Start();
+        List().header()->resizeSection(2, 260);
+        QVERIFY(Frm().close());
+        const std::string layout = ReadFileBytes(home_->Path() / "data" / "displ.ini");
+        QVERIFY2(layout.find("[MainFrm]") != std::string::npos, layout.c_str());
+        QVERIFY2(layout.find("[QuestionGrid]") != std::string::npos, layout.c_str());
+        QVERIFY2(layout.find("Col2_w=260") != std::string::npos, layout.c_str());
+    }
+
+    void HelpLinksOpenTheMakersPageAndMail()
+    {
+        Start();
+        QList<QUrl> opened;
+        Frm().SetUrlOpener([&](const QUrl& url) { opened << url; });
+        Action("AppUrlActn").trigger();
+        Action("MailSupprotActn").trigger();
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened[0].scheme(), QString("https"));
+        QCOMPARE(opened[1].scheme(), QString("mailto"));
+        QCOMPARE(opened[1].path(), "support@" + opened[0].host());
+    }
+};
+
+}  // namespace zelmora::editor
+
+ZELMORA_QT_TEST_MAIN(zelmora::editor::QuillaryTest)
+#include "QuillaryTest.moc"
