@@ -14,7 +14,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev
   # Russian texts of Qt's own dialogs and buttons
   qt6-translations-l10n
-  libgl-dev libgif-dev
+  libgl-dev libgif-dev libpng-dev libjpeg-dev
+  # print documents checked as PDF pages
+  libreoffice-writer-nogui poppler-utils
   # offscreen windows, screenshots and browser tests
   xvfb xauth chromium fonts-dejavu-core fonts-liberation nodejs npm
 )
