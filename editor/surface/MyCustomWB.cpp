@@ -1,6 +1,6 @@
 #include "editor/surface/MyCustomWB.h"
 
-#include <QChildEvent>
+#include <QApplication>
 #include <QContextMenuEvent>
 
 namespace zelmora::editor {
@@ -8,7 +8,7 @@ namespace zelmora::editor {
 TMyCustomWB::TMyCustomWB(QWidget* parent) : QWebEngineView(parent)
 {
     setContextMenuPolicy(Qt::DefaultContextMenu);
-    WatchFocusProxy();
+    connect(qApp, &QApplication::focusChanged, this, &TMyCustomWB::FocusChanged);
 }
 
 TMyCustomWB::~TMyCustomWB() = default;
@@ -31,39 +31,16 @@ void TMyCustomWB::contextMenuEvent(QContextMenuEvent* event)
     QWebEngineView::contextMenuEvent(event);
 }
 
-// The browser puts its document into a child widget, made when the first page loads; focus
-// events reach that child, not the view.
-bool TMyCustomWB::event(QEvent* event)
+// The browser's document sits in a child widget that the browser makes and replaces as it likes,
+// so the focus is followed application-wide.
+void TMyCustomWB::FocusChanged(QWidget* old, QWidget* now)
 {
-    if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished)
-        WatchFocusProxy();
-    return QWebEngineView::event(event);
-}
-
-void TMyCustomWB::WatchFocusProxy()
-{
-    QWidget* proxy = focusProxy();
-    if (proxy == nullptr || proxy == watchedProxy_)
-        return;
-    if (watchedProxy_ != nullptr)
-        watchedProxy_->removeEventFilter(this);
-    proxy->installEventFilter(this);
-    watchedProxy_ = proxy;
-    connect(proxy, &QObject::destroyed, this, [this, proxy] {
-        if (watchedProxy_ == proxy)
-            watchedProxy_ = nullptr;
-    });
-}
-
-bool TMyCustomWB::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == watchedProxy_) {
-        if (event->type() == QEvent::FocusIn && OnEnter)
-            OnEnter();
-        else if (event->type() == QEvent::FocusOut && OnExit)
-            OnExit();
-    }
-    return QWebEngineView::eventFilter(watched, event);
+    const bool wasInside = old != nullptr && (old == this || isAncestorOf(old));
+    const bool isInside = now != nullptr && (now == this || isAncestorOf(now));
+    if (isInside && !wasInside && OnEnter)
+        OnEnter();
+    else if (wasInside && !isInside && OnExit)
+        OnExit();
 }
 
 }  // namespace zelmora::editor

@@ -33,13 +33,9 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void WatchFocusProxy();
-
-    QObject* watchedProxy_ = nullptr;
+    void FocusChanged(QWidget* old, QWidget* now);
 };
 
 }  // namespace zelmora::editor

@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
@@ -37,6 +39,8 @@ struct Fixture {
     {
         panel.resize(640, 420);
         panel.show();
+        panel.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&panel));
         surface = std::make_unique<TEditingSurface>(panel, &profile, Folder(), limits);
     }
 
@@ -362,6 +366,59 @@ private slots:
         }
         QVERIFY(f.surface->IsModified());
         QTRY_VERIFY_WITH_TIMEOUT(!f.surface->IsModified(), 5000);
+    }
+
+    void AClickSelectsAPictureButNeverAnAnswerField()
+    {
+        Fixture f;
+        WritePng(f.Folder() / "pic.png", 40, 30, Qt::blue);
+        f.surface->LoadItem("<p><img src=\"pic.png\" alt=\"###ANSW!###\"> <img src=\"pic.png\"></p>");
+        QTRY_VERIFY(f.Js("Array.from(document.images).every(i => i.naturalWidth === 40)").toBool());
+        const auto centre = [&](int index) {
+            const QVariantList box = f.Js(QString("(() => { const r = document.images[%1].getBoundingClientRect();"
+                                                  " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                                              .arg(index))
+                                         .toList();
+            return QPoint(box[0].toInt(), box[1].toInt());
+        };
+        QTest::mouseClick(&f.Keyboard(), Qt::LeftButton, {}, centre(0));
+        QTest::qWait(100);
+        QVERIFY(!f.surface->GetSelectedImage());
+        QTest::mouseClick(&f.Keyboard(), Qt::LeftButton, {}, centre(1));
+        QTRY_VERIFY(f.surface->GetSelectedImage().has_value());
+        // Typing over the selected picture replaces it, as with any selection.
+        Type(f.Keyboard(), "Ж");
+        QTRY_COMPARE(f.Body(), QString("<body><p><img src=\"pic.png\" alt=\"###ANSW!###\" width=\"40\" height=\"30\">&nbsp;Ж</p></body>"));
+    }
+
+    void TheWindowReplacesTheContextMenuAndFollowsTheFocus()
+    {
+        Fixture f;
+        QLineEdit other(&f.panel);
+        other.show();
+        int entered = 0;
+        int left = 0;
+        std::optional<QPoint> menuAt;
+        TMyCustomWB& browser = f.surface->Browser();
+        browser.OnEnter = [&] { ++entered; };
+        browser.OnExit = [&] { ++left; };
+        browser.OnShowContextMenu = [&](const QPoint& at) { menuAt = at; };
+        f.surface->LoadItem("<p>Текст</p>");
+        f.surface->Focus();
+        QTRY_VERIFY(entered >= 1);
+        other.setFocus();
+        QTRY_VERIFY(left >= 1);
+
+        QTest::mouseClick(&f.Keyboard(), Qt::RightButton, {}, QPoint(20, 20));
+        QTRY_VERIFY(menuAt.has_value());
+        QCOMPARE(*menuAt, browser.mapToGlobal(QPoint(20, 20)));
+        QVERIFY(!QApplication::activePopupWidget());
+
+        // Without a handler the browser's own menu comes up.
+        browser.OnShowContextMenu = nullptr;
+        QTest::mouseClick(&f.Keyboard(), Qt::RightButton, {}, QPoint(20, 20));
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+        QApplication::activePopupWidget()->close();
     }
 
     void ThePictureOfAFormattedItem()
