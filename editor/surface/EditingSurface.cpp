@@ -159,8 +159,8 @@ bool TEditingSurface::IsModified() const
     try {
         return Call("zelmora.isDirty()").toBool();
     } catch (const Error&) {
-        // A page that does not answer may hold anything: the last pushed flag, or "modified" so
-        // that the window asks before it throws changes away.
+        // A page that does not answer may hold anything: "modified" makes the window ask before it
+        // throws changes away.
         return true;
     }
 }

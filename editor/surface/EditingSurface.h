@@ -86,8 +86,11 @@ public:
     void LoadItem(const std::string& html);
     // From now on "modified" means changed since this call.
     void TakeBaseline();
-    // Changed since the baseline, in the document or outside it (SetChanged).
+    // Changed since the baseline, in the document or outside it (SetChanged). Asks the page, within
+    // the call limit; a page that does not answer counts as modified.
     bool IsModified() const;
+    // What the page last pushed, for a window's look (a title mark); never waits, may lag a keystroke.
+    bool LastReportedModified() const { return changed_ || dirty_; }
     // Marks a change made outside the document (a field of the window).
     void SetChanged() { changed_ = true; }
     // Writes every picture's alignment and known size back as its attributes, then gives the
@@ -151,7 +154,7 @@ private:
     bool pendingFontName_ = false;
 };
 
-// The surface's stored texts: how JS values are written into scripts.
+// `text` as a string literal of a script.
 QString ScriptString(const QString& text);
 
 }  // namespace zelmora::editor

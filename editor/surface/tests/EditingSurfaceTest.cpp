@@ -40,7 +40,8 @@ struct Fixture {
         panel.resize(640, 420);
         panel.show();
         panel.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        if (!QTest::qWaitForWindowActive(&panel))
+            qWarning("the panel did not become active: focus tests will fail");
         surface = std::make_unique<TEditingSurface>(panel, &profile, Folder(), limits);
     }
 
@@ -185,16 +186,25 @@ private slots:
         Fixture f;
         f.surface->LoadItem("<p>Текст <b>вопроса</b></p>");
         QVERIFY(!f.surface->IsModified());
-        // Reading back at once changes nothing either.
-        QCOMPARE(f.Body(), QString("<body><p>Текст <b>вопроса</b></p></body>"));
+        // Reading back at once gives the whole body to the filter, and changes nothing.
+        std::string filtered;
+        f.surface->SetFilter([&](const std::string& html) {
+            filtered = html;
+            return std::string("<p>после фильтра</p>");
+        });
+        QCOMPARE(f.surface->ReadBack(), std::string("<p>после фильтра</p>"));
+        QCOMPARE(filtered, std::string("<body><p>Текст <b>вопроса</b></p></body>"));
         QVERIFY(!f.surface->IsModified());
+        f.surface->SetFilter(nullptr);
 
         f.Js("zelmora.focus(); getSelection().collapse(document.body, 1)");
         Type(f.Keyboard(), "ещё");
         QTRY_VERIFY(f.surface->IsModified());
+        QTRY_VERIFY(f.surface->LastReportedModified());
         QVERIFY(f.Body().contains("ещё"));
         f.surface->TakeBaseline();
         QVERIFY(!f.surface->IsModified());
+        QTRY_VERIFY(!f.surface->LastReportedModified());
 
         f.surface->SetChanged();
         QVERIFY(f.surface->IsModified());
