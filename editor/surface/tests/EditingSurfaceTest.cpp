@@ -156,12 +156,19 @@ private slots:
         QVERIFY(f.surface->IsModified());
         // The cached state follows the selection, so the window's refresh shows the command.
         QTRY_VERIFY(f.surface->CommandState(command.toStdString()).Enabled);
-        if (value.isEmpty())
-            QTRY_VERIFY(f.surface->CommandState(command.toStdString()).State);
-        else if (command == "ForeColor")
+        const std::string name = command.toStdString();
+        if (command == "ForeColor") {
             QTRY_COMPARE(f.surface->ForeColor(), std::optional<std::uint32_t>(0xFF0000));
-        else
-            QTRY_COMPARE(f.surface->CommandState(command.toStdString()).Value, std::optional<std::string>(value.toStdString()));
+        } else if (!value.isEmpty()) {
+            QTRY_COMPARE(f.surface->CommandState(name).Value, std::optional<std::string>(value.toStdString()));
+        } else {
+            QTRY_VERIFY(f.surface->CommandState(name).State);
+            // Moving the selection out of a formatted word is reported as well.
+            if (!command.startsWith("Justify")) {
+                f.Select("Было");
+                QTRY_VERIFY(!f.surface->CommandState(name).State);
+            }
+        }
     }
 
     // Chromium's own choices would store divs and styles, which the vocabulary has no room for.
