@@ -74,12 +74,14 @@ void ClearFolder(const fs::path& folder, std::string_view mask)
     }
 }
 
-std::string MakeTempFileName(std::string_view extension)
+std::string MakeTempFileName(std::string_view extension) { return MakeTempFileName(WorkFolder(), extension); }
+
+std::string MakeTempFileName(const fs::path& folder, std::string_view extension)
 {
     for (;;) {
         std::string name = RandomName() + std::string(extension);
         std::error_code error;
-        if (!fs::exists(fs::symlink_status(WorkFolder() / name, error)))
+        if (!fs::exists(fs::symlink_status(folder / name, error)))
             return name;
     }
 }

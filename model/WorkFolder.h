@@ -24,5 +24,7 @@ void ClearFolder(const std::filesystem::path& folder, std::string_view mask);
 
 // A random file name with `extension` (with its dot) that no file in the working folder has yet.
 std::string MakeTempFileName(std::string_view extension);
+// The same for any folder: editing surfaces may work in a folder of their own.
+std::string MakeTempFileName(const std::filesystem::path& folder, std::string_view extension);
 
 }  // namespace zelmora
