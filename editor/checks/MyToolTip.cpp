@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
+#include <QPropertyAnimation>
 #include <QScreen>
 #include <QToolTip>
 
@@ -104,6 +105,19 @@ void TMyToolTip::ShowAt(int x, int y, int limit)
             place.moveTop(desktop.top());
     }
     move(place.topLeft());
+    // A tooltip that follows another at once appears at once; fading each in would make the list flicker.
+    const bool fade = TickCount() - lastShowTick_ > 250 && QApplication::isEffectEnabled(Qt::UI_AnimateTooltip) &&
+                      QApplication::isEffectEnabled(Qt::UI_FadeTooltip);
+    if (fade) {
+        auto* fadeIn = new QPropertyAnimation(this, "windowOpacity", this);
+        fadeIn->setDuration(100);
+        fadeIn->setStartValue(0.0);
+        fadeIn->setEndValue(1.0);
+        setWindowOpacity(0.0);
+        fadeIn->start(QAbstractAnimation::DeleteWhenStopped);
+    } else {
+        setWindowOpacity(1.0);
+    }
     show();
     update();
     Watch();

@@ -192,6 +192,26 @@ private slots:
         QVERIFY(!toolTip.isVisible());
     }
 
+    void FadesInWhenTheSystemAnimatesTooltipsUnlessItFollowsAnother()
+    {
+        const Qt::UIEffect effects[] = {Qt::UI_General, Qt::UI_AnimateTooltip, Qt::UI_FadeTooltip};
+        QList<bool> before;
+        for (Qt::UIEffect effect : effects) {
+            before << QApplication::isEffectEnabled(effect);
+            QApplication::setEffectEnabled(effect, true);
+        }
+        TMyToolTip toolTip;
+        FillDescription(toolTip);
+        toolTip.ShowAt(10, 10, 200);
+        QVERIFY(toolTip.windowOpacity() < 1.0);
+        QTRY_COMPARE(toolTip.windowOpacity(), 1.0);
+        toolTip.Close();
+        toolTip.ShowAt(10, 10, 200);
+        QCOMPARE(toolTip.windowOpacity(), 1.0);
+        for (int i = 2; i >= 0; --i)
+            QApplication::setEffectEnabled(effects[i], before[i]);
+    }
+
     void DestroyingOneTooltipLeavesTheOthersClosing()
     {
         auto first = std::make_unique<TMyToolTip>();
