@@ -1,5 +1,8 @@
 #pragma once
 
+#include "editor/settings/HintFonts.h"
+
+#include <QPoint>
 #include <QStringList>
 
 #include <memory>
@@ -12,6 +15,7 @@ namespace zelmora::editor {
 
 class TEditorSettings;
 class TMainFrm;
+class TMyToolTip;
 
 // The editor program: its long-lived objects made in order, the main window shown and the test named
 // on the command line opened. The QApplication must exist first; the caller runs its event loop.
@@ -31,10 +35,19 @@ public:
 
     TEditorSettings& Settings() { return *settings_; }
     TMainFrm& MainFrm() { return *mainFrm_; }
+    // The tooltip of the main window's list.
+    TMyToolTip& ToolTip() { return *toolTip_; }
 
 private:
+    // The description of the item or the cut-off cell under the pointer, with the item's remark;
+    // nothing while the tooltip is up.
+    void ShowListHint(const QPoint& globalPos, int row, int column);
+
     std::unique_ptr<TEditorSettings> settings_;
     std::unique_ptr<TTestParserObj> parser_;
+    THintFonts hintFonts_;
+    // Outlives the main window, whose hints it shows.
+    std::unique_ptr<TMyToolTip> toolTip_;
     std::unique_ptr<TMainFrm> mainFrm_;
 };
 

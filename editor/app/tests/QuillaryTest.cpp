@@ -1,5 +1,7 @@
 #include "editor/app/QuillaryApp.h"
+#include "editor/checks/MyToolTip.h"
 #include "editor/main/MainFrm.h"
+#include "editor/main/MainIcons.h"
 #include "editor/main/TestFile.h"
 #include "editor/settings/EditorSettings.h"
 #include "model/TestDoc.h"
@@ -524,6 +526,121 @@ private slots:
         QHelpEvent over(QEvent::ToolTip, third.center(), List().viewport()->mapToGlobal(third.center()));
         QVERIFY(QApplication::sendEvent(List().viewport(), &over));
         QCOMPARE(hinted, QList<int>{2});
+    }
+
+    void RowsOfItemsWithRemarksCarryTheRemarksMark()
+    {
+        Start({Q(WriteFixture().string())});
+        Frm().resize(1000, 560);
+        const auto image = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+        const QImage remarks = image(StateIcon(kRemarksImage));
+        const QImage passed = image(StateIcon(kPassedImage));
+        struct Case {
+            const char* action;
+            QStringList remarks;  // per row, empty when the item passes
+        };
+        const Case cases[] = {
+            {"SwitchQuestActn", {"", "", "Не указаны правильные ответы", "Не указаны правильные ответы"}},
+            {"SwitchSectActn", {"", "Вопросы из секции будут выводиться не на всех уровнях сложности"}},
+            {"SwitchMsgActn", {"", ""}},
+        };
+        for (bool markPassed : {true, false}) {
+            app_->Settings().Values.MarkPassed = markPassed;
+            for (const Case& c : cases) {
+                Action(c.action).trigger();
+                QCOMPARE(Rows(), c.remarks.size());
+                for (int row = 0; row < Rows(); ++row) {
+                    const QTreeWidgetItem& item = *List().topLevelItem(row);
+                    const QString where = QString("%1 row %2").arg(c.action).arg(row);
+                    QCOMPARE(item.data(0, Qt::UserRole).toString(), c.remarks[row]);
+                    if (!c.remarks[row].isEmpty())
+                        QVERIFY2(image(item.icon(0)) == remarks, qPrintable(where));
+                    else if (markPassed)
+                        QVERIFY2(image(item.icon(0)) == passed, qPrintable(where));
+                    else
+                        QVERIFY2(item.icon(0).isNull(), qPrintable(where));
+                }
+            }
+        }
+        app_->Settings().Values.MarkPassed = true;
+        Action("SwitchQuestActn").trigger();
+        desktop::testing::SaveWindowPng(Frm(), "quillary-remarks");
+    }
+
+    void TheListsHintDescribesTheItemOrTheCutOffCellWithItsRemark()
+    {
+        Start({Q(WriteFixture().string())});
+        Frm().resize(1000, 560);
+        QTRY_VERIFY(List().header()->sectionSize(1) > 300);
+        TMyToolTip& tip = app_->ToolTip();
+        QPoint shownAt;
+        const auto hint = [&](int row, int column) {
+            QRect cell = List().visualItemRect(List().topLevelItem(row));
+            cell.setLeft(List().header()->sectionViewportPosition(column));
+            cell.setWidth(List().header()->sectionSize(column));
+            shownAt = List().viewport()->mapToGlobal(cell.center());
+            QHelpEvent over(QEvent::ToolTip, cell.center(), shownAt);
+            QApplication::sendEvent(List().viewport(), &over);
+        };
+        const auto texts = [&] {
+            QStringList lines;
+            for (int i = 0; i < tip.Lines.Count(); ++i)
+                lines << tip.Lines.Items(i).Text;
+            return lines;
+        };
+        const QString remark = "Не указаны правильные ответы";
+        const QString third = "Как называется сторона прямоугольного треугольника против прямого угла?";
+
+        // Over the number: the question described, its remark last in red under a rule.
+        hint(2, 0);
+        QVERIFY(tip.Shown());
+        QCOMPARE(texts(), (QStringList{"Вопрос№3", "Ввод текстового ответа", "К-во баллов: 2", third, remark}));
+        const TMsgEl& last = tip.Lines.Items(4);
+        QVERIFY(last.Separator);
+        QCOMPARE(last.Color, QColor(Qt::red));
+        QCOMPARE(tip.pos(), shownAt + QPoint(0, 26));
+        desktop::testing::SaveWindowPng(tip, "quillary-hint");
+
+        // While it is up another hint does not replace it; the next key closes it.
+        hint(0, 0);
+        QCOMPARE(texts().front(), QString("Вопрос№3"));
+        QTest::keyClick(&List(), Qt::Key_Shift);
+        QVERIFY(!tip.Shown());
+
+        struct Case {
+            const char* name;
+            int mainHint, row, column, columnWidth;  // 0 keeps the width the list gave
+            QStringList lines;
+        };
+        const Case cases[] = {
+            {"cut-off cell with a remark", 1, 2, 1, 120, {third, remark}},
+            {"whole cell with a remark", 1, 2, 2, 0, {remark}},
+            {"whole cell, no remark", 1, 0, 2, 0, {}},
+            {"cut-off cell, no remark", 1, 1, 1, 60, {"Отметьте чётные числа"}},
+            {"any column describes the item", 2, 3, 2, 0,
+             {"Вопрос№4", "Ввод числового ответа", "К-во баллов: 3", "Вычислите площадь квадрата со стороной 7 см",
+              remark}},
+            {"first column as a cell", 0, 0, 0, 0, {}},
+        };
+        for (const Case& c : cases) {
+            app_->Settings().Values.MainHint = c.mainHint;
+            if (c.columnWidth > 0)
+                List().header()->resizeSection(c.column, c.columnWidth);
+            hint(c.row, c.column);
+            QCOMPARE(tip.Shown(), !c.lines.isEmpty());
+            if (!c.lines.isEmpty())
+                QCOMPARE(texts(), c.lines);
+            tip.Close();
+        }
+
+        // Sections are described by their pools.
+        app_->Settings().Values.MainHint = 1;
+        Action("SwitchSectActn").trigger();
+        hint(1, 0);
+        QCOMPARE(tip.Lines.Count(), 10);
+        QCOMPARE(tip.Lines.Items(0).Text, QString("Секция№2: \"Геометрия\""));
+        QCOMPARE(tip.Lines.Items(9).Text, QString("Вопросы из секции будут выводиться не на всех уровнях сложности"));
+        desktop::testing::SaveWindowPng(tip, "quillary-section-hint");
     }
 
     void PropertiesRenameTheTestAndMarkItChanged()
