@@ -1,5 +1,7 @@
 #include "editor/main/MainFrm.h"
 
+#include "editor/clipboard/ClipBrdManager.h"
+#include "editor/clipboard/QtClipboard.h"
 #include "editor/main/MainCommands.h"
 #include "editor/main/MainIcons.h"
 #include "editor/main/TestFile.h"
@@ -15,6 +17,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -69,6 +72,8 @@ TMainFrm::TMainFrm(TEditorSettings& settings, TTestParserObj& parser, QWidget* p
     hooks.askSaveChanges = [this] { return AskSaveChanges(); };
     file_ = std::make_unique<TTestFile>(*document_, parser_, *folder_, std::move(hooks),
                                         settings_.GetDefaultEncoding());
+    clipboard_ = std::make_unique<TQtClipboard>();
+    clipBrd_ = std::make_unique<TClipBrdManager>(*clipboard_, parser_, folder_->Path());
 
     CreateActions();
     BuildClientArea();
@@ -79,6 +84,8 @@ TMainFrm::TMainFrm(TEditorSettings& settings, TTestParserObj& parser, QWidget* p
     resize(800, 560);
 
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this] { UpdateCommands(); });
+    // Paste follows what this or another program leaves on the clipboard.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateCommands(); });
     SwitchList(TItemKind::Question);
     NewProject();
 }
@@ -125,13 +132,13 @@ void TMainFrm::CreateActions()
     DeleteItemActn = MakeAction("DeleteItemActn", "Удалить", QKeySequence("Ctrl+D"),
                                 look.standardIcon(QStyle::SP_TrashIcon), &TMainFrm::DeleteItems);
     CutActn = MakeAction("CutActn", "Вырезать", QKeySequence("Ctrl+X"), CommandIcon('X', QColor(0x6a, 0x1b, 0x9a)),
-                         &TMainFrm::Later);
+                         &TMainFrm::CutItems);
     CopyActn = MakeAction("CopyActn", "Копировать", QKeySequence("Ctrl+C"),
-                          CommandIcon('C', QColor(0x6a, 0x1b, 0x9a)), &TMainFrm::Later);
+                          CommandIcon('C', QColor(0x6a, 0x1b, 0x9a)), &TMainFrm::CopyItems);
     PasteActn = MakeAction("PasteActn", "Вставить", QKeySequence("Ctrl+V"),
-                           CommandIcon('V', QColor(0x6a, 0x1b, 0x9a)), &TMainFrm::Later);
+                           CommandIcon('V', QColor(0x6a, 0x1b, 0x9a)), &TMainFrm::PasteItems);
     PasteAdwancedActn = MakeAction("PasteAdwancedActn", "Секция+вопросы", QKeySequence("Ctrl+Shift+V"), {},
-                                   &TMainFrm::Later);
+                                   &TMainFrm::PasteSectionsWithQuestions);
     ShowToolActn = MakeAction("ShowToolActn", "Панель инструментов", {}, {}, &TMainFrm::ShowTool);
     ShowToolActn->setCheckable(true);
     ShowResetActn = MakeAction("ShowResetActn", "Сброс", {}, {}, &TMainFrm::ResetBars);

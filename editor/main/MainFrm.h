@@ -30,6 +30,9 @@ class WorkingFolder;
 
 namespace zelmora::editor {
 
+class IClipboardPort;
+class TClipBrdManager;
+struct TRemovalPlan;
 class TEditorSettings;
 class TSettingsDlg;
 class TTestFile;
@@ -145,6 +148,13 @@ private:
     void AddItem();
     void EditItem();
     void DeleteItems();
+    // Deletes the rows of the plan with their editors and selects the plan's row.
+    void RemoveRows(const TRemovalPlan& plan);
+    void CutItems();
+    void CopyItems();
+    void PasteItems();
+    void PasteSectionsWithQuestions();
+    void PasteOfType(int itemType);
     void ShowTool();
     void ResetBars();
     void EditTestOptions();
@@ -167,6 +177,8 @@ private:
     std::unique_ptr<WorkingFolder> folder_;
     std::unique_ptr<TTestFile> file_;
     TEditorRegistry editors_;
+    std::unique_ptr<IClipboardPort> clipboard_;
+    std::unique_ptr<TClipBrdManager> clipBrd_;
     TItemKind listMode_ = TItemKind::Question;
     std::string projectId_;
     std::vector<TListColumn> columns_;

@@ -1,5 +1,6 @@
 #include "editor/main/MainFrm.h"
 
+#include "editor/clipboard/ClipBrdManager.h"
 #include "editor/main/MainCommands.h"
 #include "editor/main/TestFile.h"
 #include "editor/options/TestOptionsDlg.h"
@@ -73,6 +74,8 @@ void TMainFrm::UpdateCommands()
     in.Selected = static_cast<int>(ListView1->selectedItems().size());
     in.ListFocused = ListView1->hasFocus();
     in.Editors = static_cast<bool>(editorFactory_);
+    in.Clipboard = true;
+    in.ClipboardKind = clipBrd_->AvailableKind();
     const TCommandStates states = CommandStates(in);
     for (QAction* action : {AddItemActn, NewQuestActn, NewSectActn, NewMsgActn})
         action->setEnabled(states.NewItems);
@@ -295,7 +298,11 @@ void TMainFrm::DeleteItems()
         return;
     if (Ask(this, about_.InternalName, kDeleteQuestion, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    const TRemovalPlan plan = PlanRemoval(rows, false);
+    RemoveRows(PlanRemoval(rows, false));
+}
+
+void TMainFrm::RemoveRows(const TRemovalPlan& plan)
+{
     for (int index : plan.Deletes) {
         // Closes the item's editor and moves the later editors' indexes before the item goes.
         editors_.ItemsDeleted(listMode_, index);
@@ -312,6 +319,53 @@ void TMainFrm::DeleteItems()
         }
     }
     ItemChanged(listMode_, plan.SelectRow, true);
+}
+
+void TMainFrm::CopyItems()
+{
+    const std::vector<int> rows = SelectedRows();
+    if (!rows.empty())
+        clipBrd_->CopyItems(*document_, rows, ClipboardItemType(listMode_), projectId_);
+}
+
+void TMainFrm::CutItems()
+{
+    const std::vector<int> rows = SelectedRows();
+    if (rows.empty())
+        return;
+    CopyItems();
+    RemoveRows(PlanRemoval(rows, true));
+}
+
+void TMainFrm::PasteItems()
+{
+    PasteOfType(ClipboardItemType(listMode_));
+}
+
+void TMainFrm::PasteSectionsWithQuestions()
+{
+    if (listMode_ == TItemKind::Section)
+        PasteOfType(kClipSectionsWithQuestions);
+}
+
+void TMainFrm::PasteOfType(int itemType)
+{
+    const std::vector<int> rows = SelectedRows();
+    const int last = rows.empty() ? -1 : rows.back();
+    const int before = listMode_ == TItemKind::Question  ? document_->Questions.Count()
+                       : listMode_ == TItemKind::Section ? document_->Sections.Count()
+                                                         : document_->Messages.Count();
+    const int questionsBefore = document_->Questions.Count();
+    const TPasteResult pasted = clipBrd_->PasteItems(*document_, last, itemType, projectId_);
+    const TPasteSelection selection = PasteSelection(last, before, pasted.Inserted);
+    if (pasted.Inserted > 0)
+        editors_.ItemsInserted(listMode_, selection.At, pasted.Inserted);
+    if (pasted.QuestionsAppended > 0)
+        editors_.ItemsInserted(TItemKind::Question, questionsBefore, pasted.QuestionsAppended);
+    if (pasted.Inserted == 0 && pasted.QuestionsAppended == 0)
+        return;
+    ItemChanged(listMode_, selection.At, true);
+    SelectRows(selection.First, selection.Last);
 }
 
 void TMainFrm::ShowTool()
