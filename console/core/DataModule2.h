@@ -39,8 +39,8 @@ public:
     db::Database& Connection();
     const TDataPaths& Paths() const { return paths_; }
 
-    // The test storage and the profile folders on this connection (the message of Connection
-    // before Connect).
+    // The test storage and the profile folders on this connection, until the next Connect (the
+    // message of Connection before the first).
     TTestStore& TestStore();
     TProfileFolders& ProfileFolders();
     // The storage's clean-up, reporting to the sensor; a cancel stops it after the entry in hand.
