@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -32,6 +33,7 @@ public:
         folder_ = pattern;
         fs::create_directories(folder_ / "data/Reports");
         fs::create_directories(folder_ / "cache/test");
+        std::ofstream(folder_ / "cache/test/content.xml") << "<test/>";
         static_cast<void>(TDataManager(TSettingsManager(folder_)));
         module_ = std::make_unique<TDataModule2>(TDataPaths::InProgramFolder(folder_));
         module_->Connect();

@@ -1,7 +1,9 @@
 // Imports the .xtf of a test of 1,000 questions into the console's test storage: the archive is
 // checked entry by entry, unpacked into a hidden folder, its test loaded and validated, and the
-// folder moved into place.
+// folder moved into place. The second run goes on through the data module as the console does:
+// the test's row, then its appointment to 100 groups.
 
+#include "console/core/DataModule2.h"
 #include "console/storage/TestStore.h"
 #include "model/Question.h"
 #include "model/TestDoc.h"
@@ -76,5 +78,37 @@ void BM_ImportTestFile(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(archive)));
 }
 BENCHMARK(BM_ImportTestFile)->Unit(benchmark::kMillisecond);
+
+void BM_ImportAndAppointTo100Groups(benchmark::State& state)
+{
+    constexpr int kGroups = 100;
+    const testing::ScopedTestSchemas schemas;
+    const fs::path programs = schemas.ProgramFile("data").parent_path();
+    fs::create_directories(programs / "data");
+    static_cast<void>(TDatabaseCreator().Create(programs / "data/tsdat.db"));
+    const fs::path archive = schemas.ProgramFile("Физика.xtf");
+    WriteArchive(archive);
+    console::TDataModule2 module(console::TDataPaths::InProgramFolder(programs));
+    module.Connect();
+    for (int g = 0; g < kGroups; ++g)
+        module.AddGroup({"Группа " + std::to_string(g), "", false});
+    for (auto _ : state) {
+        const auto folder = module.TestStore().ImportTestFile(archive, {});
+        if (!folder) {
+            state.SkipWithError("not imported");
+            break;
+        }
+        const int testId = module.AddTest({"Физика", {}, 0, "Авто", false, "", "", *folder});
+        console::TAppointsList list = module.GetAppointments(testId);
+        for (console::TAppointInfo& item : list)
+            item.Appointed = item.Kind == TAppointKind::Group;
+        module.SaveAppointments(testId, list);
+        state.PauseTiming();
+        module.DeleteTest(testId);
+        fs::remove_all(module.Paths().StoreFolder / *folder);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ImportAndAppointTo100Groups)->Unit(benchmark::kMillisecond);
 
 }  // namespace

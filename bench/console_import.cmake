@@ -1,5 +1,5 @@
-# Importing a large test archive into the console's test storage.
-if(TARGET zelmora_model_fixtures AND TARGET zelmora_console_storage)
+# Importing a large test archive into the console's test storage, alone and with its appointment.
+if(TARGET zelmora_model_fixtures AND TARGET zelmora_console_core)
   zelmora_add_bench(console_import_bench ConsoleImportBench.cpp
-    LIBS zelmora_console_storage zelmora_database zelmora_model_fixtures)
+    LIBS zelmora_console_core zelmora_console_storage zelmora_database zelmora_model_fixtures)
 endif()

@@ -32,15 +32,26 @@ AppointColumns ColumnsFor(TAppointKind kind, int ownerId)
 
 }  // namespace
 
+bool IsTestFolderName(std::string_view folder) { return IsSafeBareFileName(folder) && !folder.starts_with('.'); }
+
+std::optional<fs::path> TestFolderContent(const fs::path& storeFolder, std::string_view folder)
+{
+    if (!IsTestFolderName(folder))
+        return std::nullopt;
+    const fs::path path = storeFolder / folder;
+    std::error_code error;
+    if (!fs::is_directory(fs::symlink_status(path, error)))
+        return std::nullopt;
+    return FindInFolderNoCase(path, "content.xml");
+}
+
 void CheckTest(const TTestRecord& test, const fs::path& storeFolder)
 {
     if (test.TestName.empty())
         throw Error("Не указано имя теста");
     if (test.TestFile.empty())
         throw Error("Не указан файл теста");
-    std::error_code error;
-    if (!IsSafeBareFileName(test.TestFile) ||
-        !fs::is_directory(fs::symlink_status(storeFolder / test.TestFile, error)))
+    if (!TestFolderContent(storeFolder, test.TestFile))
         throw Error("Указанный файл теста отсутствует в хранилище");
 }
 
@@ -105,10 +116,15 @@ void DeleteTest(db::Database& database, int testId)
 {
     database.Run([&] {
         db::Transaction transaction(database);
-        database.Session() << "DELETE FROM Appoint WHERE TESTID=:parTestId", soci::use(testId, "parTestId");
+        DeleteAppointments(database, testId);
         database.Session() << "UPDATE Tests SET DELETED=1 WHERE TEST_ID=:parTestId", soci::use(testId, "parTestId");
         transaction.Commit();
     });
+}
+
+void DeleteAppointments(db::Database& database, int testId)
+{
+    database.Run([&] { database.Session() << "DELETE FROM Appoint WHERE TESTID=:parTestId", soci::use(testId, "parTestId"); });
 }
 
 std::optional<int> FindTest(db::Database& database, const std::string& testName, const std::string& testFile)

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zelmora {
 
@@ -29,10 +30,21 @@ enum class TAppointKind : int {
     User = 2,
 };
 
-// Refuses a record that names no test or no stored folder, before anything is written; the folder
-// must be a plain name of a folder (not a link) in the storage:
+// Whether a folder of the test storage may bear this name: a plain file name that is not hidden, since
+// hidden folders are imports still being unpacked.
+bool IsTestFolderName(std::string_view folder);
+// The content.xml (letter case ignored) of a test folder in the storage; nothing unless `folder` is
+// such a name of a folder, not a link, that holds one. Whether the file loads as a test is left to
+// the reader.
+std::optional<std::filesystem::path> TestFolderContent(const std::filesystem::path& storeFolder,
+                                                       std::string_view folder);
+
+// Refuses a record that names no test or no test folder of the storage, before anything is written:
 // "Не указано имя теста", "Не указан файл теста", "Указанный файл теста отсутствует в хранилище".
 void CheckTest(const TTestRecord& test, const std::filesystem::path& storeFolder);
+
+// Removes every appointment of a test; part of the caller's transaction when there is one.
+void DeleteAppointments(db::Database& database, int testId);
 
 // Inserts the row and returns its TEST_ID.
 int AddTest(db::Database& database, const TTestRecord& test);

@@ -19,4 +19,32 @@ std::optional<int> FindActiveUserByValue(db::Database& database, const std::stri
     });
 }
 
+int InsertUser(db::Database& database, const std::vector<TUserColumn>& columns)
+{
+    std::string names;
+    std::string parameters;
+    for (const TUserColumn& column : columns) {
+        const std::string name = CheckedSqlName(column.Column);
+        names += (names.empty() ? "" : ",") + name;
+        parameters += (parameters.empty() ? ":par" : ",:par") + name;
+    }
+    const std::string sql = (columns.empty() ? std::string("INSERT INTO Users DEFAULT VALUES")
+                                             : "INSERT INTO Users (" + names + ") VALUES (" + parameters + ")") +
+                            database.Dialect().ReturningKey("USER_ID");
+    return database.Run([&] {
+        int userId = -1;
+        soci::statement statement(database.Session());
+        for (const TUserColumn& column : columns) {
+            const std::string parameter = "par" + column.Column;
+            std::visit([&](const auto& value) { statement.exchange(soci::use(value, parameter)); }, column.Value);
+        }
+        statement.exchange(soci::into(userId));
+        statement.alloc();
+        statement.prepare(sql);
+        statement.define_and_bind();
+        statement.execute(true);
+        return userId;
+    });
+}
+
 }  // namespace zelmora

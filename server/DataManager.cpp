@@ -194,32 +194,13 @@ bool TDataManager::ValueExists(const std::string& value, const std::string& colu
 
 int TDataManager::InsertUser(const TRegElementList& elements)
 {
-    std::vector<std::string> values;
-    std::vector<std::string> parameters;
-    std::string columns;
-    std::string placeholders;
+    std::vector<TUserColumn> columns;
     for (const TRegElement& element : elements) {
-        values.push_back(SameTextNoCase(element.Field.FLNAME, kPasswordField) ? StoredPassword(element.Value)
-                                                                              : ResolveRegValue(element));
-        parameters.push_back("par" + CheckedSqlName(element.Field.FLNAME));
-        columns += (columns.empty() ? "" : ",") + element.Field.FLNAME;
-        placeholders += (placeholders.empty() ? ":" : ",:") + parameters.back();
+        columns.push_back({element.Field.FLNAME, SameTextNoCase(element.Field.FLNAME, kPasswordField)
+                                                     ? StoredPassword(element.Value)
+                                                     : ResolveRegValue(element)});
     }
-    const std::string sql = (elements.empty() ? std::string("INSERT INTO Users DEFAULT VALUES")
-                                              : "INSERT INTO Users (" + columns + ") VALUES (" + placeholders + ")") +
-                            database_.Dialect().ReturningKey("USER_ID");
-    return database_.Run([&] {
-        int userId = -1;
-        soci::statement statement(database_.Session());
-        for (std::size_t i = 0; i < values.size(); ++i)
-            statement.exchange(soci::use(values[i], parameters[i]));
-        statement.exchange(soci::into(userId));
-        statement.alloc();
-        statement.prepare(sql);
-        statement.define_and_bind();
-        statement.execute(true);
-        return userId;
-    });
+    return zelmora::InsertUser(database_, columns);
 }
 
 int TDataManager::FindAutoRunTest(int userId)

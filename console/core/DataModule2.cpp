@@ -16,18 +16,24 @@ constexpr const char* kCannotOpen =
 TDataPaths TDataPaths::InProgramFolder(const std::filesystem::path& programFolder)
 {
     return {programFolder / TDatabaseCreator::kFileInProgramFolder, programFolder / folders::kCache,
-            programFolder / folders::kReports};
+            programFolder / folders::kReports, programFolder / folders::kViewProfiles,
+            programFolder / folders::kMarkProfiles};
 }
 
 TDataModule2::TDataModule2(TDataPaths paths) : paths_(std::move(paths)) {}
 
 void TDataModule2::Connect()
 {
+    profiles_.reset();
+    store_.reset();
+    database_.reset();
     try {
         database_.emplace(db::Database::Open(paths_.DatabaseFile));
     } catch (const std::exception&) {
         throw Error(kCannotOpen);
     }
+    store_.emplace(paths_.StoreFolder, *database_);
+    profiles_.emplace(paths_.ViewProfilesFolder, paths_.MarkProfilesFolder, *database_);
 }
 
 db::Database& TDataModule2::Connection()
@@ -35,6 +41,29 @@ db::Database& TDataModule2::Connection()
     if (!database_)
         throw Error(kCannotOpen);
     return *database_;
+}
+
+TTestStore& TDataModule2::TestStore()
+{
+    Connection();
+    return *store_;
+}
+
+TProfileFolders& TDataModule2::ProfileFolders()
+{
+    Connection();
+    return *profiles_;
+}
+
+void TDataModule2::CleanTestStore(TProcessSensor& sensor)
+{
+    sensor.SetMin(0);
+    TestStore().CleanTestStore([&](int done, int count) {
+        if (done == 0)
+            sensor.SetMax(count);
+        sensor.SetPosition(done);
+        return !sensor.Cancelled;
+    });
 }
 
 bool TDataModule2::NameIsFree(const std::string& table, const std::string& column, const std::string& name)

@@ -2,6 +2,8 @@
 
 #include "console/core/ConsoleRecords.h"
 #include "console/core/ProcessSensor.h"
+#include "console/storage/ProfileFolders.h"
+#include "console/storage/TestStore.h"
 #include "platform/Database.h"
 
 #include <filesystem>
@@ -11,25 +13,38 @@
 
 namespace zelmora::console {
 
-// Where the console's data lies in a program folder.
+// Where the console's data lies; InProgramFolder is the one place that names these folders.
 struct TDataPaths {
     std::filesystem::path DatabaseFile;
     std::filesystem::path StoreFolder;   // the test storage
     std::filesystem::path ReportFolder;  // the report files of the results
+    std::filesystem::path ViewProfilesFolder;
+    std::filesystem::path MarkProfilesFolder;
 
     static TDataPaths InProgramFolder(const std::filesystem::path& programFolder);
 };
 
-// The console's one gateway to the shared database. Every change of several rows is one
-// transaction; failures raise Error with the message the console shows.
+// The console's one gateway to the shared database, the test storage and the profile folders.
+// Every change of several rows is one transaction; failures raise Error with the message the
+// console shows.
 class TDataModule2 {
 public:
     explicit TDataModule2(TDataPaths paths);
+    // The storage and the profile folders hold on to the connection.
+    TDataModule2(const TDataModule2&) = delete;
+    TDataModule2& operator=(const TDataModule2&) = delete;
 
     // Opens the database the server made; any failure gives one message.
     void Connect();
     db::Database& Connection();
     const TDataPaths& Paths() const { return paths_; }
+
+    // The test storage and the profile folders on this connection, until the next Connect (the
+    // message of Connection before the first).
+    TTestStore& TestStore();
+    TProfileFolders& ProfileFolders();
+    // The storage's clean-up, reporting to the sensor; a cancel stops it after the entry in hand.
+    void CleanTestStore(TProcessSensor& sensor);
 
     // Users. A group or document name that matches no row stands for the "(НЕТ)" row.
     void CheckUser(const TUserInfo& user, int ownId);
@@ -100,6 +115,8 @@ private:
 
     TDataPaths paths_;
     std::optional<db::Database> database_;
+    std::optional<TTestStore> store_;
+    std::optional<TProfileFolders> profiles_;
 };
 
 }  // namespace zelmora::console

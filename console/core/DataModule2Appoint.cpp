@@ -15,6 +15,9 @@ constexpr const char* kGroupRows = "(COALESCE(USERID,0)=0 AND GROOPID=:parGroopI
 constexpr const char* kUserRows =
     "USERID=:parUserId OR (GROOPID>0 AND GROOPID=:parGroopId AND COALESCE(USERID,0)=0) OR FROMALL=1";
 
+// The columns that an AppointRow holds, to be followed by the rows' condition.
+constexpr const char* kSelectRows = "SELECT TESTID,GROOPID,USERID,FROMALL FROM Appoint WHERE ";
+
 struct AppointRow {
     int testId = 0;
     int groupId = 0;
@@ -76,7 +79,7 @@ TAppointsList TDataModule2::GetAppointments(int testId)
     return database.Run([&] {
         soci::session& sql = database.Session();
         const soci::rowset<soci::row> appointRows =
-            (sql.prepare << "SELECT TESTID,GROOPID,USERID,FROMALL FROM Appoint WHERE TESTID=:parTestId ORDER BY APP_ID",
+            (sql.prepare << std::string(kSelectRows) + "TESTID=:parTestId ORDER BY APP_ID",
              soci::use(testId, "parTestId"));
         const std::vector<AppointRow> rows = ReadRows(appointRows);
         const auto appointed = [&](auto matches) {
@@ -115,7 +118,7 @@ void TDataModule2::SaveAppointments(int testId, const TAppointsList& list)
     db::Database& database = Connection();
     database.Run([&] {
         db::Transaction transaction(database);
-        database.Session() << "DELETE FROM Appoint WHERE TESTID=:parTestId", soci::use(testId, "parTestId");
+        DeleteAppointments(database, testId);
         for (const TAppointInfo& item : list) {
             if (item.Appointed)
                 AddAppointment(database, testId, item.Kind, item.Id);
@@ -129,7 +132,7 @@ TAppointsList TDataModule2::GetGroupTests(int groupId)
     db::Database& database = Connection();
     return database.Run([&] {
         const soci::rowset<soci::row> result =
-            (database.Session().prepare << std::string("SELECT TESTID,GROOPID,USERID,FROMALL FROM Appoint WHERE ") +
+            (database.Session().prepare << std::string(kSelectRows) +
                                                kGroupRows + " ORDER BY APP_ID",
              soci::use(groupId, "parGroopId"));
         return TestsSeenBy(database, ReadRows(result), false);
@@ -160,7 +163,7 @@ TAppointsList TDataModule2::GetUserTests(int userId)
     return database.Run([&] {
         const int groupId = GroupOfUser(database, userId);
         const soci::rowset<soci::row> result =
-            (database.Session().prepare << std::string("SELECT TESTID,GROOPID,USERID,FROMALL FROM Appoint WHERE ") +
+            (database.Session().prepare << std::string(kSelectRows) +
                                                kUserRows + " ORDER BY APP_ID",
              soci::use(userId, "parUserId"), soci::use(groupId, "parGroopId"));
         return TestsSeenBy(database, ReadRows(result), true);

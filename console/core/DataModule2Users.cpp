@@ -85,39 +85,15 @@ int TDataModule2::AddUser(const TUserInfo& user)
     const std::string password = StoredPassword(user.SysPassword);
     const int groupId = GroupIdByName(user.GroupName);
     const int documentId = DocumentIdByName(user.DocName);
-    db::Database& database = Connection();
-    std::string columns = "SYSLOGIN,SYSPASSWORD,GROOP,DOCUMENT";
-    std::string values = ":parSysLogin,:parSysPassword,:parGrId,:parDocId";
-    for (const char* column : kPersonColumns) {
-        columns += std::string(",") + column;
-        values += std::string(",:par") + column;
-    }
-    for (const char* column : kDocumentColumns) {
-        columns += std::string(",") + column;
-        values += std::string(",:par") + column;
-    }
-    const std::string sql = "INSERT INTO Users (" + columns + ") VALUES (" + values + ")" +
-                            database.Dialect().ReturningKey("USER_ID");
+    std::vector<TUserColumn> columns = {
+        {"SYSLOGIN", login}, {"SYSPASSWORD", password}, {"GROOP", groupId}, {"DOCUMENT", documentId}};
     const auto person = PersonValues(user);
+    for (std::size_t i = 0; i < person.size(); ++i)
+        columns.push_back({kPersonColumns[i], *person[i]});
     const auto document = DocumentValues(user);
-    return database.Run([&] {
-        int userId = -1;
-        soci::statement statement(database.Session());
-        statement.exchange(soci::use(login, "parSysLogin"));
-        statement.exchange(soci::use(password, "parSysPassword"));
-        statement.exchange(soci::use(groupId, "parGrId"));
-        statement.exchange(soci::use(documentId, "parDocId"));
-        for (std::size_t i = 0; i < person.size(); ++i)
-            statement.exchange(soci::use(*person[i], std::string("par") + kPersonColumns[i]));
-        for (std::size_t i = 0; i < document.size(); ++i)
-            statement.exchange(soci::use(*document[i], std::string("par") + kDocumentColumns[i]));
-        statement.exchange(soci::into(userId));
-        statement.alloc();
-        statement.prepare(sql);
-        statement.define_and_bind();
-        statement.execute(true);
-        return userId;
-    });
+    for (std::size_t i = 0; i < document.size(); ++i)
+        columns.push_back({kDocumentColumns[i], *document[i]});
+    return InsertUser(Connection(), columns);
 }
 
 void TDataModule2::UpdateUser(int userId, const TUserInfo& user)

@@ -29,16 +29,22 @@ TAppSettins::TAppSettins(fs::path iniFolder, fs::path displFolder)
 void TAppSettins::FillPaths()
 {
     ProgramFolder = zelmora::ProgramFolder();
-    DatabaseFile = ProgramPath(folders::kData) / "tsdat.db";
-    StoreFolder = ProgramPath(folders::kCache);
-    MarkProfilesFolder = ProgramPath(folders::kMarkProfiles);
-    ViewProfilesFolder = ProgramPath(folders::kViewProfiles);
-    ReportsFolder = ProgramPath(folders::kReports);
+    const TDataPaths data = TDataPaths::InProgramFolder(ProgramFolder);
+    DatabaseFile = data.DatabaseFile;
+    StoreFolder = data.StoreFolder;
+    MarkProfilesFolder = data.MarkProfilesFolder;
+    ViewProfilesFolder = data.ViewProfilesFolder;
+    ReportsFolder = data.ReportFolder;
     const fs::path styles = ProgramPath(folders::kXslStyles) / "admin";
     DefaultStyleFile = styles / "default.xsl";
     RtfExportStyleFile = styles / "rtf-export.xsl";
     CsvExportStyleFile = styles / "csv-export.xsl";
     ServerExeName = ProgramFolder / "relaybrook";
+}
+
+TDataPaths TAppSettins::DataPaths() const
+{
+    return {DatabaseFile, StoreFolder, ReportsFolder, ViewProfilesFolder, MarkProfilesFolder};
 }
 
 void TAppSettins::LoadFromIni()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/core/DataModule2.h"
 #include "console/settings/ResultsFilter.h"
 #include "console/settings/ResultsTableSettings.h"
 #include "console/settings/SortSettings.h"
@@ -35,6 +36,8 @@ public:
 
     std::filesystem::path SettingsPath() const { return IniFolder / kSettingsFile; }
     std::filesystem::path LayoutPath() const { return DisplFolder / kLayoutFile; }
+    // What the data module works on, from the paths below.
+    TDataPaths DataPaths() const;
 
     std::filesystem::path ProgramFolder;
     std::filesystem::path IniFolder;

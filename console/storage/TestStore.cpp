@@ -1,5 +1,6 @@
 #include "console/storage/TestStore.h"
 
+#include "database/TestRows.h"
 #include "model/TestDoc.h"
 #include "model/TestParserObj.h"
 #include "model/archive/ZipHandles.h"
@@ -25,9 +26,6 @@ using namespace zip_handles;
 namespace {
 
 constexpr std::string_view kContentName = "content.xml";
-
-// Staging folders start with a dot, so no list ever shows a half-unpacked test.
-bool IsStaging(std::string_view entry) { return entry.starts_with('.'); }
 
 // The archive's name without its last extension, as the folder is named.
 std::string BaseName(const fs::path& file)
@@ -132,7 +130,7 @@ void TTestStore::CheckTestArchive(const fs::path& file) const { Unpack(file); }
 std::optional<std::string> TTestStore::ImportTestFile(const fs::path& file, const ClashQuestion& ask)
 {
     const std::string base = BaseName(file);
-    if (!IsSafeBareFileName(base) || IsStaging(base))
+    if (!IsTestFolderName(base))
         throw Error("Недопустимое имя файла теста: " + file.filename().string());
     std::string candidate = base;
     std::error_code error;
@@ -159,11 +157,8 @@ TStoredTests TTestStore::StoredTests(std::string_view select) const
 {
     TStoredTests list;
     for (const std::string& entry : GetStoreFolders()) {
-        if (IsStaging(entry))
-            continue;
-        const auto content = FindInFolderNoCase(storeFolder_ / entry, kContentName);
-        std::error_code error;
-        if (!content || !fs::is_directory(fs::symlink_status(storeFolder_ / entry, error)))
+        const auto content = TestFolderContent(storeFolder_, entry);
+        if (!content)
             continue;
         try {
             TTestDoc doc;

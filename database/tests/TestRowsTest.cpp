@@ -105,8 +105,11 @@ TEST_F(TestRowsTest, EachKindOfAppointmentReachesExactlyItsUsers)
 
 TEST_F(TestRowsTest, CheckTestRefusesARowWithoutANameOrAStoredFolder)
 {
-    fs::create_directories(folder_.Path() / "cache/demo");
+    folder_.Folder().Write("cache/demo/Content.XML", "");
     folder_.Folder().Write("cache/file.xml", "");
+    // An import still being unpacked, and a folder with no test in it.
+    folder_.Folder().Write("cache/.import-a1b2c3/content.xml", "");
+    folder_.Folder().Write("cache/empty/picture.gif", "");
     struct Case {
         std::string name, folder, message;
     };
@@ -116,6 +119,8 @@ TEST_F(TestRowsTest, CheckTestRefusesARowWithoutANameOrAStoredFolder)
         {"Тест", "missing", "Указанный файл теста отсутствует в хранилище"},
         {"Тест", "file.xml", "Указанный файл теста отсутствует в хранилище"},
         {"Тест", "../cache", "Указанный файл теста отсутствует в хранилище"},
+        {"Тест", ".import-a1b2c3", "Указанный файл теста отсутствует в хранилище"},
+        {"Тест", "empty", "Указанный файл теста отсутствует в хранилище"},
     };
     for (const Case& c : cases) {
         TTestRecord test = Record(c.name);

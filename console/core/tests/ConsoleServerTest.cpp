@@ -1,4 +1,5 @@
 #include "console/core/DataModule2.h"
+#include "model/archive/ArchiveWriter.h"
 #include "server/tests/CommandServer.h"
 
 #include <gmock/gmock.h>
@@ -40,12 +41,17 @@ protected:
         return browser.Post("/autch", {{"user", login}, {"password", password}});
     }
 
-    // A test of the storage in cache/<folder>, made from the capitals fixture, put into service.
+    // The capitals fixture packed as <folder>.xtf, imported into the storage and put into service.
     int StoreTest(const std::string& name, const std::string& folder)
     {
-        fs::create_directories(Programs() / "cache" / folder);
-        folder_.Folder().Write("Programs/cache/" + folder + "/Content.xml", zelmora::testing::ReadFixture("server/capitals.xml"));
-        return module_.AddTest({name, std::chrono::seconds(0), 0, "Авто", false, "", "", folder});
+        const fs::path work = folder_.Folder().Write("incoming/" + folder + "/Content.xml",
+                                                     zelmora::testing::ReadFixture("server/capitals.xml"))
+                                  .parent_path();
+        const fs::path archive = folder_.Path() / "incoming" / (folder + ".xtf");
+        PackFolder(work, archive);
+        const std::optional<std::string> stored = module_.TestStore().ImportTestFile(archive, {});
+        EXPECT_EQ(stored, folder);
+        return module_.AddTest({name, std::chrono::seconds(0), 0, "Авто", false, "", "", stored.value_or("")});
     }
 
     static void Appoint(TAppointsList& list, int id, TAppointKind kind)
@@ -168,6 +174,19 @@ TEST_F(ConsoleServerTest, ATestAppointedInTheConsoleIsOfferedToExactlyItsUsersAn
     EXPECT_THAT(users, ::testing::ElementsAre(userId_, member, single));
     EXPECT_THAT(tests, ::testing::ElementsAre(forAll, forGroup));
     EXPECT_EQ(PageKind(browser.Get("/results")), "results-page");
+
+    // The clean-up keeps the folders that rows name and removes the purged test's and a stray one.
+    folder_.Folder().Write("Programs/cache/stray/content.xml", zelmora::testing::ReadFixture("server/capitals.xml"));
+    std::vector<int> positions;
+    sensor.OnPosition = [&](TProcessSensor&, int position) { positions.push_back(position); };
+    module_.CleanTestStore(sensor);
+    EXPECT_THAT(module_.TestStore().GetStoreFolders(), ::testing::ElementsAre("all", "group"));
+    EXPECT_EQ(sensor.Max, 4);
+    EXPECT_THAT(positions, ::testing::ElementsAre(0, 1, 2, 3, 4));
+    Browser after = NewBrowser();
+    ASSERT_EQ(Location(Login(after, "single", "пароль")), "home");
+    EXPECT_EQ(Location(after.Get("/runtest?id=" + std::to_string(forAll))), "/testview");
+    FinishRun(after, single);
 }
 
 }  // namespace

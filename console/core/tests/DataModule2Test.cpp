@@ -299,7 +299,7 @@ TEST_F(DataModule2Test, AChangeThatFailsHalfWayLeavesEveryRowAsItWas)
 
 TEST_F(DataModule2Test, ATestIsStoredWithItsLevelAndDeletedWithItsAppointments)
 {
-    fs::create_directories(folder_.Path() / "cache/demo");
+    folder_.Folder().Write("cache/demo/content.xml", "");
     struct Case {
         std::string level;
         int stored;
@@ -349,8 +349,8 @@ TEST_F(DataModule2Test, ATestIsStoredWithItsLevelAndDeletedWithItsAppointments)
 
 TEST_F(DataModule2Test, ATestFolderMustBeAPlainFolderOfTheStorage)
 {
-    fs::create_directories(folder_.Path() / "cache/demo");
-    fs::create_directories(folder_.Path() / "outside");
+    folder_.Folder().Write("cache/demo/content.xml", "");
+    folder_.Folder().Write("outside/content.xml", "");
     fs::create_directory_symlink(folder_.Path() / "outside", folder_.Path() / "cache/link");
     for (const std::string& folder : std::vector<std::string>{"..", ".", "../outside", "/tmp", (folder_.Path() / "cache/demo").string(),
                                       "link", "demo/", "missing"}) {

@@ -60,6 +60,34 @@ TEST_F(MaintenanceTest, ACancelStopsThePurgeAfterTheRowInHand)
     EXPECT_EQ(Ids("Users", "USER_ID").size(), 1u);
 }
 
+TEST_F(MaintenanceTest, TheStorageCleanUpMovesTheSensorAndStopsOnItsCancel)
+{
+    struct Case {
+        int cancelAt;  // -1: never
+        std::string progress;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {-1, "0..3: 0 1 2 3", {"b"}},
+        {0, "0..3: 0", {"a", "b", "c"}},
+        {1, "0..3: 0 1", {"b", "c"}},
+    };
+    Sql() << "INSERT INTO Tests (TESTNAME,TESTFILE) VALUES ('Named','b')";
+    for (const Case& c : cases) {
+        for (const char* name : {"a", "b", "c"})
+            fs::create_directories(folder_.Path() / "cache" / name);
+        TProcessSensor sensor;
+        std::vector<int> positions;
+        sensor.OnPosition = [&](TProcessSensor& self, int position) {
+            positions.push_back(position);
+            self.Cancelled = position == c.cancelAt;
+        };
+        module_.CleanTestStore(sensor);
+        EXPECT_EQ(Progress(sensor, positions), c.progress) << c.cancelAt;
+        EXPECT_EQ(module_.TestStore().GetStoreFolders(), c.left) << c.cancelAt;
+    }
+}
+
 TEST_F(MaintenanceTest, AResultRecordedWhileThePurgeRunsKeepsItsTestAndUser)
 {
     const int user = AddUser("late", "", 2, true);

@@ -52,6 +52,26 @@ TEST_F(AppSettingsTest, FirstStartShowsEverythingUnfilteredAndSortsByTheFirstCol
     EXPECT_FALSE(fs::exists(Ini())) << "reading must not create the file";
 }
 
+TEST_F(AppSettingsTest, TheDataModuleGetsTheSettingsFoldersEachInItsPlace)
+{
+    const TAppSettins settings(program_.Path(), program_.Path());
+    const TDataPaths data = settings.DataPaths();
+    const struct {
+        fs::path given, setting;
+        const char* inProgram;
+    } cases[] = {
+        {data.DatabaseFile, settings.DatabaseFile, "data/tsdat.db"},
+        {data.StoreFolder, settings.StoreFolder, "cache"},
+        {data.ReportFolder, settings.ReportsFolder, "data/Reports"},
+        {data.ViewProfilesFolder, settings.ViewProfilesFolder, "data/ViewProfiles"},
+        {data.MarkProfilesFolder, settings.MarkProfilesFolder, "data/MarkProfiles"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.given, c.setting) << c.inProgram;
+        EXPECT_EQ(c.given, program_.Path() / c.inProgram);
+    }
+}
+
 TEST_F(AppSettingsTest, WhatIsSavedReadsBackInANewObject)
 {
     {
