@@ -31,6 +31,7 @@ class WorkingFolder;
 namespace zelmora::editor {
 
 class TEditorSettings;
+class TSearchDlg;
 class TSettingsDlg;
 class TTestFile;
 class TTestOptionsDlg;
@@ -145,6 +146,7 @@ private:
     void AddItem();
     void EditItem();
     void DeleteItems();
+    void Search();
     void ShowTool();
     void ResetBars();
     void EditTestOptions();
@@ -186,6 +188,7 @@ private:
     TTestOptionsDlg* testOptionsDlg_ = nullptr;
     TSettingsDlg* settingsDlg_ = nullptr;
     desktop::TAboutBox* aboutBox_ = nullptr;
+    TSearchDlg* searchDlg_ = nullptr;
 };
 
 }  // namespace zelmora::editor

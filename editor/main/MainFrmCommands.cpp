@@ -3,6 +3,7 @@
 #include "editor/main/MainCommands.h"
 #include "editor/main/TestFile.h"
 #include "editor/options/TestOptionsDlg.h"
+#include "editor/pickers/SearchDlg.h"
 #include "editor/settings/EditorSettings.h"
 #include "editor/settings/SettingsDlg.h"
 #include "model/TestDoc.h"
@@ -71,6 +72,7 @@ void TMainFrm::UpdateCommands()
     in.Mode = listMode_;
     in.Rows = rows;
     in.Selected = static_cast<int>(ListView1->selectedItems().size());
+    in.Search = true;
     in.ListFocused = ListView1->hasFocus();
     in.Editors = static_cast<bool>(editorFactory_);
     const TCommandStates states = CommandStates(in);
@@ -312,6 +314,16 @@ void TMainFrm::DeleteItems()
         }
     }
     ItemChanged(listMode_, plan.SelectRow, true);
+}
+
+void TMainFrm::Search()
+{
+    searchDlg_->SetList(ListView1, listMode_, document_.get());
+    const QRect frame = frameGeometry();
+    searchDlg_->move(frame.center() - QPoint(searchDlg_->width() / 2, searchDlg_->height() / 2));
+    searchDlg_->show();
+    searchDlg_->raise();
+    searchDlg_->activateWindow();
 }
 
 void TMainFrm::ShowTool()
