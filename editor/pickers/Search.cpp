@@ -29,6 +29,8 @@ std::optional<int> TSearch::FindNext(int rowCount, int selectedRow, const std::f
 
 bool TPhraseHistory::Add(const std::string& phrase)
 {
+    if (phrase.empty())
+        return false;
     const bool known = std::any_of(phrases_.begin(), phrases_.end(),
                                    [&](const std::string& kept) { return SameTextNoCase(kept, phrase); });
     if (!known)

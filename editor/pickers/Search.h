@@ -35,7 +35,7 @@ private:
 // searched.
 class TPhraseHistory {
 public:
-    // False when the phrase is there already.
+    // False when the phrase is there already or empty.
     bool Add(const std::string& phrase);
     const std::vector<std::string>& Phrases() const { return phrases_; }
 

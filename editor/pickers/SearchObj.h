@@ -20,7 +20,7 @@ public:
 // Whether the text of a field matches the phrase.
 using TComparer = std::function<bool(std::string_view text, std::string_view phrase)>;
 
-// "Фраза целиком" asks for the whole text instead of a part of it; without "Учитывать регистр" both
+// "Фраза целиком" asks for the whole text to equal the phrase, not just to hold it; without "Учитывать регистр" both
 // sides are upper-cased first, Cyrillic included.
 TComparer MakeComparer(bool wholePhrase, bool matchCase);
 

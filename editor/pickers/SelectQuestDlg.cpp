@@ -105,7 +105,9 @@ void TSelectQuestDlg::ShowRowHint(const QPoint& pos, const QPoint& globalPos)
     const QPoint below = globalPos + QPoint(0, 26);
     switch (rows_.RowHint(row, textWidth, CheckListBox1->viewport()->width(), questSelectHint_, sectSelectHint_)) {
     case TRowHint::FullText:
-        QToolTip::showText(below, text, CheckListBox1);
+        // Rich text, so that the tip wraps at its width limit instead of running across the screen.
+        QToolTip::showText(below, "<table width=\"200\"><tr><td>" + text.toHtmlEscaped() + "</td></tr></table>",
+                           CheckListBox1);
         break;
     case TRowHint::QuestionHint:
     case TRowHint::SectionHint:

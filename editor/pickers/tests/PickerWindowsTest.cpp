@@ -343,7 +343,7 @@ private slots:
 
         dlg.SetHintLevels(0, 2);
         hover(0);
-        QTRY_COMPARE(QToolTip::text(), list.item(0)->text());
+        QTRY_VERIFY(QToolTip::text().contains(list.item(0)->text()));
         hover(1);
         QVERIFY(!hinted && QToolTip::text().isEmpty());
         hover(2);

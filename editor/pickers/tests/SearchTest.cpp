@@ -115,6 +115,7 @@ TEST(SearchTest, ThePhraseHistoryKeepsEachPhraseOnceWhateverItsCase)
     EXPECT_FALSE(history.Add("КВАДРАТ"));
     EXPECT_FALSE(history.Add("Площадь"));
     EXPECT_TRUE(history.Add("квадрата"));
+    EXPECT_FALSE(history.Add(""));
     EXPECT_EQ(history.Phrases(), (std::vector<std::string>{"Квадрат", "площадь", "квадрата"}));
 }
 
