@@ -6,6 +6,7 @@
 #include "editor/main/MainIcons.h"
 #include "editor/main/TestFile.h"
 #include "editor/options/TestOptionsDlg.h"
+#include "editor/pickers/SearchDlg.h"
 #include "editor/settings/EditorSettings.h"
 #include "editor/settings/SettingsDlg.h"
 #include "model/TestDoc.h"
@@ -81,6 +82,7 @@ TMainFrm::TMainFrm(TEditorSettings& settings, TTestParserObj& parser, QWidget* p
     testOptionsDlg_ = new TTestOptionsDlg(this);
     aboutBox_ = new desktop::TAboutBox(about_, this);
     settingsDlg_ = new TSettingsDlg(settings_, this);
+    searchDlg_ = new TSearchDlg(this);
     resize(800, 560);
 
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this] { UpdateCommands(); });
@@ -124,7 +126,7 @@ void TMainFrm::CreateActions()
     SaveAsActn = MakeAction("SaveAsActn", "Сохранить как...", {}, {}, &TMainFrm::SaveAs);
     ExitActn = MakeAction("ExitActn", "Выход", {}, {}, &TMainFrm::Exit);
     SearchActn = MakeAction("SearchActn", "Найти", QKeySequence("Ctrl+F"),
-                            look.standardIcon(QStyle::SP_FileDialogContentsView), &TMainFrm::Later);
+                            look.standardIcon(QStyle::SP_FileDialogContentsView), &TMainFrm::Search);
     AddItemActn = MakeAction("AddItemActn", "Добавить", QKeySequence(Qt::Key_Insert),
                              CommandIcon('+', QColor(0x15, 0x65, 0xc0)), &TMainFrm::AddItem);
     EditItemActn = MakeAction("EditItemActn", "Редактировать", {}, CommandIcon('E', QColor(0x15, 0x65, 0xc0)),
@@ -305,6 +307,9 @@ QMenu* TMainFrm::createPopupMenu()
 void TMainFrm::SwitchList(TItemKind kind)
 {
     SaveGridWidths();
+    // The open search walks the rows of the list it was opened for.
+    if (searchDlg_)
+        searchDlg_->hide();
     sharingWidths_ = false;
     listMode_ = kind;
     QAction* const switches[] = {SwitchQuestActn, SwitchSectActn, SwitchMsgActn};

@@ -34,6 +34,7 @@ class IClipboardPort;
 class TClipBrdManager;
 struct TRemovalPlan;
 class TEditorSettings;
+class TSearchDlg;
 class TSettingsDlg;
 class TTestFile;
 class TTestOptionsDlg;
@@ -155,6 +156,7 @@ private:
     void PasteItems();
     void PasteSectionsWithQuestions();
     void PasteOfType(int itemType);
+    void Search();
     void ShowTool();
     void ResetBars();
     void EditTestOptions();
@@ -198,6 +200,7 @@ private:
     TTestOptionsDlg* testOptionsDlg_ = nullptr;
     TSettingsDlg* settingsDlg_ = nullptr;
     desktop::TAboutBox* aboutBox_ = nullptr;
+    TSearchDlg* searchDlg_ = nullptr;
 };
 
 }  // namespace zelmora::editor

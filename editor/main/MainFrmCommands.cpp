@@ -4,6 +4,7 @@
 #include "editor/main/MainCommands.h"
 #include "editor/main/TestFile.h"
 #include "editor/options/TestOptionsDlg.h"
+#include "editor/pickers/SearchDlg.h"
 #include "editor/settings/EditorSettings.h"
 #include "editor/settings/SettingsDlg.h"
 #include "model/TestDoc.h"
@@ -72,6 +73,7 @@ void TMainFrm::UpdateCommands()
     in.Mode = listMode_;
     in.Rows = rows;
     in.Selected = static_cast<int>(ListView1->selectedItems().size());
+    in.Search = true;
     in.ListFocused = ListView1->hasFocus();
     in.Editors = static_cast<bool>(editorFactory_);
     in.Clipboard = true;
@@ -366,6 +368,16 @@ void TMainFrm::PasteOfType(int itemType)
         return;
     ItemChanged(listMode_, selection.At, true);
     SelectRows(selection.First, selection.Last);
+}
+
+void TMainFrm::Search()
+{
+    searchDlg_->SetList(ListView1, listMode_, document_.get());
+    const QRect frame = frameGeometry();
+    searchDlg_->move(frame.center() - QPoint(searchDlg_->width() / 2, searchDlg_->height() / 2));
+    searchDlg_->show();
+    searchDlg_->raise();
+    searchDlg_->activateWindow();
 }
 
 void TMainFrm::ShowTool()
