@@ -35,6 +35,8 @@ public:
     void SaveToIni() const;
 
     std::filesystem::path SettingsPath() const { return IniFolder / kSettingsFile; }
+    // displ.ini: the windows keep their placement and column widths there through the desktop kit's
+    // TWindowLayout, as the editor's windows do in theirs.
     std::filesystem::path LayoutPath() const { return DisplFolder / kLayoutFile; }
     // What the data module works on, from the paths below.
     TDataPaths DataPaths() const;

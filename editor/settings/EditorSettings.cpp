@@ -1,6 +1,7 @@
 #include "editor/settings/EditorSettings.h"
 
 #include "desktop/SettingsFolders.h"
+#include "desktop/WindowLayout.h"
 #include "model/Vocabulary.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
@@ -257,6 +258,26 @@ void TEditorSettings::WriteIniSection(std::string_view section, const std::vecto
         ini.WriteString(section, std::string_view(line).substr(0, equals), std::string_view(line).substr(equals + 1));
     }
     ini.Save();
+}
+
+void TEditorSettings::RestoreFormPlacement(QWidget& form, std::string_view section, bool restorePosition) const
+{
+    desktop::TWindowLayout(LayoutPath()).RestoreFormPlacement(form, section, restorePosition);
+}
+
+void TEditorSettings::SaveFormPlacement(const QWidget& form, std::string_view section) const
+{
+    desktop::TWindowLayout(LayoutPath()).SaveFormPlacement(form, section);
+}
+
+void TEditorSettings::RestoreColumnWidths(QHeaderView& header, std::string_view section) const
+{
+    desktop::TWindowLayout(LayoutPath()).RestoreColumnWidths(header, section);
+}
+
+void TEditorSettings::SaveColumnWidths(const QHeaderView& header, std::string_view section) const
+{
+    desktop::TWindowLayout(LayoutPath()).SaveColumnWidths(header, section);
 }
 
 }  // namespace zelmora::editor

@@ -1,4 +1,4 @@
-#include "editor/settings/EditorSettings.h"
+#include "desktop/WindowLayout.h"
 
 #include "platform/IniFile.h"
 
@@ -7,7 +7,9 @@
 #include <QMainWindow>
 #include <QWidget>
 
-namespace zelmora::editor {
+#include <utility>
+
+namespace zelmora::desktop {
 
 namespace {
 
@@ -38,9 +40,11 @@ void MakeFolder(const std::filesystem::path& folder)
 
 }  // namespace
 
-void TEditorSettings::RestoreFormPlacement(QWidget& form, std::string_view section, bool restorePosition) const
+TWindowLayout::TWindowLayout(std::filesystem::path layoutFile) : layoutFile_(std::move(layoutFile)) {}
+
+void TWindowLayout::RestoreFormPlacement(QWidget& form, std::string_view section, bool restorePosition) const
 {
-    const IniFile ini(LayoutPath());
+    const IniFile ini(layoutFile_);
     const int left = ini.ReadInteger(section, "left", -1);
     const int top = ini.ReadInteger(section, "top", -1);
     const int height = ini.ReadInteger(section, "height", -1);
@@ -61,10 +65,10 @@ void TEditorSettings::RestoreFormPlacement(QWidget& form, std::string_view secti
     }
 }
 
-void TEditorSettings::SaveFormPlacement(const QWidget& form, std::string_view section) const
+void TWindowLayout::SaveFormPlacement(const QWidget& form, std::string_view section) const
 {
-    MakeFolder(displFolder_);
-    IniFile ini(LayoutPath());
+    MakeFolder(layoutFile_.parent_path());
+    IniFile ini(layoutFile_);
     // The normal geometry, so that a maximized window comes back to its size when restored.
     const QRect normal = form.isMaximized() ? form.normalGeometry() : form.geometry();
     ini.WriteInteger(section, "left", normal.left());
@@ -77,9 +81,9 @@ void TEditorSettings::SaveFormPlacement(const QWidget& form, std::string_view se
     ini.Save();
 }
 
-void TEditorSettings::RestoreColumnWidths(QHeaderView& header, std::string_view section) const
+void TWindowLayout::RestoreColumnWidths(QHeaderView& header, std::string_view section) const
 {
-    const IniFile ini(LayoutPath());
+    const IniFile ini(layoutFile_);
     for (int column = 0; column < header.count(); ++column) {
         if (SizesItself(header, column))
             continue;
@@ -89,14 +93,14 @@ void TEditorSettings::RestoreColumnWidths(QHeaderView& header, std::string_view 
     }
 }
 
-void TEditorSettings::SaveColumnWidths(const QHeaderView& header, std::string_view section) const
+void TWindowLayout::SaveColumnWidths(const QHeaderView& header, std::string_view section) const
 {
-    MakeFolder(displFolder_);
-    IniFile ini(LayoutPath());
+    MakeFolder(layoutFile_.parent_path());
+    IniFile ini(layoutFile_);
     for (int column = 0; column < header.count(); ++column)
         if (!SizesItself(header, column))
             ini.WriteInteger(section, ColumnKey(column), header.sectionSize(column));
     ini.Save();
 }
 
-}  // namespace zelmora::editor
+}  // namespace zelmora::desktop

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+class QHeaderView;
+class QWidget;
+
+namespace zelmora::desktop {
+
+// Where a program's windows were and how wide their list columns were, kept in its displ.ini
+// between runs. Both desktop programs keep their layout this way, each in its own file.
+class TWindowLayout {
+public:
+    explicit TWindowLayout(std::filesystem::path layoutFile);
+
+    // left, top, height, width and maximized (when set the rest is not applied), with a main
+    // window's toolbars under section + "_".
+    void RestoreFormPlacement(QWidget& form, std::string_view section, bool restorePosition) const;
+    void SaveFormPlacement(const QWidget& form, std::string_view section) const;
+    // "Col<n>_w" for each column that does not size itself to its contents; 0 is not applied.
+    void RestoreColumnWidths(QHeaderView& header, std::string_view section) const;
+    void SaveColumnWidths(const QHeaderView& header, std::string_view section) const;
+
+private:
+    std::filesystem::path layoutFile_;
+};
+
+}  // namespace zelmora::desktop
