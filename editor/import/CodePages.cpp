@@ -45,7 +45,9 @@ UConverter* TCodePages::Converter(int codePage)
     if (found != converters_.end())
         return found->second.get();
     UErrorCode status = U_ZERO_ERROR;
-    const std::string name = codePage == 10000 ? "macintosh" : "windows-" + std::to_string(codePage);
+    const std::string name = codePage == 65001   ? "UTF-8"
+                             : codePage == 10000 ? "macintosh"
+                                                 : "windows-" + std::to_string(codePage);
     UConverter* converter = ucnv_open(name.c_str(), &status);
     if (U_FAILURE(status) || converter == nullptr) {
         status = U_ZERO_ERROR;
