@@ -8,6 +8,7 @@
 #include <png.h>
 
 #include <cstring>
+#include <unordered_map>
 #include <fstream>
 
 namespace zelmora {
@@ -163,11 +164,22 @@ std::string EncodeGif(const TRgbaImage& image)
         green[i] = static_cast<GifByteType>((p[1] * alpha + 255 * (255 - alpha)) / 255);
         blue[i] = static_cast<GifByteType>((p[2] * alpha + 255 * (255 - alpha)) / 255);
     }
-    int colors = 256;
+    // Pictures of up to 256 colours keep them exactly; giflib's quantizer keeps only 5 bits a channel.
     GifColorType palette[256] = {};
-    if (GifQuantizeBuffer(static_cast<unsigned>(image.Width), static_cast<unsigned>(image.Height), &colors,
-                          red.data(), green.data(), blue.data(), indexes.data(), palette) == GIF_ERROR)
-        throw Error("cannot write picture 'GIF'");
+    std::unordered_map<std::uint32_t, GifByteType> exact;
+    for (std::size_t i = 0; i < count && exact.size() <= 256; ++i) {
+        const std::uint32_t rgb = static_cast<std::uint32_t>(red[i]) << 16 | green[i] << 8 | blue[i];
+        const auto [found, added] = exact.emplace(rgb, static_cast<GifByteType>(exact.size()));
+        if (added && exact.size() <= 256)
+            palette[found->second] = {red[i], green[i], blue[i]};
+        indexes[i] = found->second;
+    }
+    if (exact.size() > 256) {
+        int colors = 256;
+        if (GifQuantizeBuffer(static_cast<unsigned>(image.Width), static_cast<unsigned>(image.Height), &colors,
+                              red.data(), green.data(), blue.data(), indexes.data(), palette) == GIF_ERROR)
+            throw Error("cannot write picture 'GIF'");
+    }
 
     std::string out;
     int error = 0;

@@ -592,7 +592,7 @@ bool TParser::Destination(std::string_view word, bool)
         "pn", "nonshppict", "xe", "tc", "txe", "bkmkstart", "bkmkend", "revtbl", "rsidtbl", "filetbl",
         "generator", "themedata", "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "mmathPr",
         "pgdsctbl", "object", "objdata", "template", "private", "atnid", "atnauthor", "comment", "do",
-        "picprop", "blipuid", "userprops", "docvar", "ftnsep", "ftnsepc", "aftnsep", "aftnsepc", "background"};
+        "picprop", "blipuid", "nonesttables", "userprops", "docvar", "ftnsep", "ftnsepc", "aftnsep", "aftnsepc", "background"};
     TGroupState& state = State();
     if (word == "fonttbl") {
         state.Dest = TDest::FontTable;
