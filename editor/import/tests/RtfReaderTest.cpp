@@ -1,7 +1,11 @@
+#include "editor/import/ImportHtml.h"
+#include "editor/import/PictureFiles.h"
+#include "editor/import/QuestionRecognizer.h"
 #include "editor/import/RtfReader.h"
 #include "editor/import/tests/RichDump.h"
 
 #include "platform/Errors.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -191,13 +195,22 @@ TEST(RtfReader, RefusesHostileDocumentsWithAClearMessage)
 // crash or a hang; the seed is fixed so a failure repeats.
 TEST(RtfReader, SurvivesDamagedDocuments)
 {
+    // A 2 x 2 DIB of 24 bits, its header and rows as raw bytes.
+    const std::string kDib = std::string("(\0\0\0\2\0\0\0\2\0\0\0\1\0\x18\0", 16) + std::string(24, '\0') +
+                             "abcdefghijklmnop";
+    std::string pngHex;
+    for (const char byte : testing::ReadFixture("import/picture.png")) {
+        static const char digits[] = "0123456789abcdef";
+        pngHex += {digits[static_cast<unsigned char>(byte) >> 4], digits[byte & 15]};
+    }
     std::string sample = Doc(
-        "\\f0 \\'c2\\'ee\\u1044?{\\b\\cf1 b}\\qc\\par"
-        "{\\*\\shppict{\\pict\\pngblip\\picwgoal300 89504e470d0a1a0a}}{\\nonshppict{\\pict\\wmetafile8 01}}\\par"
+        std::string("\\f0 \\'c2\\'ee\\u1044?{\\b\\cf1 b}\\qc\\par") +
+        "{\\*\\shppict{\\pict\\pngblip\\picwgoal300 " + pngHex + "}}{\\nonshppict{\\pict\\wmetafile8 01}}\\par"
         "\\trowd\\clmgf\\cellx1500\\clmrg\\cellx3000\\clvmgf\\cellx4500\\pard\\intbl A\\cell\\cell B\\cell\\row"
         "\\trowd\\cellx1500\\cellx3000\\clvmrg\\cellx4500\\pard\\intbl C\\par\\pard\\intbl\\itap2 n\\nestcell"
         "{\\*\\nesttableprops\\trowd\\cellx900\\nestrow}\\pard\\intbl\\cell D\\cell\\cell\\row\\pard"
-        "{\\pict\\dibitmap0\\bin4 abcd}{\\field{\\*\\fldinst X}{\\fldrslt Y}}\\par");
+        "?{\\pict\\dibitmap0\\bin56 " + kDib + "}"
+        "{\\field{\\*\\fldinst X}{\\fldrslt Y}}\\par");
     const std::string alphabet = "{}\\'*0123456789abcdefuxbin-; \n\x80\xff";
     std::mt19937 random(20240611);
     int read = 0;
@@ -223,7 +236,15 @@ TEST(RtfReader, SurvivesDamagedDocuments)
             }
         }
         try {
-            DumpRich(TRtfReader::Read(damaged));
+            const TRichData data = TRtfReader::Read(damaged);
+            // What comes out must also survive recognition, the HTML and the picture decoders.
+            for (const auto& question : TQuestionRecognizer().Recognize(data))
+                HtmlLines(question.Content, [](const TRichPicture& picture) {
+                    return DecodePicture(picture) ? std::string("p.gif") : std::string();
+                });
+            HtmlLines(data, [](const TRichPicture& picture) {
+                return DecodePicture(picture) ? std::string("p.gif") : std::string();
+            });
             ++read;
         } catch (const Error&) {
         }
