@@ -90,20 +90,23 @@ TImportDlg::TImportDlg(QWidget* parent)
     UpdateButtons();
 }
 
-TImportProgress TImportDlg::Progress(const QString& label)
+void TImportDlg::PrepareProgress(QProgressDialog& dialog) const
 {
-    auto dialog = std::make_shared<QProgressDialog>(label, "Отмена", 0, 1, this);
-    dialog->setObjectName("ImportProgress");
-    dialog->setWindowTitle(windowTitle());
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setMinimumDuration(500);
-    dialog->setAutoClose(false);
-    dialog->setAutoReset(false);
-    return [dialog](int done, int total) {
-        dialog->setMaximum(std::max(total, 1));
-        dialog->setValue(done);
+    dialog.setObjectName("ImportProgress");
+    dialog.setWindowTitle(windowTitle());
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(500);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+}
+
+TImportProgress TImportDlg::ProgressOf(QProgressDialog& dialog)
+{
+    return [&dialog](int done, int total) {
+        dialog.setMaximum(std::max(total, 1));
+        dialog.setValue(done);
         QApplication::processEvents();
-        return !dialog->wasCanceled();
+        return !dialog.wasCanceled();
     };
 }
 
@@ -115,7 +118,9 @@ bool TImportDlg::LoadDocument(const std::filesystem::path& file)
     bool loaded = false;
     try {
         setEnabled(false);
-        loaded = session_.LoadDocument(file, Progress("Чтение документа..."));
+        QProgressDialog progress("Чтение документа...", "Отмена", 0, 1, this);
+        PrepareProgress(progress);
+        loaded = session_.LoadDocument(file, ProgressOf(progress));
         setEnabled(true);
     } catch (const EImportCancelled&) {
         setEnabled(true);
@@ -135,8 +140,10 @@ bool TImportDlg::LoadDocument(const std::filesystem::path& file)
 int TImportDlg::ImportSelected(TTestDoc& doc, const std::filesystem::path& pictureFolder)
 {
     try {
+        QProgressDialog progress("Импорт вопросов...", "Отмена", 0, 1, this);
+        PrepareProgress(progress);
         return session_.ImportSelected(doc, pictureFolder.empty() ? WorkFolder() : pictureFolder,
-                                       Progress("Импорт вопросов..."));
+                                       ProgressOf(progress));
     } catch (const EImportCancelled&) {
         return 0;
     }

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QProgressDialog;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -45,7 +46,8 @@ private:
     void ClearPreview();
     void FillPreview();
     void UpdateButtons();
-    TImportProgress Progress(const QString& label);
+    void PrepareProgress(QProgressDialog& dialog) const;
+    static TImportProgress ProgressOf(QProgressDialog& dialog);
 
     TImportSession session_;
     // Pictures of the preview; the import stores its own copies.

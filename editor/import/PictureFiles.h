@@ -21,7 +21,7 @@ struct TRgbaImage {
 // Bounded: pictures over 64 megapixels are refused as a crafted document's attempt on memory.
 std::optional<TRgbaImage> DecodePicture(const TRichPicture& picture);
 
-// The image as a GIF file (transparent parts laid on white, colours reduced to 256).
+// The image as a GIF file (transparent areas laid on white, colours reduced to 256).
 // Raises Error when giflib fails.
 std::string EncodeGif(const TRgbaImage& image);
 

@@ -147,7 +147,7 @@ TEST(QuestionImport, WriterDocumentGivesTheQuestionsAndTheirHtml)
 }
 
 // Written by hand the way Word writes: code pages, Unicode, a PNG with its metafile twin, merged
-// and nested cells, DIB and JPEG pictures, and parts the import skips.
+// and nested cells, DIB and JPEG pictures, and what the import skips.
 TEST(QuestionImport, WordDocumentGivesTheQuestionsAndTheirHtml)
 {
     const auto questions = TQuestionRecognizer().Recognize(LoadImportSource(FixturePath("import/questions-word.rtf")));
