@@ -146,6 +146,32 @@ TEST(QuestionImport, WriterDocumentGivesTheQuestionsAndTheirHtml)
     EXPECT_TRUE(table.ends_with("</table>")) << table;
 }
 
+// Converted by LibreOffice from formatting-writer.odt: 13- and 15-point runs, a named and an
+// unnamed colour, raised and lowered text, aligned paragraphs, a JPEG and spanned cells.
+TEST(QuestionImport, WriterFormattingKeepsSizesColoursAndAlignment)
+{
+    const auto questions =
+        TQuestionRecognizer().Recognize(LoadImportSource(FixturePath("import/formatting-writer.rtf")));
+    ASSERT_EQ(Outline(questions),
+              "Q Размер тринадцать и пятнадцать, бирюзовый и особый цвет: E=mc2, H2O|Выровнено вправо|[picture]|[table]\n"
+              "+ Верно\n= Неверно\n");
+    const std::string serif = "<font face=\"Liberation Serif\" size=\"3\">";
+    EXPECT_EQ(ImportedHtml(questions[0].Content, kNamed),
+              std::vector<std::string>{
+                  "<p align=\"left\"><font face=\"DejaVu Sans\" size=\"3\">Размер тринадцать</font>" + serif +
+                  " и </font><b><font face=\"DejaVu Serif\" size=\"4\">пятнадцать</font></b>" + serif +
+                  ", </font><font face=\"Liberation Serif\" size=\"3\" color=\"teal\">бирюзовый</font>" + serif +
+                  " и </font><i><font face=\"Liberation Serif\" size=\"3\" color=\"#1A2B3C\">особый</font></i>" +
+                  serif + " цвет: E=mc</font><sup>" + serif + "2</font></sup>" + serif + ", H</font><sub>" + serif +
+                  "2</font></sub>" + serif + "O</font></p><p align=\"right\">" + serif +
+                  "Выровнено вправо</font></p><p align=\"center\"><img src=\"PIC.jpg\" align=\"baseline\" /></p>"
+                  "<table border=\"1\" cellpadding=\"0\" cellspacing=\"0\"><tr><td colspan=\"2\" width=\"168\" "
+                  "bgcolor=\"silver\"><p align=\"left\">" + serif + "Объединены</font></p></td><td rowspan=\"2\" "
+                  "width=\"134\" bgcolor=\"silver\"><p align=\"left\">" + serif + "Две строки</font></p></td></tr>"
+                  "<tr><td width=\"101\"><p align=\"left\">" + serif + "Один</font></p></td><td width=\"67\">"
+                  "<p align=\"left\">" + serif + "Два</font></p></td></tr></table>"});
+}
+
 // Written by hand the way Word writes: code pages, Unicode, a PNG with its metafile twin, merged
 // and nested cells, DIB and JPEG pictures, and what the import skips.
 TEST(QuestionImport, WordDocumentGivesTheQuestionsAndTheirHtml)
