@@ -9,7 +9,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <optional>
 
 namespace zelmora::editor {
 
@@ -102,6 +106,30 @@ private slots:
         QCOMPARE(dlg.Session().Questions().size(), std::size_t(2));
         QVERIFY(dlg.LoadDocument(file.toStdString()));
         QVERIFY(dlg.findChild<QCheckBox*>("CheckBox1") == nullptr);
+    }
+
+    // The load lets the window process its events between items: a second load asked for then is
+    // refused, and the progress window's cancel stops the first.
+    void NoSecondLoadWhileOneRunsAndCancelStopsIt()
+    {
+        TImportDlg dlg;
+        std::optional<bool> inner;
+        QTimer::singleShot(0, &dlg, [&] { inner = dlg.LoadDocument(Fixture("formatting-writer.rtf")); });
+        QVERIFY(dlg.LoadDocument(Fixture("questions-word.rtf")));
+        QCOMPARE(inner, std::optional<bool>(false));
+        QCOMPARE(dlg.Session().Questions().size(), std::size_t(2));
+        QVERIFY(dlg.findChild<QCheckBox*>("CheckBox2") != nullptr);
+
+        QTimer::singleShot(0, &dlg, [&] {
+            auto* progress = dlg.findChild<QProgressDialog*>("ImportProgress");
+            QVERIFY(progress != nullptr);
+            progress->cancel();
+        });
+        QVERIFY(!dlg.LoadDocument(Fixture("questions-word.rtf")));
+        QVERIFY(dlg.Session().Questions().empty());
+        QVERIFY(dlg.findChild<QCheckBox*>("CheckBox1") == nullptr);
+        QCOMPARE(Buttons(dlg), QString("000"));
+        QVERIFY(dlg.isEnabled());
     }
 
     void UnreadableDocumentRaisesAndLeavesAnEmptyPreview()
