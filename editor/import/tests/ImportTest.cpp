@@ -2,6 +2,7 @@
 #include "editor/import/PictureFiles.h"
 #include "editor/import/QuestionImport.h"
 #include "editor/import/QuestionRecognizer.h"
+#include "editor/import/RtfReader.h"
 
 #include "model/TestDoc.h"
 #include "model/TestParserObj.h"
@@ -209,6 +210,15 @@ TEST(QuestionImport, WordDocumentGivesTheQuestionsAndTheirHtml)
                   "</font><sup><font face=\"Courier New\" size=\"3\">2</font></sup></p></td>"
                   "<td width=\"200\"><p align=\"left\"><img src=\"PIC.jpg\" align=\"baseline\" /></p></td></tr>"
                   "</table>"});
+}
+
+// A font name or text built to break out of its attribute stays inside it all the way into the test.
+TEST(QuestionImport, HostileNamesAndTextStayInsideTheirMarkup)
+{
+    const std::string rtf = "{\\rtf1{\\fonttbl{\\f0 Evil\" onload=\"x&<y>\\'01;}}\\f0 ?a<b>&\"c\\u1?\\par}";
+    const auto questions = TQuestionRecognizer().Recognize(TRtfReader::Read(rtf));
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(ImportedHtml(questions[0].Content, kNamed), std::vector<std::string>{"<font size=\"3\">a&lt;b&gt;&amp;&quot;c</font>"});
 }
 
 class ImportIntoTest : public ::testing::Test {
