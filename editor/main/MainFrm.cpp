@@ -120,7 +120,7 @@ void TMainFrm::CreateActions()
     OpenProjectActn = MakeAction("OpenProjectActn", "Открыть", QKeySequence("Ctrl+O"),
                                  look.standardIcon(QStyle::SP_DialogOpenButton), &TMainFrm::OpenProject);
     ImportActn = MakeAction("ImportActn", "Импорт вопросов", {}, CommandIcon('I', QColor(0x2e, 0x7d, 0x32)),
-                            &TMainFrm::Later);
+                            &TMainFrm::ImportQuestions);
     SaveActn = MakeAction("SaveActn", "Сохранить", QKeySequence("Ctrl+S"),
                           look.standardIcon(QStyle::SP_DialogSaveButton), &TMainFrm::Save);
     SaveAsActn = MakeAction("SaveAsActn", "Сохранить как...", {}, {}, &TMainFrm::SaveAs);

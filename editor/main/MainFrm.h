@@ -157,6 +157,7 @@ private:
     void PasteSectionsWithQuestions();
     void PasteOfType(int itemType);
     void Search();
+    void ImportQuestions();
     void ShowTool();
     void ResetBars();
     void EditTestOptions();

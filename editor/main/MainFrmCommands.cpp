@@ -1,6 +1,7 @@
 #include "editor/main/MainFrm.h"
 
 #include "editor/clipboard/ClipBrdManager.h"
+#include "editor/import/ImportDlg.h"
 #include "editor/main/MainCommands.h"
 #include "editor/main/TestFile.h"
 #include "editor/options/TestOptionsDlg.h"
@@ -8,6 +9,7 @@
 #include "editor/settings/EditorSettings.h"
 #include "editor/settings/SettingsDlg.h"
 #include "model/TestDoc.h"
+#include "model/archive/WorkingFolder.h"
 
 #include "desktop/Dialogs.h"
 #include "desktop/FileDialog.h"
@@ -28,6 +30,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kTestFilter = "Файл теста (*.xtf)|*.xtf";
+constexpr const char* kImportExtension = "*.rtf";
+constexpr const char* kImportFilter = "Файлы RTF (*.rtf)|*.rtf|Текстовые файлы|*.txt";
 constexpr const char* kTestExtension = ".xtf";
 constexpr std::string_view kNoEditorWindow = "Форма редактора не поддерживает IEditFrom";
 
@@ -74,6 +78,7 @@ void TMainFrm::UpdateCommands()
     in.Rows = rows;
     in.Selected = static_cast<int>(ListView1->selectedItems().size());
     in.Search = true;
+    in.Import = true;
     in.ListFocused = ListView1->hasFocus();
     in.Editors = static_cast<bool>(editorFactory_);
     in.Clipboard = true;
@@ -182,6 +187,27 @@ void TMainFrm::OpenCommandLineFile(const QString& path)
     } catch (const std::exception& error) {
         ShowError(QString::fromUtf8(error.what()));
     }
+    UpdateCommands();
+}
+
+void TMainFrm::ImportQuestions()
+{
+    QString chosen;
+    if (!desktop::ShowFileDialog(this, kImportExtension, kImportFilter, {}, {}, chosen, true, false, true, true))
+        return;
+    TImportDlg dialog(this);
+    if (!dialog.LoadDocument(fs::u8path(chosen.toStdString())))
+        return;
+    dialog.move(frameGeometry().center() - dialog.rect().center());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const int questionsBefore = document_->Questions.Count();
+    const int added = dialog.ImportSelected(*document_, folder_->Path());
+    if (added <= 0)
+        return;
+    editors_.ItemsInserted(TItemKind::Question, questionsBefore, added);
+    SwitchList(TItemKind::Question);
+    file_->SetChanged(true);
     UpdateCommands();
 }
 

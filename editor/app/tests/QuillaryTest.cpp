@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -188,9 +189,10 @@ private slots:
         QCOMPARE(Frm().ProjectId().size(), std::size_t(20));
         // The item editors are not there yet: their commands are shown, but off.
         for (const char* name : {"AddItemActn", "EditItemActn", "NewQuestActn", "CutActn", "PasteActn",
-                                 "ImportActn", "SearchActn", "RunProjectActn"})
+                                 "SearchActn", "RunProjectActn"})
             QVERIFY2(!Action(name).isEnabled(), name);
-        for (const char* name : {"NewProjectActn", "OpenProjectActn", "SaveActn", "SaveAsActn", "PrOptionsActn"})
+        for (const char* name : {"NewProjectActn", "OpenProjectActn", "ImportActn", "SaveActn", "SaveAsActn",
+                                 "PrOptionsActn"})
             QVERIFY2(Action(name).isEnabled(), name);
     }
 
@@ -641,6 +643,32 @@ private slots:
         QCOMPARE(tip.Lines.Items(0).Text, QString("Секция№2: \"Геометрия\""));
         QCOMPARE(tip.Lines.Items(9).Text, QString("Вопросы из секции будут выводиться не на всех уровнях сложности"));
         desktop::testing::SaveWindowPng(tip, "quillary-section-hint");
+    }
+
+    void ImportedQuestionsFollowTheTestsQuestionsAndMarkItChanged()
+    {
+        Start({Q(WriteFixture().string())});
+        const int before = Rows();
+        TDialogs::Instance().SetNextFileName(
+            Q((fs::path(ZELMORA_FIXTURES_DIR) / "import" / "questions-word.rtf").string()));
+        // The document is read (with its progress) before the dialog is shown: answer the dialog
+        // once it is the modal window.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&answer] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || dialog->windowTitle() != QString("Импорт вопросов"))
+                return;
+            answer.stop();
+            dialog->findChild<QPushButton*>("Button1")->click();
+            dialog->findChild<QPushButton*>("OKBtn")->click();
+        });
+        answer.start(10);
+        Action("ImportActn").trigger();
+        QVERIFY(!answer.isActive());
+        QCOMPARE(TDialogs::Instance().LastFileRequest()->filter, QString("Файлы RTF (*.rtf);;Текстовые файлы (*.txt)"));
+        QCOMPARE(Rows(), before + 2);
+        QCOMPARE(Frm().findChild<QLabel*>("Label1")->text(), QString("Вопросы"));
+        QVERIFY(Frm().File().Changed());
     }
 
     void PropertiesRenameTheTestAndMarkItChanged()
