@@ -4,13 +4,16 @@
 #include "editor/main/MainCommands.h"
 #include "editor/main/TestFile.h"
 #include "editor/options/TestOptionsDlg.h"
+#include "editor/papercopy/TestPrintDlg.h"
 #include "editor/settings/EditorSettings.h"
 #include "editor/settings/SettingsDlg.h"
 #include "model/TestDoc.h"
+#include "model/archive/WorkingFolder.h"
 
 #include "desktop/Dialogs.h"
 #include "desktop/FileDialog.h"
 #include "platform/Errors.h"
+#include "platform/ProgramFolder.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -76,6 +79,7 @@ void TMainFrm::UpdateCommands()
     in.Editors = static_cast<bool>(editorFactory_);
     in.Clipboard = true;
     in.ClipboardKind = clipBrd_->AvailableKind();
+    in.PaperCopy = true;
     const TCommandStates states = CommandStates(in);
     for (QAction* action : {AddItemActn, NewQuestActn, NewSectActn, NewMsgActn})
         action->setEnabled(states.NewItems);
@@ -399,6 +403,25 @@ void TMainFrm::EditSettings()
 {
     if (settingsDlg_->exec() == QDialog::Accepted)
         ItemChanged(listMode_, -1, false);
+}
+
+void TMainFrm::PaperCopy()
+{
+    TTestPrintDlg::TServices services;
+    services.ProgramFolder = ProgramFolder();
+    services.PictureFolder = folder_->Path();
+    services.Caption = about_.InternalName;
+    services.ShowSettings = [this](QWidget& owner) {
+        settingsDlg_->ShowPrintPage();
+        CentreOnOwner(*settingsDlg_, owner);
+        if (settingsDlg_->exec() == QDialog::Accepted)
+            ItemChanged(listMode_, -1, false);
+    };
+    if (urlOpener_)
+        services.Open = [this](const fs::path& file) { urlOpener_(QUrl::fromLocalFile(QString::fromStdString(file.string()))); };
+    TTestPrintDlg dialog(*document_, settings_, std::move(services), this);
+    CentreOnOwner(dialog, *this);
+    dialog.exec();
 }
 
 void TMainFrm::OpenAppUrl()
