@@ -3,15 +3,20 @@
 #include "desktop/testing/WindowPng.h"
 #include "editor/papercopy/TestPrintDlg.h"
 #include "editor/papercopy/tests/PaperCopyTestSupport.h"
+#include "editor/main/MainFrm.h"
 #include "editor/settings/EditorSettings.h"
+#include "model/TestParserObj.h"
 #include "model/TestDoc.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -129,6 +134,33 @@ private slots:
         QTest::mouseClick(Find<QPushButton>(dialog, "Button1"), Qt::LeftButton);
         QCOMPARE(owner, static_cast<QWidget*>(&dialog));
         QVERIFY(dialog.isVisible());
+    }
+
+    void TheMainWindowShowsTheDialogModallyOverItsMiddle()
+    {
+        TTestParserObj parser;
+        TMainFrm frm(*settings_, parser);
+        frm.resize(900, 600);
+        frm.move(40, 30);
+        frm.show();
+        QAction* command = frm.findChild<QAction*>("PaperCopyActn");
+        QVERIFY(command && command->isEnabled());
+        bool seen = false;
+        QTimer::singleShot(0, &frm, [&] {
+            auto* dialog = qobject_cast<TTestPrintDlg*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            seen = true;
+            QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(&frm));
+            QVERIFY(dialog->isModal());
+            const QPoint offset = dialog->frameGeometry().center() - frm.frameGeometry().center();
+            QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
+            QTest::mouseClick(Find<QPushButton>(*dialog, "CancelBtn"), Qt::LeftButton);
+        });
+        command->trigger();
+        QVERIFY(seen);
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(frm.findChildren<TTestPrintDlg*>().size(), 0);
     }
 
 private:
