@@ -194,7 +194,7 @@
           <xsl:if test="position() &gt; 1">
             <xsl:text>; </xsl:text>
           </xsl:if>
-          <xsl:value-of select="."/>
+          <xsl:value-of select="normalize-space(.)"/>
         </xsl:for-each>
       </xsl:element>
     </xsl:if>
