@@ -1,5 +1,6 @@
 #include "server/TransformProcessor.h"
 
+#include "platform/XslStyle.h"
 #include "server/CrLfText.h"
 
 #include <libxml/parser.h>
@@ -18,25 +19,8 @@ namespace {
 constexpr const char* kStyleNotFound = "Не найдена таблица стилей";
 constexpr const char* kCannotApply = "Cannot Apply XSL stylesheet";
 
-void IgnoreXsltMessage(void*, const char*, ...) {}
-
-// libxslt reports compile errors and xsl:message through one process-wide handler, which would
-// otherwise print to stderr; set once, never changed.
-void SilenceXsltOnce()
-{
-    static const bool done = [] {
-        xsltSetGenericErrorFunc(nullptr, IgnoreXsltMessage);
-        return true;
-    }();
-    (void)done;
-}
-
 struct TransformContextDeleter {
     void operator()(xsltTransformContext* context) const { xsltFreeTransformContext(context); }
-};
-
-struct StylesheetDeleter {
-    void operator()(xsltStylesheet* style) const { xsltFreeStylesheet(style); }
 };
 
 bool IsInside(const fs::path& file, const fs::path& folder)
@@ -98,7 +82,6 @@ void RewriteSrcBelow(xmlNode* node, std::string_view prefix)
 TTransformProcessor::TTransformProcessor(TTransformLimits limits)
     : security_(xsltNewSecurityPrefs()), limits_(limits)
 {
-    SilenceXsltOnce();
     xsltSetSecurityPrefs(security_, XSLT_SECPREF_READ_FILE, AllowStyleFolderOnly);
     xsltSetSecurityPrefs(security_, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
     xsltSetSecurityPrefs(security_, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
@@ -164,24 +147,10 @@ void TTransformProcessor::WatchFolders(const std::vector<FileStamp>& files)
 
 std::shared_ptr<xsltStylesheet> TTransformProcessor::Compile(const fs::path& styleFile)
 {
-    xml::ErrorCapture errors;
-    xml::DocPtr doc;
-    try {
-        doc = xml::ParseFile(styleFile, XML_PARSE_NOCDATA);
-    } catch (const xml::XmlError&) {
-        throw Error(kCannotApply);
-    }
-    xsltStylesheet* style = xsltParseStylesheetDoc(doc.get());
-    if (style == nullptr)
-        throw Error(kCannotApply);
-    // The compiled sheet owns the document from here on.
-    doc.release();
-    std::shared_ptr<xsltStylesheet> compiled(style, StylesheetDeleter());
-    if (style->errors != 0)
-        throw Error(kCannotApply);
+    std::shared_ptr<xsltStylesheet> compiled = xml::CompileStyle(styleFile, kCannotApply);
     // Every body is UTF-8 and unformatted, whatever the sheet's output element asks for.
-    SetText(style->encoding, "UTF-8");
-    style->indent = 0;
+    SetText(compiled->encoding, "UTF-8");
+    compiled->indent = 0;
     return compiled;
 }
 
@@ -238,15 +207,7 @@ std::string TTransformProcessor::ApplyStyle(const fs::path& styleFile, xmlDoc* p
     // Documents that the sheet reads are parsed like every outside file: no network, no entities.
     xsltSetCtxtParseOptions(context.get(), XML_PARSE_NONET | XML_PARSE_NOCDATA);
 
-    // Quoted, the values reach the sheet as strings and are never read as XPath.
-    std::vector<const char*> pairs;
-    pairs.reserve(params.size() * 2 + 1);
-    for (const auto& [name, value] : params) {
-        pairs.push_back(name.c_str());
-        pairs.push_back(value.c_str());
-    }
-    pairs.push_back(nullptr);
-    if (xsltQuoteUserParams(context.get(), pairs.data()) != 0)
+    if (!xml::SetQuotedParams(context.get(), params))
         throw Error(kCannotApply);
 
     context->maxTemplateDepth = limits_.templateDepth;

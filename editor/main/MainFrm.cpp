@@ -147,7 +147,7 @@ void TMainFrm::CreateActions()
     RunProjectActn = MakeAction("RunProjectActn", "Выполнить", QKeySequence(Qt::Key_F9),
                                 look.standardIcon(QStyle::SP_MediaPlay), &TMainFrm::Later);
     PaperCopyActn = MakeAction("PaperCopyActn", "Бумажная версия", {}, CommandIcon('P', QColor(0x45, 0x5a, 0x64)),
-                               &TMainFrm::Later);
+                               &TMainFrm::PaperCopy);
     PrOptionsActn = MakeAction("PrOptionsActn", "Свойства", {}, CommandIcon('i', QColor(0xef, 0x6c, 0x00)),
                                &TMainFrm::EditTestOptions);
     OptionsActn = MakeAction("OptionsActn", "Параметры...", {}, {}, &TMainFrm::EditSettings);

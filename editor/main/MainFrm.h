@@ -58,7 +58,8 @@ public:
     void SetEditorFactory(TEditorFactory factory);
     void SetCheckText(TCheckText checkText);
     void SetListHint(TListHint hint);
-    // Where the web page and the support mail are sent instead of the desktop's programs (tests).
+    // Where the web page, the support mail and a saved paper copy are sent instead of the desktop's
+    // programs (tests).
     void SetUrlOpener(std::function<void(const QUrl&)> opener);
 
     // Opens the test named on the command line; a failure is shown and the new empty test stays.
@@ -162,6 +163,7 @@ private:
     void ResetBars();
     void EditTestOptions();
     void EditSettings();
+    void PaperCopy();
     void OpenAppUrl();
     void MailSupport();
     void ShowAbout();

@@ -5,6 +5,7 @@
 #include "editor/main/MainCommands.h"
 #include "editor/main/TestFile.h"
 #include "editor/options/TestOptionsDlg.h"
+#include "editor/papercopy/TestPrintDlg.h"
 #include "editor/pickers/SearchDlg.h"
 #include "editor/settings/EditorSettings.h"
 #include "editor/settings/SettingsDlg.h"
@@ -14,6 +15,7 @@
 #include "desktop/Dialogs.h"
 #include "desktop/FileDialog.h"
 #include "platform/Errors.h"
+#include "platform/ProgramFolder.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -83,6 +85,7 @@ void TMainFrm::UpdateCommands()
     in.Editors = static_cast<bool>(editorFactory_);
     in.Clipboard = true;
     in.ClipboardKind = clipBrd_->AvailableKind();
+    in.PaperCopy = true;
     const TCommandStates states = CommandStates(in);
     for (QAction* action : {AddItemActn, NewQuestActn, NewSectActn, NewMsgActn})
         action->setEnabled(states.NewItems);
@@ -437,6 +440,25 @@ void TMainFrm::EditSettings()
 {
     if (settingsDlg_->exec() == QDialog::Accepted)
         ItemChanged(listMode_, -1, false);
+}
+
+void TMainFrm::PaperCopy()
+{
+    TTestPrintDlg::TServices services;
+    services.ProgramFolder = ProgramFolder();
+    services.PictureFolder = folder_->Path();
+    services.Caption = about_.InternalName;
+    services.ShowSettings = [this](QWidget& owner) {
+        settingsDlg_->ShowPrintPage();
+        CentreOnOwner(*settingsDlg_, owner);
+        if (settingsDlg_->exec() == QDialog::Accepted)
+            ItemChanged(listMode_, -1, false);
+    };
+    if (urlOpener_)
+        services.Open = [this](const fs::path& file) { urlOpener_(QUrl::fromLocalFile(QString::fromStdString(file.string()))); };
+    TTestPrintDlg dialog(*document_, settings_, std::move(services), this);
+    CentreOnOwner(dialog, *this);
+    dialog.exec();
 }
 
 void TMainFrm::OpenAppUrl()

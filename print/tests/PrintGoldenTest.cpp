@@ -1,6 +1,7 @@
 #include "print/XpdViewer.h"
 
 #include "platform/FileNames.h"
+#include "print/tests/PrintTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -72,23 +73,6 @@ TEST(PrintGoldenTest, FixturesRenderToTheirExpectedRtfAndText)
     }
 }
 
-std::string Output(const std::string& command)
-{
-    std::string output;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe)
-        return output;
-    char buffer[4096];
-    while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe.get()))
-        output.append(buffer, n);
-    return output;
-}
-
-std::string Quoted(const std::filesystem::path& path)
-{
-    return "'" + path.string() + "'";
-}
-
 // LibreOffice reads the RTF as a document of the expected pages, page size and words. Set
 // ZELMORA_KEEP_PRINT_PDF to a folder to keep the PDF files for a look.
 TEST(PrintGoldenTest, LibreOfficeReadsTheRtfAsTheDocument)
@@ -99,22 +83,17 @@ TEST(PrintGoldenTest, LibreOfficeReadsTheRtfAsTheDocument)
         TempFolder folder;
         const auto rtf = folder.Path() / (std::string(c.name) + ".rtf");
         RenderedFixture(c).SaveRtf(rtf);
-        const std::string convert = "HOME=" + Quoted(folder.Path()) + " soffice --headless --norestore"
-                                    + " -env:UserInstallation=file://" + (folder.Path() / "profile").string()
-                                    + " --convert-to pdf --outdir " + Quoted(folder.Path()) + " " + Quoted(rtf)
-                                    + " >/dev/null 2>&1";
-        ASSERT_EQ(std::system(convert.c_str()), 0) << c.name;
-        const auto pdf = folder.Path() / (std::string(c.name) + ".pdf");
-        ASSERT_TRUE(std::filesystem::exists(pdf)) << c.name;
+        const auto pdf = testing::ConvertToPdf(rtf, folder.Path());
+        ASSERT_TRUE(pdf) << c.name;
         if (const char* keep = std::getenv("ZELMORA_KEEP_PRINT_PDF"))
-            std::filesystem::copy_file(pdf, std::filesystem::path(keep) / pdf.filename(),
+            std::filesystem::copy_file(*pdf, std::filesystem::path(keep) / pdf->filename(),
                                        std::filesystem::copy_options::overwrite_existing);
 
-        const std::string info = Output("pdfinfo " + Quoted(pdf));
+        const std::string info = testing::Output("pdfinfo " + testing::Quoted(*pdf));
         EXPECT_TRUE(std::regex_search(info, std::regex("Pages:\\s+" + std::to_string(c.pages) + "\n")))
             << c.name << "\n" << info;
         EXPECT_NE(info.find(c.pageSize), std::string::npos) << c.name << "\n" << info;
-        const std::string text = Output("pdftotext -layout " + Quoted(pdf) + " -");
+        const std::string text = testing::Output("pdftotext -layout " + testing::Quoted(*pdf) + " -");
         for (const char* phrase : c.phrases)
             EXPECT_NE(text.find(phrase), std::string::npos) << c.name << ": " << phrase << "\n" << text;
     }

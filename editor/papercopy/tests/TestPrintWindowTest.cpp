@@ -1,0 +1,189 @@
+#include "desktop/Dialogs.h"
+#include "desktop/testing/OffscreenEnvironment.h"
+#include "desktop/testing/WindowPng.h"
+#include "editor/papercopy/TestPrintDlg.h"
+#include "editor/papercopy/tests/PaperCopyTestSupport.h"
+#include "editor/main/MainFrm.h"
+#include "editor/settings/EditorSettings.h"
+#include "model/TestParserObj.h"
+#include "model/TestDoc.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+namespace zelmora::editor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+template <typename T>
+T* Find(QWidget& dialog, const char* name)
+{
+    T* widget = dialog.findChild<T*>(name);
+    if (!widget)
+        qFatal("no widget %s", name);
+    return widget;
+}
+
+// Types any text, Cyrillic included, a key press per character.
+void Type(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+}  // namespace
+
+// The paper copy dialog as a teacher fills it in.
+class TestPrintWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        folder_ = std::make_unique<QTemporaryDir>();
+        settings_ = std::make_unique<TEditorSettings>(Folder(), Folder());
+        document_ = std::make_unique<TTestDoc>();
+        testing::LoadDemo(*document_);
+        opened_.clear();
+    }
+
+    void cleanup()
+    {
+        desktop::TDialogs::Instance().ClearRecord();
+        QVERIFY(!desktop::TDialogs::Instance().HasPendingAnswers());
+    }
+
+    void ShowsTheTestAndWritesTwoVariantsWhereTheTeacherChose()
+    {
+        TTestPrintDlg dialog(*document_, *settings_, Services(testing::SourcePrograms()));
+        dialog.show();
+        auto* title = Find<QLineEdit>(dialog, "Edit1");
+        QCOMPARE(title->text(), QString::fromStdString(document_->Name));
+        QCOMPARE(Find<QLineEdit>(dialog, "Edit3")->text(), QString::fromStdString(document_->Author));
+        auto* variants = Find<QSpinBox>(dialog, "Edit2");
+        QCOMPARE(variants->value(), 1);
+        QCOMPARE(variants->minimum(), 1);
+        QCOMPARE(variants->maximum(), 100);
+        auto* level = Find<QComboBox>(dialog, "ComboBox1");
+        QCOMPARE(level->count(), 4);
+        QCOMPARE(level->currentText(), QString("Авто"));
+        auto* entry = Find<QComboBox>(dialog, "ComboBox2");
+        QCOMPARE(entry->currentText(), QString("В тесте"));
+        QVERIFY(Find<QCheckBox>(dialog, "CheckBox1")->isChecked());
+
+        title->selectAll();
+        Type(title, "Контрольная работа");
+        variants->selectAll();
+        QTest::keyClick(variants, Qt::Key_2);
+        level->setCurrentIndex(3);
+        desktop::testing::SaveWindowPng(dialog, "paper-copy");
+
+        const fs::path target = Folder() / "paper.rtf";
+        desktop::TDialogs::Instance().SetNextFileName(QString::fromStdString(target.string()));
+        QTest::mouseClick(Find<QPushButton>(dialog, "OKBtn"), Qt::LeftButton);
+
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.Request().Variants, 2);
+        QCOMPARE(dialog.Request().LevelChoice, 3);
+        QVERIFY(fs::exists(target));
+        QCOMPARE(opened_, std::vector<fs::path>{target});
+        const auto& request = desktop::TDialogs::Instance().LastFileRequest();
+        QVERIFY(request && !request->open);
+        QCOMPARE(request->defaultSuffix, QString("rtf"));
+        QVERIFY(request->filter.contains("*.rtf"));
+    }
+
+    void AFailedPaperCopyKeepsTheDialogOpenWithTheMessage()
+    {
+        const QTemporaryDir empty;
+        TTestPrintDlg dialog(*document_, *settings_, Services(empty.path().toStdString()));
+        dialog.show();
+        Find<QLineEdit>(dialog, "Edit3")->setText("Петров С. А.");
+        desktop::TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
+        QTest::mouseClick(Find<QPushButton>(dialog, "OKBtn"), Qt::LeftButton);
+
+        QVERIFY(dialog.isVisible());
+        const QStringList asked = desktop::TDialogs::Instance().AskedMessages();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked[0].startsWith("Quillary: cannot apply style sheet '"), qPrintable(asked[0]));
+        QCOMPARE(Find<QLineEdit>(dialog, "Edit3")->text(), QString("Петров С. А."));
+        QVERIFY(opened_.empty());
+        QTest::mouseClick(Find<QPushButton>(dialog, "CancelBtn"), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+    }
+
+    void SettingsButtonOpensTheSettingsOverTheDialog()
+    {
+        TTestPrintDlg::TServices services = Services(testing::SourcePrograms());
+        QWidget* owner = nullptr;
+        services.ShowSettings = [&owner](QWidget& dialog) { owner = &dialog; };
+        TTestPrintDlg dialog(*document_, *settings_, services);
+        dialog.show();
+        QTest::mouseClick(Find<QPushButton>(dialog, "Button1"), Qt::LeftButton);
+        QCOMPARE(owner, static_cast<QWidget*>(&dialog));
+        QVERIFY(dialog.isVisible());
+    }
+
+    void TheMainWindowShowsTheDialogModallyOverItsMiddle()
+    {
+        TTestParserObj parser;
+        TMainFrm frm(*settings_, parser);
+        frm.resize(900, 600);
+        frm.move(40, 30);
+        frm.show();
+        QAction* command = frm.findChild<QAction*>("PaperCopyActn");
+        QVERIFY(command && command->isEnabled());
+        bool seen = false;
+        QTimer::singleShot(0, &frm, [&] {
+            auto* dialog = qobject_cast<TTestPrintDlg*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            seen = true;
+            QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(&frm));
+            QVERIFY(dialog->isModal());
+            const QPoint offset = dialog->frameGeometry().center() - frm.frameGeometry().center();
+            QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
+            QTest::mouseClick(Find<QPushButton>(*dialog, "CancelBtn"), Qt::LeftButton);
+        });
+        command->trigger();
+        QVERIFY(seen);
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(frm.findChildren<TTestPrintDlg*>().size(), 0);
+    }
+
+private:
+    fs::path Folder() const { return folder_->path().toStdString(); }
+
+    TTestPrintDlg::TServices Services(const fs::path& programs)
+    {
+        TTestPrintDlg::TServices services;
+        services.ProgramFolder = programs;
+        services.PictureFolder = testing::DemoFolder();
+        services.Caption = "Quillary";
+        services.Open = [this](const fs::path& file) { opened_.push_back(file); };
+        return services;
+    }
+
+    testing::ScopedSourceHome home_;
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<TEditorSettings> settings_;
+    std::unique_ptr<TTestDoc> document_;
+    std::vector<fs::path> opened_;
+};
+
+}  // namespace zelmora::editor
+
+ZELMORA_QT_TEST_MAIN(zelmora::editor::TestPrintWindowTest)
+#include "TestPrintWindowTest.moc"
