@@ -29,6 +29,11 @@ TAppointedTestsDlg::TAppointedTestsDlg(TDataModule2& module, TSetAppointDlg& app
     list_->setHeaderLabels({"Тест", "Назначен"});
     list_->setRootIsDecorated(false);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The test takes the width that the 100 pixels of "Назначен" leave, at every size.
+    list_->header()->setStretchLastSection(false);
+    list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    list_->header()->setSectionResizeMode(1, QHeaderView::Fixed);
+    list_->header()->resizeSection(1, 100);
     inner->addWidget(list_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -62,12 +67,6 @@ bool TAppointedTestsDlg::Edit(int key, bool isUser)
 {
     LoadFor(key, isUser);
     return exec() == QDialog::Accepted;
-}
-
-void TAppointedTestsDlg::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    list_->header()->resizeSection(0, std::max(50, list_->viewport()->width() - 100));
 }
 
 void TAppointedTestsDlg::ShowTests()

@@ -24,9 +24,6 @@ public:
 
     void accept() override;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void ShowTests();
     void AddTests();

@@ -20,13 +20,15 @@ TShowResultDlg::TShowResultDlg(TDataModule2& module, QWidget* parent) : QDialog(
     list_->setHorizontalHeaderLabels({"Поле", "Значение"});
     list_->verticalHeader()->hide();
     list_->setShowGrid(true);
+    list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 8);
+    list_->setFocusPolicy(Qt::NoFocus);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     list_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     layout->addWidget(list_);
     dialogparts::AddOkCancel(*layout, *this, false);
-    resize(440, 300);
+    resize(460, 330);
 }
 
 void TShowResultDlg::LoadResult(int key)
