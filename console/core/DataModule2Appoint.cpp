@@ -1,5 +1,7 @@
 #include "console/core/DataModule2.h"
 
+#include "console/core/AppointWrites.h"
+
 #include "database/TestRows.h"
 #include "platform/DatabaseValues.h"
 #include "platform/Utf8Text.h"
@@ -118,13 +120,18 @@ void TDataModule2::SaveAppointments(int testId, const TAppointsList& list)
     db::Database& database = Connection();
     database.Run([&] {
         db::Transaction transaction(database);
-        DeleteAppointments(database, testId);
-        for (const TAppointInfo& item : list) {
-            if (item.Appointed)
-                AddAppointment(database, testId, item.Kind, item.Id);
-        }
+        WriteTestAppointments(database, testId, list);
         transaction.Commit();
     });
+}
+
+void WriteTestAppointments(db::Database& database, int testId, const TAppointsList& list)
+{
+    DeleteAppointments(database, testId);
+    for (const TAppointInfo& item : list) {
+        if (item.Appointed)
+            AddAppointment(database, testId, item.Kind, item.Id);
+    }
 }
 
 TAppointsList TDataModule2::GetGroupTests(int groupId)

@@ -9,46 +9,6 @@
 
 namespace zelmora::console {
 
-namespace {
-
-// RLEVEL by the level's place among the level names; any other text is automatic.
-int LevelOf(const std::string& name)
-{
-    const std::vector<std::string> names = TDataModule2::GetLevelNames();
-    const auto found = std::find(names.begin(), names.end(), name);
-    return found == names.end() ? -1 : static_cast<int>(found - names.begin()) - 1;
-}
-
-}  // namespace
-
-int SaveTestWithAppointments(TDataModule2& module, int testId, const TTestInfo& test, const TAppointsList& list)
-{
-    module.CheckTest(test);
-    TTestRecord record;
-    record.TestName = Trim(test.TestName);
-    record.TestTime = test.TestTime;
-    record.RunCount = test.RunCount;
-    record.RLevel = LevelOf(test.Level);
-    record.AutoRun = test.AutoRun;
-    record.MarkProf = Trim(test.MarkProf);
-    record.ViewProf = Trim(test.ViewProf);
-    record.TestFile = test.TestFile;
-
-    db::Database& database = module.Connection();
-    db::Transaction transaction(database);
-    if (testId < 0)
-        testId = AddTest(database, record);
-    else
-        UpdateTest(database, testId, record);
-    DeleteAppointments(database, testId);
-    for (const TAppointInfo& item : list) {
-        if (item.Appointed)
-            AddAppointment(database, testId, item.Kind, item.Id);
-    }
-    transaction.Commit();
-    return testId;
-}
-
 TResultSummary GetResult(TDataModule2& module, int reportId)
 {
     db::Database& database = module.Connection();

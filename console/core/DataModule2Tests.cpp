@@ -1,6 +1,8 @@
 #include "console/core/DataModule2.h"
 
+#include "console/core/AppointWrites.h"
 #include "console/core/FreeName.h"
+#include "console/core/TestDialogsData.h"
 #include "database/TestRows.h"
 #include "platform/DatabaseValues.h"
 #include "platform/Utf8Text.h"
@@ -45,6 +47,24 @@ TTestRecord RecordOf(const TTestInfo& test)
 }
 
 }  // namespace
+
+int SaveTestWithAppointments(TDataModule2& module, int testId, const TTestInfo& test, const TAppointsList& list)
+{
+    module.CheckTest(test);
+    const TTestRecord record = RecordOf(test);
+    db::Database& database = module.Connection();
+    return database.Run([&] {
+        int key = testId;
+        db::Transaction transaction(database);
+        if (key < 0)
+            key = zelmora::AddTest(database, record);
+        else
+            zelmora::UpdateTest(database, key, record);
+        WriteTestAppointments(database, key, list);
+        transaction.Commit();
+        return key;
+    });
+}
 
 void TDataModule2::CheckTest(const TTestInfo& test) { zelmora::CheckTest(RecordOf(test), paths_.StoreFolder); }
 
