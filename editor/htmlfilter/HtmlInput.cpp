@@ -26,7 +26,7 @@ std::size_t SkipComment(std::string_view html, std::size_t pos, std::string& out
 
 }  // namespace
 
-std::string XmlSafeText(std::string_view text)
+std::string HtmlSafeText(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
@@ -52,7 +52,7 @@ std::string XmlSafeText(std::string_view text)
 
 std::string PrepareHtmlInput(std::string_view html)
 {
-    const std::string safe = XmlSafeText(html);
+    const std::string safe = HtmlSafeText(html);
     const std::string_view text = safe;
     std::string out;
     out.reserve(text.size());

@@ -10,9 +10,9 @@ namespace zelmora {
 
 // Keeps tab, line feed and carriage return of C0 and drops the rest, drops encoded surrogates and
 // U+FFFE / U+FFFF, and turns every other invalid byte into U+FFFD.
-std::string XmlSafeText(std::string_view text);
+std::string HtmlSafeText(std::string_view text);
 
-// Markup ready for the HTML parser: XmlSafeText, with the "<![if ...]>" and "<![endif]>" markers of
+// Markup ready for the HTML parser: HtmlSafeText, with the "<![if ...]>" and "<![endif]>" markers of
 // office HTML removed (the parser would show them as text) while what they enclose stays.
 std::string PrepareHtmlInput(std::string_view html);
 

@@ -158,6 +158,8 @@ private:
     void ShowTool();
     void ResetBars();
     void EditTestOptions();
+    // The run preview of the open test, centred on this window and modal.
+    void RunProject();
     void EditSettings();
     void OpenAppUrl();
     void MailSupport();

@@ -4,9 +4,11 @@
 #include "editor/main/MainCommands.h"
 #include "editor/main/TestFile.h"
 #include "editor/options/TestOptionsDlg.h"
+#include "editor/preview/PreviewFrm.h"
 #include "editor/settings/EditorSettings.h"
 #include "editor/settings/SettingsDlg.h"
 #include "model/TestDoc.h"
+#include "model/archive/WorkingFolder.h"
 
 #include "desktop/Dialogs.h"
 #include "desktop/FileDialog.h"
@@ -75,6 +77,7 @@ void TMainFrm::UpdateCommands()
     in.ListFocused = ListView1->hasFocus();
     in.Editors = static_cast<bool>(editorFactory_);
     in.Clipboard = true;
+    in.Preview = true;
     in.ClipboardKind = clipBrd_->AvailableKind();
     const TCommandStates states = CommandStates(in);
     for (QAction* action : {AddItemActn, NewQuestActn, NewSectActn, NewMsgActn})
@@ -380,6 +383,13 @@ void TMainFrm::ResetBars()
     removeToolBar(mainTool_);
     addToolBar(Qt::TopToolBarArea, mainTool_);
     mainTool_->show();
+}
+
+void TMainFrm::RunProject()
+{
+    TPreviewFrm preview(this, *document_, settings_, folder_->Path());
+    preview.move(geometry().center() - preview.rect().center());
+    preview.exec();
 }
 
 void TMainFrm::EditTestOptions()

@@ -40,16 +40,11 @@
         <xsl:text>Баллы: </xsl:text>
         <b><xsl:value-of select="concat(rating/current, ' из ', rating/max)"/></b>
       </span>
-      <xsl:if test="test-time/pass">
+      <!-- The preview keeps no clock: only a limit set for the test is worth showing. -->
+      <xsl:if test="test-time/total">
         <span class="figure">
-          <xsl:text>Время: </xsl:text>
-          <b><xsl:apply-templates select="test-time/pass" mode="clock"/></b>
-        </span>
-      </xsl:if>
-      <xsl:if test="test-time/left">
-        <span class="figure">
-          <xsl:text>Осталось: </xsl:text>
-          <b><xsl:apply-templates select="test-time/left" mode="clock"/></b>
+          <xsl:text>Лимит времени: </xsl:text>
+          <b><xsl:apply-templates select="test-time/total" mode="clock"/></b>
         </span>
       </xsl:if>
     </div>
@@ -265,7 +260,7 @@
         </xsl:choose>
       </span>
       <xsl:if test="@right">
-        <span class="right">
+        <span class="right-value">
           <xsl:text>верно: </xsl:text>
           <xsl:choose>
             <xsl:when test="@type = 'single' or @type = 'check'">
