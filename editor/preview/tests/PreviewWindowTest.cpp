@@ -167,6 +167,9 @@ private slots:
         f.ShowAndWait();
         QVERIFY(f.Html().contains("mode-" + name));
         QVERIFY(f.Text().contains("Разминка"));
+        // The sheet's own files resolve in its folder.
+        QTRY_VERIFY(f.Js("getComputedStyle(document.querySelector('#next')).backgroundColor").toString() ==
+                    "rgb(47, 111, 176)");
         f.Picture("preview-" + name);
 
         bool sawMessage = false;
@@ -208,6 +211,10 @@ private slots:
         f.frm->Run().Choose(1, 0);
         f.frm->ReloadActn->trigger();
         QTRY_VERIFY(f.Html().contains("mode-list") && !f.frm->Displaying());
+        // The test's pictures load from its folder.
+        QTRY_VERIFY(f.Js("(() => { const i = document.querySelector('img[src$=\"triangle.png\"]');"
+                         " return !!i && i.complete && i.naturalWidth === 228; })()")
+                        .toBool());
         f.Js("document.getElementById('a-2-0').value = 'круг + ромб&co=1%';"
              "document.getElementById('a-2-1').value = 'квадрат'");
         f.Click("#next");
@@ -239,12 +246,19 @@ private slots:
         QCOMPARE(f.frm->Run().PreviewLevel(), 2);
         QCOMPARE(f.settings->Values.RunMode, 0);
 
-        // Cancelled, the choice stays and the page is not started again.
-        f.frm->ShowOptions = [](TShowOptionsDlg& dialog) {
-            return dialog.Mode() == 1 && dialog.LevelChoice() == 2 && false;
+        // The dialog opens on the choice in force; cancelled, it changes nothing.
+        int openedMode = -1;
+        int openedLevel = -1;
+        f.frm->ShowOptions = [&](TShowOptionsDlg& dialog) {
+            openedMode = dialog.Mode();
+            openedLevel = dialog.LevelChoice();
+            dialog.Choose(0, 3);
+            return false;
         };
         const std::string before = f.frm->Html();
         f.frm->OptionsActn->trigger();
+        QCOMPARE(openedMode, 1);
+        QCOMPARE(openedLevel, 2);
         QCOMPARE(f.frm->Html(), before);
         QCOMPARE(f.frm->Run().PreviewMode(), 1);
     }
