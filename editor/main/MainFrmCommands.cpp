@@ -388,6 +388,7 @@ void TMainFrm::ResetBars()
 void TMainFrm::RunProject()
 {
     TPreviewFrm preview(this, *document_, settings_, folder_->Path());
+    preview.MessageCaption = Q(about_.InternalName);
     preview.move(geometry().center() - preview.rect().center());
     preview.exec();
 }

@@ -74,6 +74,7 @@ TPreviewFrm::TPreviewFrm(QWidget* owner, TTestDoc& document, TEditorSettings& se
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setSizeGripEnabled(true);
     resize(880, 660);
+    MessageCaption = QApplication::applicationName();
     ShowOptions = [](TShowOptionsDlg& dialog) { return dialog.exec() == QDialog::Accepted; };
 
     CreateActions();
@@ -160,7 +161,7 @@ void TPreviewFrm::Perform(const std::function<void()>& command)
     try {
         command();
     } catch (const std::exception& error) {
-        desktop::TDialogs::Instance().Message(this, QApplication::applicationName(), QString::fromUtf8(error.what()),
+        desktop::TDialogs::Instance().Message(this, MessageCaption, QString::fromUtf8(error.what()),
                                               QMessageBox::Ok, QMessageBox::Critical);
     }
 }

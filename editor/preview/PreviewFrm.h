@@ -43,6 +43,8 @@ public:
     QAction* ReportActn = nullptr;
     QAction* OptionsActn = nullptr;
 
+    // The caption of the window's messages: the program's internal name.
+    QString MessageCaption;
     // Shows the options dialog; true when it was confirmed. Tests answer it here.
     std::function<bool(TShowOptionsDlg& dialog)> ShowOptions;
 

@@ -283,12 +283,11 @@ private slots:
         Fixture f(0);
         f.ShowAndWait();
         const std::string before = f.frm->Html();
+        f.frm->MessageCaption = "Quillary";
         fs::remove(f.StyleFile());
         desktop::TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
         f.frm->ReloadActn->trigger();
-        const QStringList asked = desktop::TDialogs::Instance().AskedMessages();
-        QCOMPARE(asked.size(), 1);
-        QVERIFY2(asked[0].endsWith(": Не найдена таблица стилей"), qPrintable(asked[0]));
+        QCOMPARE(desktop::TDialogs::Instance().AskedMessages(), QStringList({"Quillary: Не найдена таблица стилей"}));
         QCOMPARE(f.frm->Html(), before);
         QVERIFY(f.frm->isVisible());
     }
