@@ -145,7 +145,7 @@ void TMainFrm::CreateActions()
     ShowToolActn->setCheckable(true);
     ShowResetActn = MakeAction("ShowResetActn", "Сброс", {}, {}, &TMainFrm::ResetBars);
     RunProjectActn = MakeAction("RunProjectActn", "Выполнить", QKeySequence(Qt::Key_F9),
-                                look.standardIcon(QStyle::SP_MediaPlay), &TMainFrm::Later);
+                                look.standardIcon(QStyle::SP_MediaPlay), &TMainFrm::RunProject);
     PaperCopyActn = MakeAction("PaperCopyActn", "Бумажная версия", {}, CommandIcon('P', QColor(0x45, 0x5a, 0x64)),
                                &TMainFrm::PaperCopy);
     PrOptionsActn = MakeAction("PrOptionsActn", "Свойства", {}, CommandIcon('i', QColor(0xef, 0x6c, 0x00)),

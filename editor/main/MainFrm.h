@@ -162,6 +162,8 @@ private:
     void ShowTool();
     void ResetBars();
     void EditTestOptions();
+    // The run preview of the open test, centred on this window and modal.
+    void RunProject();
     void EditSettings();
     void PaperCopy();
     void OpenAppUrl();

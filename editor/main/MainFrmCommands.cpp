@@ -7,6 +7,7 @@
 #include "editor/options/TestOptionsDlg.h"
 #include "editor/papercopy/TestPrintDlg.h"
 #include "editor/pickers/SearchDlg.h"
+#include "editor/preview/PreviewFrm.h"
 #include "editor/settings/EditorSettings.h"
 #include "editor/settings/SettingsDlg.h"
 #include "model/TestDoc.h"
@@ -84,6 +85,7 @@ void TMainFrm::UpdateCommands()
     in.ListFocused = ListView1->hasFocus();
     in.Editors = static_cast<bool>(editorFactory_);
     in.Clipboard = true;
+    in.Preview = true;
     in.ClipboardKind = clipBrd_->AvailableKind();
     in.PaperCopy = true;
     const TCommandStates states = CommandStates(in);
@@ -421,6 +423,14 @@ void TMainFrm::ResetBars()
     removeToolBar(mainTool_);
     addToolBar(Qt::TopToolBarArea, mainTool_);
     mainTool_->show();
+}
+
+void TMainFrm::RunProject()
+{
+    TPreviewFrm preview(this, *document_, settings_, folder_->Path());
+    preview.MessageCaption = Q(about_.InternalName);
+    preview.move(geometry().center() - preview.rect().center());
+    preview.exec();
 }
 
 void TMainFrm::EditTestOptions()

@@ -3,6 +3,7 @@
 #include "editor/main/MainFrm.h"
 #include "editor/main/MainIcons.h"
 #include "editor/main/TestFile.h"
+#include "editor/preview/PreviewFrm.h"
 #include "editor/settings/EditorSettings.h"
 #include "model/TestDoc.h"
 #include "model/TestParserObj.h"
@@ -16,6 +17,8 @@
 #include "platform/FileNames.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -189,11 +192,50 @@ private slots:
         QCOMPARE(Frm().ProjectId().size(), std::size_t(20));
         // The item editors are not there yet: their commands are shown, but off.
         for (const char* name : {"AddItemActn", "EditItemActn", "NewQuestActn", "CutActn", "PasteActn",
-                                 "SearchActn", "RunProjectActn"})
+                                 "SearchActn"})
             QVERIFY2(!Action(name).isEnabled(), name);
         for (const char* name : {"NewProjectActn", "OpenProjectActn", "ImportActn", "SaveActn", "SaveAsActn",
-                                 "PrOptionsActn"})
+                                 "PrOptionsActn", "RunProjectActn"})
             QVERIFY2(Action(name).isEnabled(), name);
+    }
+
+    // The run command shows the preview of the open test over the main window, modal and centred on
+    // it; the main window goes on once the preview is closed.
+    void RunCommandShowsThePreviewModallyOverTheMainWindow()
+    {
+        fs::copy(fs::path(ZELMORA_SOURCE_DIR) / "data/Programs/PreviewStiyle", schemas_->ProgramFile("PreviewStiyle"),
+                 fs::copy_options::recursive);
+        Start({Q(WriteFixture().string())});
+        QCOMPARE(Action("RunProjectActn").shortcut(), QKeySequence(Qt::Key_F9));
+        bool seen = false;
+        bool modal = false;
+        QString title;
+        QPoint offset;
+        QElapsedTimer waited;
+        waited.start();
+        QTimer poll;
+        poll.setInterval(50);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* preview = qobject_cast<TPreviewFrm*>(QApplication::activeModalWidget());
+            if (preview != nullptr && !preview->Displaying() && !preview->Html().empty()) {
+                seen = true;
+                modal = preview->isModal();
+                title = preview->windowTitle();
+                offset = preview->geometry().center() - Frm().geometry().center();
+                preview->EndActn->trigger();
+            } else if (waited.elapsed() > 30000 && QApplication::activeModalWidget() != nullptr) {
+                QApplication::activeModalWidget()->close();
+            }
+        });
+        poll.start();
+        Action("RunProjectActn").trigger();
+        poll.stop();
+        QVERIFY(seen);
+        QVERIFY(modal);
+        QCOMPARE(title, QString("Окно выполнения"));
+        QVERIFY2(qAbs(offset.x()) <= 2 && qAbs(offset.y()) <= 2, qPrintable(QString("%1, %2").arg(offset.x()).arg(offset.y())));
+        QVERIFY(TDialogs::Instance().AskedMessages().isEmpty());
+        QCOMPARE(Frm().Document().Sections.Count(), 2);
     }
 
     void ShowsEachListOfTheTestNamedOnTheCommandLine()
