@@ -95,7 +95,7 @@ TEditViewProfDlg::TEditViewProfDlg(TDataModule2& data, QWidget* parent)
     layout->addLayout(name);
     layout->addWidget(pageControl1_, 1);
     layout->addLayout(buttons);
-    resize(560, 400);
+    resize(560, 340);
 
     connect(button2, &QPushButton::clicked, this, &TEditViewProfDlg::accept);
     connect(button1, &QPushButton::clicked, this, &QDialog::reject);
