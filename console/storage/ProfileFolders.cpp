@@ -54,8 +54,17 @@ TProfileFolders::TProfileFolders(fs::path viewFolder, fs::path markFolder, db::D
 
 void TProfileFolders::CheckProfileName(std::string_view name)
 {
-    if (!IsSafeBareFileName(name) || name.starts_with('.') || name.find_first_of(kForbidden) != std::string_view::npos)
-        throw Error("Недопустимое имя профиля: \"" + std::string(name) + "\"");
+    if (name.empty())
+        throw Error("Имя профиля не задано");
+    if (name.find_first_of(kForbidden) != std::string_view::npos)
+        throw Error(kForbiddenCharacters);
+    // Control characters cannot be seen in the lists, and a leading dot hides the file from them.
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            throw Error("Имя профиля не должно содержать управляющих символов");
+    }
+    if (name.starts_with('.'))
+        throw Error("Имя профиля не должно начинаться с точки");
 }
 
 template <class Write>

@@ -14,10 +14,12 @@ namespace zelmora::console {
 
 // The folders of view profiles and mark profiles: one XML file per profile, named by the
 // VIEWPROF and MARKPROF columns of the tests that use it. The operations come in twins, one per
-// kind. Names are plain file names: not empty, not hidden, without separators or wildcards.
+// kind. Names are plain file names, as CheckProfileName allows them.
 class TProfileFolders {
 public:
     inline static const std::string kProfileExists = "Профиль с таким именем уже существует.\r\nДайте другое имя профилю";
+    inline static const std::string kForbiddenCharacters =
+        "Имя пофиля не должно содержать символов\r\n\\ / : * ? \" < > |";
 
     TProfileFolders(std::filesystem::path viewFolder, std::filesystem::path markFolder, db::Database& database);
 
@@ -41,7 +43,9 @@ public:
     std::string NewViewProfileName(std::string_view base) const;
     std::string NewMarkProfileName(std::string_view base) const;
 
-    // Raises Error unless `name` may name a profile file.
+    // Raises Error, with the message the user sees, unless `name` may name a profile: not empty,
+    // no control characters, no leading dot, none of \ / : * ? " < > |. The editors check the
+    // typed name by it, every operation here the file name.
     static void CheckProfileName(std::string_view name);
 
 private:

@@ -121,6 +121,35 @@ TEST_F(ProfileFoldersTest, ANameTakenInAnyCaseOrNotAPlainFileNameIsRefusedBefore
     EXPECT_TRUE(fs::exists(Program("data/outside.XML")));
 }
 
+// The editors check the name the user typed by this rule before they add ".XML", so each refusal
+// says what is wrong with it.
+TEST(ProfileNameTest, ARefusedNameIsToldWhyAndAnyOtherPrintableNameIsTaken)
+{
+    const std::string forbidden = "Имя пофиля не должно содержать символов\r\n\\ / : * ? \" < > |";
+    const std::string control = "Имя профиля не должно содержать управляющих символов";
+    const std::string dot = "Имя профиля не должно начинаться с точки";
+    const struct {
+        std::string name;
+        std::string refusal;  // empty: taken
+    } cases[] = {
+        {"", "Имя профиля не задано"},
+        {"a\\b", forbidden}, {"a/b", forbidden}, {"a:b", forbidden}, {"a*", forbidden}, {"a?", forbidden},
+        {"a\"b", forbidden}, {"<a>", forbidden}, {"a|b", forbidden}, {"/", forbidden},
+        {"a\tb", control}, {"a\nb", control}, {std::string("a\0b", 3), control}, {"a\x7f", control},
+        {".", dot}, {"..", dot}, {".XML", dot}, {".скрытый", dot},
+        {"Экзамен 5 (осень)", ""}, {"v1.2", ""}, {"a.", ""}, {"~!@#$%^&()+=[]{};',", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.name));
+        try {
+            TProfileFolders::CheckProfileName(c.name);
+            EXPECT_EQ(c.refusal, "");
+        } catch (const Error& error) {
+            EXPECT_EQ(error.what(), c.refusal);
+        }
+    }
+}
+
 TEST_F(ProfileFoldersTest, AProfileATestNamesStaysAndAFailedDeleteIsAFailure)
 {
     folders_.AddViewProfile("Используемый.XML", TViewProfile());
