@@ -1,0 +1,402 @@
+#include "console/accounts/EditDocsDlg.h"
+#include "console/accounts/EditGroopDlg.h"
+#include "console/accounts/EditUserDlg.h"
+#include "console/accounts/SetPasswordDlg.h"
+#include "console/accounts/SetUserGroopDlg.h"
+#include "console/core/tests/ConsoleFixture.h"
+#include "desktop/Dialogs.h"
+#include "desktop/testing/OffscreenEnvironment.h"
+#include "desktop/testing/WindowPng.h"
+#include "platform/PasswordHash.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+#include <memory>
+
+namespace zelmora::console {
+
+namespace {
+
+// A program folder with the server's database and the console's layer on it, for one test.
+class TDatabase : public testing::ConsoleFixture {
+public:
+    void TestBody() override {}
+    TDataModule2& Module() { return module_; }
+    using ConsoleFixture::AddGroup;
+    using ConsoleFixture::AddUser;
+    using ConsoleFixture::FailOn;
+    using ConsoleFixture::Snapshot;
+    using ConsoleFixture::Sql;
+
+    QStringList Rows(const std::string& sql)
+    {
+        QStringList rows;
+        for (const std::string& row : zelmora::testing::Rows(Sql(), sql))
+            rows << QString::fromStdString(row);
+        return rows;
+    }
+};
+
+template <typename T>
+T* Find(QWidget& window, const char* name)
+{
+    T* widget = window.findChild<T*>(name);
+    if (!widget)
+        qFatal("no widget %s", name);
+    return widget;
+}
+
+void Press(QWidget& window, const char* button)
+{
+    QTest::mouseClick(Find<QPushButton>(window, button), Qt::LeftButton);
+}
+
+// Runs `user` once the next modal loop has begun; a dialog left open is closed so the test cannot hang.
+void WhenShown(QDialog& dialog, std::function<void()> user)
+{
+    QTimer::singleShot(0, &dialog, [&dialog, user] {
+        user();
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+}
+
+void Type(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void Retype(QLineEdit* edit, const QString& text)
+{
+    edit->clear();
+    Type(edit, text);
+}
+
+// The next message box is answered with OK instead of waiting for a click.
+void AnswerNextMessage()
+{
+    desktop::TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
+}
+
+QString LastMessage()
+{
+    const QStringList& asked = desktop::TDialogs::Instance().AskedMessages();
+    return asked.isEmpty() ? QString() : asked.back();
+}
+
+std::vector<std::string> Texts(const std::optional<TAccountRow>& row)
+{
+    return row ? row->Texts : std::vector<std::string>{"<cancelled>"};
+}
+
+}  // namespace
+
+// The account dialogs as an administrator drives them, on a real database.
+class AccountsWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TDatabase> db_;
+
+private slots:
+    void init() { db_ = std::make_unique<TDatabase>(); }
+    void cleanup()
+    {
+        db_.reset();
+        desktop::TDialogs::Instance().ClearRecord();
+    }
+
+    void GroupDialogAddsCopiesEditsAndKeepsARefusedInput()
+    {
+        const int physics = db_->AddGroup("Физики 7", true);
+        TEditGroopDlg dialog(db_->Module());
+
+        WhenShown(dialog, [&] {
+            QCOMPARE(dialog.windowTitle(), QString("Параметры группы"));
+            QVERIFY(Find<QLineEdit>(dialog, "NameEdt")->text().isEmpty());
+            Type(Find<QLineEdit>(dialog, "NameEdt"), "Химики 10 класс");
+            Type(Find<QLineEdit>(dialog, "NotesEdt"), "набор 2026 года");
+            Find<QCheckBox>(dialog, "CheckBox1")->setChecked(true);
+            desktop::testing::SaveWindowPng(dialog, "console-group-dialog");
+            Press(dialog, "OKBtn");
+        });
+        std::optional<TAccountRow> row = dialog.LoadGroup(-1, false);
+        QVERIFY(row.has_value());
+        QCOMPARE(row->Texts, (std::vector<std::string>{"Химики 10 класс", "Да", "набор 2026 года"}));
+        QCOMPARE(row->ImageIndex, 3);
+        QCOMPARE(db_->Rows("SELECT GROOP_ID FROM Groops WHERE GRNAME='Химики 10 класс'"),
+                 QStringList{QString::number(row->Key)});
+
+        WhenShown(dialog, [&] {
+            QCOMPARE(Find<QLineEdit>(dialog, "NameEdt")->text(), QString("Физики 8"));
+            QVERIFY(Find<QCheckBox>(dialog, "CheckBox1")->isChecked());
+            Press(dialog, "OKBtn");
+        });
+        row = dialog.LoadGroup(physics, true);
+        QVERIFY(row.has_value() && row->Key != physics);
+
+        // A refused write keeps the dialog open with what was typed, and says why.
+        WhenShown(dialog, [&] {
+            auto* name = Find<QLineEdit>(dialog, "NameEdt");
+            name->clear();
+            Retype(Find<QLineEdit>(dialog, "NotesEdt"), "без имени");
+            AnswerNextMessage();
+            Press(dialog, "OKBtn");
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(LastMessage(), QString("Параметры группы: Не указано имя группы"));
+            QCOMPARE(Find<QLineEdit>(dialog, "NotesEdt")->text(), QString("без имени"));
+            Type(name, "Физики 7 А");
+            Press(dialog, "OKBtn");
+        });
+        row = dialog.LoadGroup(physics, false);
+        QCOMPARE(Texts(row), (std::vector<std::string>{"Физики 7 А", "Да", "без имени"}));
+        QCOMPARE(row->Key, physics);
+
+        WhenShown(dialog, [&] {
+            Retype(Find<QLineEdit>(dialog, "NameEdt"), "не сохранится");
+            Press(dialog, "CancelBtn");
+        });
+        QVERIFY(!dialog.LoadGroup(physics, false).has_value());
+        QCOMPARE(db_->Rows("SELECT GRNAME FROM Groops WHERE GROOP_ID=" + std::to_string(physics)),
+                 QStringList{"Физики 7 А"});
+    }
+
+    void UserDialogSavesEveryFieldAndAPasswordItNeverShows()
+    {
+        db_->AddGroup("Физики 7", false);
+        TEditUserDlg dialog(db_->Module());
+        const auto password = [&](const QString& first, const QString& again) {
+            auto* passwordDlg = dialog.findChild<TSetPasswordDlg*>();
+            WhenShown(*passwordDlg, [=] {
+                QVERIFY(Find<QLineEdit>(*passwordDlg, "PasswoedEd")->text().isEmpty());
+                QCOMPARE(Find<QLineEdit>(*passwordDlg, "PasswoedEd")->echoMode(), QLineEdit::Password);
+                Type(Find<QLineEdit>(*passwordDlg, "PasswoedEd"), first);
+                Type(Find<QLineEdit>(*passwordDlg, "PasswordAgainEd"), again);
+                if (first != again)
+                    AnswerNextMessage();
+                Press(*passwordDlg, "OKBtn");
+                if (first != again) {
+                    QVERIFY(passwordDlg->isVisible());
+                    QCOMPARE(LastMessage(), QString("Ошибка ввода: Введенные пароли не совпадают.\n"
+                                                    "Введите в оба поля один и тот же пароль"));
+                    desktop::testing::SaveWindowPng(*passwordDlg, "console-password-dialog");
+                    Retype(Find<QLineEdit>(*passwordDlg, "PasswordAgainEd"), first);
+                    Press(*passwordDlg, "OKBtn");
+                }
+            });
+            Press(dialog, "Button1");
+        };
+
+        WhenShown(dialog, [&] {
+            QCOMPARE(Find<QTabWidget>(dialog, "PageControl1")->currentIndex(), 0);
+            QCOMPARE(Find<QComboBox>(dialog, "ComboBox3")->currentIndex(), 0);
+            QCOMPARE(Find<QLabel>(dialog, "PasswordLbl")->text(), QString("Пароль не задан"));
+            const std::vector<std::pair<const char*, QString>> typed = {
+                {"Edit1", "Петрова"},   {"Edit2", "Анна"},         {"Edit3", "Сергеевна"},  {"Edit5", "petrova"},
+                {"Edit6", "45 01"},     {"Edit7", "123456"},       {"Edit9", "весна 2003"}, {"Edit8", "ОВД Тверской"},
+                {"Edit10", "111-22-33"}, {"Edit11", "222-33-44"},  {"Edit12", "+7 900"},    {"Edit13", "Москва, Тверская, 1"},
+                {"Edit14", "anna@example.org"}};
+            for (const auto& [name, text] : typed)
+                Type(Find<QLineEdit>(dialog, name), text);
+            Find<QComboBox>(dialog, "ComboBox3")->setCurrentText("Физики 7");
+            Find<QComboBox>(dialog, "ComboBox1")->setCurrentText("Военный билет");
+            Find<QPlainTextEdit>(dialog, "Memo1")->setPlainText("староста\nпишет левой рукой");
+            password("Тайна-1", "тайна-1");
+            QCOMPARE(Find<QLabel>(dialog, "PasswordLbl")->text(), QString("Пароль будет изменен"));
+            desktop::testing::SaveWindowPng(dialog, "console-user-dialog");
+            Find<QTabWidget>(dialog, "PageControl1")->setCurrentIndex(1);
+            desktop::testing::SaveWindowPng(dialog, "console-user-dialog-document");
+            Press(dialog, "OKBtn");
+        });
+        const std::optional<TAccountRow> added = dialog.LoadUser(-1, false);
+        QCOMPARE(Texts(added), (std::vector<std::string>{"petrova", "Петрова Анна Сергеевна", "Физики 7"}));
+        const std::string id = std::to_string(added->Key);
+        QCOMPARE(db_->Rows("SELECT u.LASTNAME||'|'||u.DOCSERIES||'|'||u.DOCDATE||'|'||u.PHONEWORK||'|'||u.PHONEHOME||'|'"
+                           "||u.MAIL||'|'||g.GRNAME||'|'||d.DOCNAME||'|'||u.NOTES FROM Users u JOIN Groops g ON "
+                           "g.GROOP_ID=u.GROOP JOIN Documents d ON d.USDOC_ID=u.DOCUMENT WHERE USER_ID=" + id),
+                 QStringList{"Петрова|45 01|весна 2003|111-22-33|222-33-44|anna@example.org|Физики 7|Военный билет|"
+                             "староста\r\nпишет левой рукой"});
+        const auto storedPassword = [&] {
+            return zelmora::testing::Rows(db_->Sql(), "SELECT SYSPASSWORD FROM Users WHERE USER_ID=" + id).front();
+        };
+        QVERIFY(PasswordMatches(storedPassword(), "Тайна-1"));
+
+        // An edit that leaves the password alone keeps it, and nothing shows it.
+        WhenShown(dialog, [&] {
+            for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+                QVERIFY(!edit->text().contains("Тайна"));
+            QCOMPARE(Find<QComboBox>(dialog, "ComboBox1")->currentText(), QString("Военный билет"));
+            QCOMPARE(Find<QPlainTextEdit>(dialog, "Memo1")->toPlainText(), QString("староста\nпишет левой рукой"));
+            Retype(Find<QLineEdit>(dialog, "Edit2"), "Анна-Мария");
+            Press(dialog, "OKBtn");
+        });
+        QCOMPARE(Texts(dialog.LoadUser(added->Key, false))[1], std::string("Петрова Анна-Мария Сергеевна"));
+        QVERIFY(PasswordMatches(storedPassword(), "Тайна-1"));
+
+        // Both fields left empty remove the password.
+        WhenShown(dialog, [&] {
+            password("", "");
+            QCOMPARE(Find<QLabel>(dialog, "PasswordLbl")->text(), QString("Пароль будет удален"));
+            Press(dialog, "OKBtn");
+        });
+        QVERIFY(dialog.LoadUser(added->Key, false).has_value());
+        QCOMPARE(storedPassword(), std::string());
+    }
+
+    void ARefusedUserStaysOpenWithItsInput()
+    {
+        db_->AddUser("ivanov");
+        const int petrov = db_->AddUser("petrov", "старый");
+        TEditUserDlg dialog(db_->Module());
+        const auto before = db_->Snapshot();
+        WhenShown(dialog, [&] {
+            QCOMPARE(Find<QLineEdit>(dialog, "Edit5")->text(), QString("petrov1"));
+            Retype(Find<QLineEdit>(dialog, "Edit5"), "IVANOV");
+            Find<QPlainTextEdit>(dialog, "Memo1")->setPlainText("копия");
+            AnswerNextMessage();
+            Press(dialog, "OKBtn");
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(LastMessage(), QString("Параметры пользователя: Такой Логин уже существует"));
+            QCOMPARE(Find<QLineEdit>(dialog, "Edit5")->text(), QString("IVANOV"));
+            QCOMPARE(Find<QPlainTextEdit>(dialog, "Memo1")->toPlainText(), QString("копия"));
+            QVERIFY(db_->Snapshot() == before);
+            Retype(Find<QLineEdit>(dialog, "Edit5"), "sidorov");
+            Press(dialog, "OKBtn");
+        });
+        const std::optional<TAccountRow> copy = dialog.LoadUser(petrov, true);
+        QCOMPARE(Texts(copy)[0], std::string("sidorov"));
+        QCOMPARE(db_->Rows("SELECT SYSPASSWORD||'|'||NOTES FROM Users WHERE USER_ID=" + std::to_string(copy->Key)),
+                 QStringList{"|копия"});
+    }
+
+    void DocumentCatalogueWritesAllOrNothing()
+    {
+        TEditDocsDlg dialog(db_->Module());
+        const auto edit = [&](const QString& text) {
+            auto* list = Find<QListWidget>(dialog, "ListView1");
+            QLineEdit* editor = nullptr;
+            QTRY_VERIFY((editor = list->findChild<QLineEdit*>()) != nullptr);
+            editor->selectAll();
+            Type(editor, text);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_VERIFY(list->findChild<QLineEdit*>() == nullptr || !list->findChild<QLineEdit*>()->isVisible());
+            QTest::qWait(0);
+        };
+        const auto captions = [&] {
+            QStringList texts;
+            auto* list = Find<QListWidget>(dialog, "ListView1");
+            for (int i = 0; i < list->count(); ++i)
+                texts << list->item(i)->text();
+            return texts;
+        };
+        const auto trigger = [&](const char* action) { Find<QAction>(dialog, action)->trigger(); };
+
+        db_->FailOn("INSERT ON Documents", "NEW.DOCNAME='Пропуск'");
+        WhenShown(dialog, [&] {
+            auto* list = Find<QListWidget>(dialog, "ListView1");
+            QCOMPARE(captions(), (QStringList{"Паспорт", "Военный билет", "Студенческий билет", "Служебное удостоверение"}));
+            QVERIFY(!Find<QAction>(dialog, "EditActn")->isEnabled());
+            list->setCurrentRow(0);
+            QVERIFY(Find<QAction>(dialog, "DeleteActn")->isEnabled());
+            trigger("EditActn");
+            edit("Паспорт РФ");
+            trigger("AddActn");
+            edit("Пропуск");
+            trigger("AddActn");
+            QTest::keyClick(list->findChild<QLineEdit*>(), Qt::Key_Escape);  // an added row given up
+            QTRY_COMPARE(list->count(), 5);
+            list->setCurrentRow(1);
+            trigger("DeleteActn");
+            QCOMPARE(captions(), (QStringList{"Паспорт РФ", "Студенческий билет", "Служебное удостоверение", "Пропуск"}));
+            list->setCurrentRow(2);
+            trigger("EditActn");
+            AnswerNextMessage();
+            edit("  ");
+            QCOMPARE(LastMessage(), QString("Справочник документов: Не указано название документа"));
+            QCOMPARE(captions()[2], QString("Служебное удостоверение"));
+            desktop::testing::SaveWindowPng(dialog, "console-documents-dialog");
+
+            const auto before = db_->Snapshot();
+            AnswerNextMessage();
+            Press(dialog, "OKBtn");
+            QVERIFY(dialog.isVisible());
+            QVERIFY(LastMessage().startsWith("Справочник документов: "));
+            QVERIFY(LastMessage().endsWith("refused"));
+            QVERIFY(db_->Snapshot() == before);
+            QCOMPARE(captions(), (QStringList{"Паспорт РФ", "Студенческий билет", "Служебное удостоверение", "Пропуск"}));
+
+            db_->Sql() << "DROP TRIGGER refuse";
+            Press(dialog, "OKBtn");
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QCOMPARE(db_->Rows("SELECT DOCNAME FROM Documents WHERE SYSREC=0 ORDER BY USDOC_ID"),
+                 (QStringList{"Паспорт РФ", "Студенческий билет", "Служебное удостоверение", "Пропуск"}));
+
+        // "Отмена" drops what was edited; the next showing starts from the database.
+        WhenShown(dialog, [&] {
+            Find<QListWidget>(dialog, "ListView1")->setCurrentRow(0);
+            trigger("DeleteActn");
+            Press(dialog, "CancelBtn");
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+        WhenShown(dialog, [&] {
+            QCOMPARE(captions().size(), 4);
+            Press(dialog, "CancelBtn");
+        });
+        dialog.exec();
+    }
+
+    void ChooserPicksAUserDeletedOnesIncludedOrAGroup()
+    {
+        db_->AddUser("ivanov");
+        const int removed = db_->AddUser("removed", "", 2, true);
+        const int physics = db_->AddGroup("Физики", false);
+        TSetUserGroopDlg dialog(db_->Module());
+        dialog.SetMode(0);
+        dialog.SetIncludeDeleted(true);
+        WhenShown(dialog, [&] {
+            QCOMPARE(dialog.windowTitle(), QString("Пользователи"));
+            QCOMPARE(Find<QGroupBox>(dialog, "GroupBox1")->title(), QString("Выберите пользователя:"));
+            auto* list = Find<QTreeWidget>(dialog, "MainLV");
+            QCOMPARE(list->topLevelItemCount(), 2);
+            QCOMPARE(list->currentItem()->text(0), QString("ivanov"));
+            desktop::testing::SaveWindowPng(dialog, "console-choose-user");
+            const QPoint removedRow = list->visualItemRect(list->topLevelItem(1)).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, removedRow);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, removedRow);
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QCOMPARE(dialog.SelectedKey(), removed);
+        QCOMPARE(dialog.SelectedName(), std::string("removed"));
+
+        dialog.SetMode(1);
+        WhenShown(dialog, [&] {
+            QCOMPARE(dialog.windowTitle(), QString("Группы"));
+            auto* list = Find<QTreeWidget>(dialog, "MainLV");
+            list->setCurrentItem(list->topLevelItem(1));
+            desktop::testing::SaveWindowPng(dialog, "console-choose-group");
+            Press(dialog, "OKBtn");
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QCOMPARE(dialog.SelectedKey(), physics);
+        QCOMPARE(dialog.SelectedName(), std::string("Физики"));
+    }
+};
+
+}  // namespace zelmora::console
+
+ZELMORA_QT_TEST_MAIN(zelmora::console::AccountsWindowTest)
+#include "AccountsWindowTest.moc"
