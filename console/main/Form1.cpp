@@ -164,7 +164,7 @@ TForm1::TForm1(TAppSettins& settings, TDataModule2& module, IConsoleDialogs* dia
     splitter->addWidget(TreeView1);
     splitter->addWidget(ListView1);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({220, 680});
+    splitter->setSizes({240, 660});
     setCentralWidget(splitter);
     MakeBars();
 

@@ -19,10 +19,10 @@ const std::array<TSectionInfo, 7>& Sections()
         {TSectionType::Users, "Пользователи", "UserGrid", images::kUser,
          {{"Логин", 100, false}, {"Фио", 0, true}, {"Группа", 100, false}}},
         {TSectionType::Groups, "Группы", "GroopGrid", images::kGroup,
-         {{"Имя", 300, false}, {"Авторегистрация", 100, false}, {"Описание", 0, true}}},
+         {{"Имя", 300, false}, {"Авторегистрация", 130, false}, {"Описание", 0, true}}},
         {TSectionType::Tests, "Тесты", "TestGrid", images::kTest, {{"Имя", 0, true}, {"Назначен", 100, false}}},
         {TSectionType::Results, "Результаты", "ResultGrid", images::kResult,
-         {{"Тест", 0, true}, {"Дата/Время", 115, false}, {"Пользователь", 133, false}, {"Группа", 100, false}}},
+         {{"Тест", 0, true}, {"Дата/Время", 140, false}, {"Пользователь", 133, false}, {"Группа", 100, false}}},
         {TSectionType::MarkProfiles, "Профили оценок", "MarkGrid", images::kMarkProfile, {{"Имя", 0, true}}},
         {TSectionType::ViewProfiles, "Профили отображения", "ViewProfGrid", images::kViewProfile, {{"Имя", 0, true}}},
     }};
