@@ -1,0 +1,293 @@
+#include "console/main/MainSections.h"
+
+#include "platform/DatabaseValues.h"
+#include "platform/Utf8Text.h"
+
+#include <algorithm>
+#include <array>
+
+namespace zelmora::console {
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+const std::array<TSectionInfo, 7>& Sections()
+{
+    static const std::array<TSectionInfo, 7> sections{{
+        {TSectionType::Folder, QString(), "AnyGrid", images::kFolder, {{"Имя", 0, true}}},
+        {TSectionType::Users, "Пользователи", "UserGrid", images::kUser,
+         {{"Логин", 100, false}, {"Фио", 0, true}, {"Группа", 100, false}}},
+        {TSectionType::Groups, "Группы", "GroopGrid", images::kGroup,
+         {{"Имя", 300, false}, {"Авторегистрация", 130, false}, {"Описание", 0, true}}},
+        {TSectionType::Tests, "Тесты", "TestGrid", images::kTest, {{"Имя", 0, true}, {"Назначен", 100, false}}},
+        {TSectionType::Results, "Результаты", "ResultGrid", images::kResult,
+         {{"Тест", 0, true}, {"Дата/Время", 140, false}, {"Пользователь", 133, false}, {"Группа", 100, false}}},
+        {TSectionType::MarkProfiles, "Профили оценок", "MarkGrid", images::kMarkProfile, {{"Имя", 0, true}}},
+        {TSectionType::ViewProfiles, "Профили отображения", "ViewProfGrid", images::kViewProfile, {{"Имя", 0, true}}},
+    }};
+    return sections;
+}
+
+TListRow TextRow(int key, int image, std::initializer_list<QString> texts)
+{
+    TListRow row;
+    row.Key = key;
+    row.Image = image;
+    row.Cells.reserve(texts.size());
+    for (const QString& text : texts)
+        row.Cells.push_back(TListCell::OfText(text));
+    return row;
+}
+
+std::string Fio(const std::string& last, const std::string& first, const std::string& patronymic)
+{
+    std::string fio;
+    for (const std::string* part : {&last, &first, &patronymic}) {
+        const std::string trimmed = Trim(*part);
+        if (!trimmed.empty())
+            fio += (fio.empty() ? "" : " ") + trimmed;
+    }
+    return fio;
+}
+
+}  // namespace
+
+const TSectionInfo& SectionInfo(TSectionType type) { return Sections().at(static_cast<std::size_t>(type)); }
+
+std::optional<TSectionType> SectionByNodeText(const QString& text)
+{
+    for (const TSectionInfo& info : Sections())
+        if (info.Type != TSectionType::Folder && info.NodeText == text)
+            return info.Type;
+    return std::nullopt;
+}
+
+TSortSettings* SectionSort(TAppSettins& settings, TSectionType type)
+{
+    switch (type) {
+    case TSectionType::Users: return &settings.UsersSort;
+    case TSectionType::Groups: return &settings.GoopsSort;
+    case TSectionType::Tests: return &settings.TestsSort;
+    case TSectionType::Results: return &settings.ResultsSort;
+    case TSectionType::MarkProfiles: return &settings.MarkProfsSort;
+    case TSectionType::ViewProfiles: return &settings.ViewProfsSort;
+    case TSectionType::Folder: break;
+    }
+    return nullptr;
+}
+
+TListCell TListCell::OfText(const QString& text) { return {text, text.toCaseFolded(), 0, false}; }
+
+TListCell TListCell::OfNumber(const QString& text, qint64 number) { return {text, QString(), number, true}; }
+
+int CompareRows(const TListRow& a, const TListRow& b, int column)
+{
+    const auto size = static_cast<std::size_t>(column);
+    const bool hasA = column >= 0 && size < a.Cells.size(), hasB = column >= 0 && size < b.Cells.size();
+    if (!hasA || !hasB)
+        return int(hasA) - int(hasB);
+    const TListCell& x = a.Cells[size];
+    const TListCell& y = b.Cells[size];
+    if (x.Numeric && y.Numeric)
+        return x.SortNumber < y.SortNumber ? -1 : x.SortNumber > y.SortNumber ? 1 : 0;
+    const int order = x.SortText.compare(y.SortText);
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+QString YesNoText(bool yes) { return yes ? QStringLiteral("Да") : QStringLiteral("Нет"); }
+
+TListRow UserListRow(const TUserRow& user)
+{
+    return TextRow(user.Id, images::kUser, {Q(user.SysLogin), Q(user.Fio), Q(user.GroupName)});
+}
+
+TListRow GroupListRow(const TGroupRow& group)
+{
+    return TextRow(group.Id, images::kGroup, {Q(group.GrName), Q(group.AutoReg), Q(group.Notes)});
+}
+
+TListRow GroupListRow(int groupId, const TGroopInfo& group)
+{
+    return TextRow(groupId, images::kGroup, {Q(Trim(group.GrName)), YesNoText(group.AutoReg), Q(group.Notes)});
+}
+
+TListRow TestListRow(const TTestRow& test)
+{
+    return TextRow(test.Id, images::kTest, {Q(test.TestName), Q(test.Appointed)});
+}
+
+TListRow ProfileListRow(const std::string& fileName, int image) { return TextRow(-1, image, {Q(fileName)}); }
+
+QString ResultDateText(const LocalDateTime& at)
+{
+    QString text = QString::asprintf("%02d.%02d.%04d", at.day, at.month, at.year);
+    if (at.hour != 0 || at.minute != 0 || at.second != 0)
+        text += QString::asprintf(" %02d:%02d:%02d", at.hour, at.minute, at.second);
+    return text;
+}
+
+TListRow ResultListRow(const TResultRow& result)
+{
+    const LocalDateTime& at = result.BegDate;
+    const qint64 moment = ((((qint64(at.year) * 100 + at.month) * 100 + at.day) * 100 + at.hour) * 100 + at.minute) *
+                              100 +
+                          at.second;
+    TListRow row;
+    row.Key = result.Id;
+    row.Image = images::kResult;
+    row.Cells = {TListCell::OfText(Q(result.TestName)), TListCell::OfNumber(ResultDateText(at), moment),
+                 TListCell::OfText(Q(result.Fio)), TListCell::OfText(Q(result.GroupName))};
+    return row;
+}
+
+std::vector<TResultRow> FillResults(TDataModule2& module, TRFilter& filter)
+{
+    db::Database& database = module.Connection();
+    // Every condition is always bound and switched off by its flag, so one statement serves every filter.
+    const std::string sql =
+        "SELECT r.REP_ID,r.BEGDATE,t.TESTNAME,u.LASTNAME,u.FIRSTNAME,u.PATRONYMIC,g.GRNAME "
+        "FROM Reports r JOIN Tests t ON r.TESTID=t.TEST_ID JOIN Users u ON r.USERID=u.USER_ID "
+        "JOIN Groops g ON u.GROOP=g.GROOP_ID "
+        "WHERE (:parByDate=0 OR (r.BEGDATE>=:parDateFrom AND r.BEGDATE<=:parDateTo)) "
+        "AND (:parByTest=0 OR r.TESTID=:parTestId) "
+        "AND (:parByUser=0 OR r.USERID=:parUserId) AND (:parByGroup=0 OR g.GROOP_ID=:parGroupId)";
+    const int byDate = filter.FilteredByDate ? 1 : 0, byTest = filter.FilteredByTest ? 1 : 0;
+    const int byUser = filter.FilteredByUse && filter.UseMode == 0 ? 1 : 0;
+    const int byGroup = filter.FilteredByUse && filter.UseMode != 0 ? 1 : 0;
+    const std::string dateFrom = byDate ? FormatStoredTime(filter.GetDateFrom()) : std::string();
+    const std::string dateTo = byDate ? FormatStoredTime(filter.GetDateTo()) : std::string();
+    const int testId = filter.TestID, useId = filter.UseID;
+    return database.Run([&] {
+        std::vector<TResultRow> results;
+        const soci::rowset<soci::row> rows =
+            (database.Session().prepare << sql, soci::use(byDate, "parByDate"), soci::use(dateFrom, "parDateFrom"),
+             soci::use(dateTo, "parDateTo"), soci::use(byTest, "parByTest"), soci::use(testId, "parTestId"),
+             soci::use(byUser, "parByUser"), soci::use(useId, "parUserId"), soci::use(byGroup, "parByGroup"),
+             soci::use(useId, "parGroupId"));
+        for (const soci::row& row : rows) {
+            TResultRow result;
+            result.Id = static_cast<int>(db::IntegerAt(row, 0));
+            result.BegDate = db::ParseStoredTime(db::TextAt(row, 1)).value_or(LocalDateTime{});
+            result.TestName = Trim(db::TextAt(row, 2));
+            result.Fio = Fio(db::TextAt(row, 3), db::TextAt(row, 4), db::TextAt(row, 5));
+            result.GroupName = Trim(db::TextAt(row, 6));
+            results.push_back(std::move(result));
+        }
+        return results;
+    });
+}
+
+long long GetResultCount(TDataModule2& module)
+{
+    db::Database& database = module.Connection();
+    return database.Run([&] {
+        long long count = 0;
+        database.Session() << "SELECT COUNT(*) FROM Reports", soci::into(count);
+        return count;
+    });
+}
+
+std::vector<TListRow> SectionRows(TSectionType type, TDataModule2& module, TAppSettins& settings)
+{
+    std::vector<TListRow> rows;
+    auto fill = [&](const auto& records, auto make) {
+        rows.reserve(records.size());
+        for (const auto& record : records)
+            rows.push_back(make(record));
+    };
+    switch (type) {
+    case TSectionType::Users:
+        fill(module.FillUsers(false), [](const TUserRow& user) { return UserListRow(user); });
+        break;
+    case TSectionType::Groups:
+        fill(module.FillGroups(), [](const TGroupRow& group) { return GroupListRow(group); });
+        break;
+    case TSectionType::Tests:
+        fill(module.FillTests(false), [](const TTestRow& test) { return TestListRow(test); });
+        break;
+    case TSectionType::Results:
+        fill(FillResults(module, settings.ResultFilter), [](const TResultRow& result) { return ResultListRow(result); });
+        break;
+    case TSectionType::MarkProfiles:
+        fill(module.ProfileFolders().GetMarkProfileNames(),
+             [](const std::string& name) { return ProfileListRow(name, images::kMarkProfile); });
+        break;
+    case TSectionType::ViewProfiles:
+        fill(module.ProfileFolders().GetViewProfileNames(),
+             [](const std::string& name) { return ProfileListRow(name, images::kViewProfile); });
+        break;
+    case TSectionType::Folder: break;
+    }
+    return rows;
+}
+
+std::optional<TListRow> RecordRow(TSectionType type, TDataModule2& module, int key)
+{
+    switch (type) {
+    case TSectionType::Users: {
+        const TUserInfo user = module.GetUser(key);
+        return UserListRow({key, Trim(user.SysLogin), Fio(user.LastName, user.FirstName, user.Patronymic),
+                            Trim(user.GroupName)});
+    }
+    case TSectionType::Groups: return GroupListRow(key, module.GetGroup(key));
+    case TSectionType::Tests:
+        for (const TTestRow& test : module.FillTests(false))
+            if (test.Id == key)
+                return TestListRow(test);
+        return std::nullopt;
+    default: return std::nullopt;
+    }
+}
+
+const char* const kFilterOfferText =
+    "Раздел \"Результаты\" содержит более 1000 записей.\r\n\r\nДля ускорения отображения и повышения удобства "
+    "работы рекомендуется включить фильтр,чтобы ограничить просмотр только небходимыми на данный момент "
+    "записями.\r\n\r\nВключить фильтр?";
+
+bool ShouldOfferFilter(long long resultCount, const TRFilter& filter, bool showFilterMessage)
+{
+    return resultCount > kManyResults && !filter.IsActive() && showFilterMessage;
+}
+
+void TurnOnRecentFilter(TRFilter& filter)
+{
+    filter.FilteredByDate = true;
+    filter.FilteredByUse = false;
+    filter.FilteredByTest = false;
+    filter.AutoDate = 3;
+    filter.DateManual = false;
+}
+
+TActionStates ActionStates(TSectionType type, int columnCount, int rowCount, int selectedCount)
+{
+    TActionStates states;
+    const bool section = type != TSectionType::Folder;
+    const bool results = type == TSectionType::Results;
+    const bool selected = selectedCount > 0;
+    states.Add = section && !results;
+    states.Edit = section && selected;
+    states.Delete = section && selected;
+    states.Copy = section && !results && selected;
+    states.Find = section && rowCount > 0;
+    states.FilterVisible = results;
+    states.PrintResultsVisible = results;
+    states.PrintReportsVisible = results;
+    states.PrintReportsEnabled = results && selected;
+    states.SetTestVisible = type == TSectionType::Users || type == TSectionType::Groups;
+    states.SetTestEnabled = states.SetTestVisible && selected;
+    states.ExtraMenuVisible = states.SetTestVisible || states.PrintResultsVisible || states.PrintReportsVisible;
+    states.SortEntries = section ? std::min(columnCount, 4) : 0;
+    return states;
+}
+
+QString RowCountText(int rows) { return QStringLiteral("Всего элементов %1").arg(rows); }
+
+TFilterShow FilterShow(bool active)
+{
+    if (active)
+        return {"Фильтр (включен)", images::kFilterOn, "Фильтр включен"};
+    return {"Фильтр", images::kFilterOff, "Фильтр выключен"};
+}
+
+}  // namespace zelmora::console
