@@ -27,6 +27,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The body's HTML as one run, so that a test sees what the page wrote before the content filter.
+TSXContentList PassThrough(const std::string& html)
+{
+    TSXContentList list;
+    list.AddItem(TSXContentItem::kHtml, html);
+    return list;
+}
+
 // One surface on a shown panel, in a working folder and an off-the-record profile of its own;
 // the members go in reverse order, so the page is gone before its profile.
 struct Fixture {
@@ -43,10 +51,15 @@ struct Fixture {
         if (!QTest::qWaitForWindowActive(&panel))
             qWarning("the panel did not become active: focus tests will fail");
         surface = std::make_unique<TEditingSurface>(panel, &profile, Folder(), limits);
+        surface->SetFilter(PassThrough);
     }
 
     fs::path Folder() const { return fs::path(work.path().toStdString()); }
-    QString Body() const { return QString::fromStdString(surface->ReadBack()); }
+    QString Body() const
+    {
+        const TSXContentList list = surface->ReadBack();
+        return list.Count() == 0 ? QString() : QString::fromStdString(list.Items(0).Text);
+    }
     QVariant Js(const QString& script) const { return surface->Call(script); }
     // Selects the first occurrence of `text` in the document.
     void Select(const QString& text) const
@@ -197,12 +210,12 @@ private slots:
         std::string filtered;
         f.surface->SetFilter([&](const std::string& html) {
             filtered = html;
-            return std::string("<p>после фильтра</p>");
+            return PassThrough("<p>после фильтра</p>");
         });
-        QCOMPARE(f.surface->ReadBack(), std::string("<p>после фильтра</p>"));
+        QCOMPARE(f.surface->ReadBack().All(), PassThrough("<p>после фильтра</p>").All());
         QCOMPARE(filtered, std::string("<body><p>Текст <b>вопроса</b></p></body>"));
         QVERIFY(!f.surface->IsModified());
-        f.surface->SetFilter(nullptr);
+        f.surface->SetFilter(PassThrough);
 
         f.Js("zelmora.focus(); getSelection().collapse(document.body, 1)");
         Type(f.Keyboard(), "ещё");
