@@ -37,7 +37,8 @@ TEditToolsView EditToolsView(const TCommandLookup& commands, const TEditToolsCon
     view.FontSizeEnabled = fontSize.Enabled;
     view.ColorEnabled = foreColor.Enabled;
     view.ShowValues = true;
-    view.FontName = fontName.Value;
+    if (!context.PendingFontName)
+        view.FontName = fontName.Value;
     view.FontSize = fontSize.Value;
     view.Color = foreColor.Value ? ColorFromCommandValue(*foreColor.Value) : std::nullopt;
     view.PictureFormatEnabled = context.PictureSelected;

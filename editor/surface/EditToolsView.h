@@ -22,6 +22,8 @@ struct TEditToolsContext {
     // The surface itself is the active control.
     bool SurfaceFocused = false;
     bool PictureSelected = false;
+    // A symbol was put in its own face: the font box keeps the face typing goes on in.
+    bool PendingFontName = false;
 };
 
 struct TToolButtonView {

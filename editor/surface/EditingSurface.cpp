@@ -17,6 +17,7 @@
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 
 #include <memory>
 
@@ -104,6 +105,9 @@ TEditingSurface::TEditingSurface(QWidget& panel, QWebEngineProfile* profile, fs:
         panel.layout()->addWidget(view_);
         page_ = profile != nullptr ? new QWebEnginePage(profile, view_) : new QWebEnginePage(view_);
         view_->setPage(page_);
+        // The tools' cut, copy and paste run as the page's own commands.
+        page_->settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+        page_->settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, true);
 
         QStringList commands;
         for (const TCommandInfo& command : kSurfaceCommands)

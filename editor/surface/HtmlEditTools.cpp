@@ -332,7 +332,7 @@ TEditToolsContext THtmlEditTools::Context() const
     const QWidget* view = &surface_.Browser();
     const bool focused = focus != nullptr && (focus == view || view->isAncestorOf(focus));
     const bool inBar = focus != nullptr && bar_ && bar_->isAncestorOf(focus);
-    return TEditToolsContext{focused || inBar, focused, surface_.PictureSelected()};
+    return TEditToolsContext{focused || inBar, focused, surface_.PictureSelected(), surface_.PendingFontName()};
 }
 
 void THtmlEditTools::Refresh()
@@ -456,7 +456,10 @@ void THtmlEditTools::InsertSymbol()
     connect(&dialog, &TInsertSymbolDlg::OnInsert, this, [this](const QString& symbol, const QString& fontName) {
         Guarded([&] { surface_.InsertSymbol(symbol.toStdString(), fontName.toStdString()); });
     });
-    connect(&dialog, &TInsertSymbolDlg::OnDialogClose, this, [this] { surface_.Focus(); });
+    connect(&dialog, &TInsertSymbolDlg::OnDialogClose, this, [this] {
+        window_.window()->activateWindow();
+        surface_.Focus();
+    });
 }
 
 void THtmlEditTools::CloseInsertSymbol() { symbols_.CloseInsertSymbol(); }
