@@ -319,6 +319,54 @@ private slots:
                                    "<img src=\"missing.png\"><img src=\"missing.png\" width=\"50\"></p></body>"));
     }
 
+    // Every picture gets its options written back by the picture dialogs' rules before the text is read.
+    void ReadingBackWritesPictureSizesByThePictureRules_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("loaded, no size") << "<img src=\"pic.png\">"
+                                         << "<img src=\"pic.png\" width=\"40\" height=\"30\">";
+        QTest::newRow("loaded, size in pixels") << "<img src=\"pic.png\" width=\"80px\" height=\"60\">"
+                                                << "<img src=\"pic.png\" width=\"80\" height=\"60\">";
+        QTest::newRow("zero size would hide it") << "<img src=\"missing.png\" width=\"0\" height=\"0px\">"
+                                                 << "<img src=\"missing.png\">";
+        QTest::newRow("percentage kept") << "<img src=\"missing.png\" width=\"50%\">"
+                                         << "<img src=\"missing.png\" width=\"50%\">";
+        QTest::newRow("alignment kept as written") << "<img src=\"missing.png\" align=\"center\">"
+                                                   << "<img src=\"missing.png\" align=\"center\">";
+        QTest::newRow("answer field marker too")
+            << "<img src=\"pic.png\" alt=\"###ANSW!###\" align=\"ABSMIDDLE\">"
+            << "<img src=\"pic.png\" alt=\"###ANSW!###\" align=\"ABSMIDDLE\" width=\"40\" height=\"30\">";
+    }
+
+    void ReadingBackWritesPictureSizesByThePictureRules()
+    {
+        QFETCH(QString, picture);
+        QFETCH(QString, expected);
+        Fixture f;
+        WritePng(f.Folder() / "pic.png", 40, 30, Qt::green);
+        f.surface->LoadItem(("<p>" + picture + "</p>").toStdString());
+        QTRY_VERIFY(f.Js("Array.from(document.images).every(i => i.complete)").toBool());
+        QCOMPARE(f.Body(), "<body><p>" + expected + "</p></body>");
+    }
+
+    // Unless a test gives another, the surface reads back through the editor's content filter: the
+    // items for the question and answer editors, the joined text for the message editor.
+    void ReadBackGoesThroughTheContentFilter()
+    {
+        Fixture f;
+        f.surface->SetFilter(nullptr);
+        f.surface->LoadItem("<p style=\"text-align: center;\">Вопрос <span class=\"x\"><b>1</b></span></p>"
+                            "<p>Ответ: <img src=\"pic.png\" alt=\"###ANSW!###\"> и всё</p>");
+        const TSXContentList content = f.surface->ReadBack();
+        QCOMPARE(content.Count(), 3);
+        QCOMPARE(content.Items(0).Text, std::string("<p align=\"center\">Вопрос <b>1</b></p><p>Ответ: "));
+        QCOMPARE(content.Items(1).Kind, TSXContentItem::kAnswerField);
+        QCOMPARE(content.Items(2).Text, std::string(" и всё</p>"));
+        QCOMPARE(f.surface->ReadBackText(),
+                 std::string("<p align=\"center\">Вопрос <b>1</b></p><p>Ответ: \r\n и всё</p>\r\n"));
+    }
+
     void ASymbolReplacesTheSelectedPictureInItsOwnFace()
     {
         Fixture f;

@@ -398,7 +398,7 @@ private slots:
     void PicturesOfTheWindowAndItsFontDialog()
     {
         Window w;
-        w.window.resize(760, 380);
+        w.window.resize(900, 380);
         WritePng(w.Folder() / "pic.png", 60, 40, Qt::darkCyan);
         w.surface->LoadItem(
             "<p align=\"center\"><font size=\"5\" color=\"#003399\"><b>Вопрос 1.</b></font></p>"
