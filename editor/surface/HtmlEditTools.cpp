@@ -280,6 +280,18 @@ desktop::TActionItems THtmlEditTools::FormatMenuItems() const
     return {Item(Action("FontActn")), align, Item(Action("ImgOptionsAct"))};
 }
 
+desktop::TActionItems THtmlEditTools::TextPopupItems(const desktop::TActionItems& afterPicture) const
+{
+    desktop::TActionItems items = {Item(Action("CutActn")), Item(Action("CopyActn")), Item(Action("PasteActn")),
+                                   Separator(), Item(Action("InsertImageActn")), Separator()};
+    if (!afterPicture.empty()) {
+        items.insert(items.end(), afterPicture.begin(), afterPicture.end());
+        items.push_back(Separator());
+    }
+    items.push_back(Item(Action("ImgOptionsAct")));
+    return items;
+}
+
 void THtmlEditTools::AddBoxes(QToolBar& bar)
 {
     bar_ = &bar;

@@ -39,6 +39,8 @@ public:
     desktop::TActionItems ToolBarItems(const desktop::TActionItems& afterPicture = {}) const;
     // The "Формат" menu: the font dialog, the alignments, the picture format.
     desktop::TActionItems FormatMenuItems() const;
+    // The text's context menu: clipboard, picture, `afterPicture`, then the picture format.
+    desktop::TActionItems TextPopupItems(const desktop::TActionItems& afterPicture = {}) const;
     // Appends the font-name and font-size boxes and the colour drop-down to the bar built from
     // ToolBarItems; a focus in that bar counts as the surface's.
     void AddBoxes(QToolBar& bar);

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -47,6 +48,7 @@ struct Window {
     QMainWindow window;
     QLineEdit* otherField = nullptr;
     QToolBar* bar = nullptr;
+    QMenu* popup = nullptr;
     std::unique_ptr<TEditingSurface> surface;
     std::unique_ptr<THtmlEditTools> tools;
 
@@ -68,6 +70,9 @@ struct Window {
             qWarning("the window did not become active: focus tests will fail");
         surface = std::make_unique<TEditingSurface>(*panel, &profile, Folder());
         tools = std::make_unique<THtmlEditTools>(*surface, settings, window);
+        desktop::ConvertMenuBar({desktop::TActionItem{nullptr, "Формат", false, tools->FormatMenuItems()}}, window);
+        popup = desktop::ConvertPopupMenu(tools->TextPopupItems(), window);
+        surface->Browser().OnShowContextMenu = [this](const QPoint& at) { popup->popup(at); };
         bar = desktop::ConvertToolBar(tools->ToolBarItems(), window, "EditTool");
         bar->setWindowTitle("Редактирование");
         tools->AddBoxes(*bar);
