@@ -127,9 +127,13 @@ fs::path WritePng(const fs::path& path, int width, int height, Qt::GlobalColor c
 void WhenModal(std::function<void(QDialog&)> user)
 {
     auto timer = std::make_shared<QTimer>();
+    auto ticks = std::make_shared<int>(0);
     timer->setInterval(10);
-    QObject::connect(timer.get(), &QTimer::timeout, [timer, user] {
+    QObject::connect(timer.get(), &QTimer::timeout, [timer, ticks, user] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        // A dialog that never came leaves no watcher behind for the next test.
+        if (!dialog && ++*ticks > 1000)
+            timer->stop();
         if (!dialog)
             return;
         timer->stop();
@@ -269,6 +273,8 @@ private slots:
 
         w.Js("zelmora.selectPicture(0)");
         QTRY_VERIFY(w.Action("ImgOptionsAct").isEnabled());
+        // Showing the state in the boxes and the palette sends nothing back to the text.
+        QVERIFY(!w.surface->IsModified());
 
         // Typing in the font box keeps the tools; the symbol needs the text itself.
         w.tools->FontNameBox()->setFocus();
