@@ -9,13 +9,22 @@ namespace zelmora::editor {
 
 namespace {
 
+// "0" counts: an item may carry it, and it hides the picture.
+bool IsPixelSize(std::string_view text)
+{
+    std::string value = LowerText(Trim(text));
+    if (value.ends_with("px"))
+        value.resize(value.size() - 2);
+    return !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+}
+
 void WriteSize(IPictureElement& element, std::string_view name, int value)
 {
     if (value > 0) {
         element.SetAttribute(name, std::to_string(value));
         return;
     }
-    if (ImageSizeValue(element.GetAttribute(name)) > 0)
+    if (IsPixelSize(element.GetAttribute(name)))
         element.RemoveAttribute(name);
 }
 

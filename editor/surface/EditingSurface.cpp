@@ -1,6 +1,7 @@
 #include "editor/surface/EditingSurface.h"
 
 #include "desktop/Dialogs.h"
+#include "editor/htmlfilter/SXHTMLFilter.h"
 #include "editor/surface/BoundedWait.h"
 #include "editor/surface/EventHandler.h"
 #include "editor/surface/MyCustomWB.h"
@@ -16,6 +17,7 @@
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 
 #include <memory>
 
@@ -41,7 +43,40 @@ QString Seconds(std::chrono::milliseconds limit)
     return QString::number(static_cast<double>(limit.count()) / 1000.0, 'g', 3);
 }
 
+QString Qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// One picture of the document as the page reported it; what the picture rules write is collected
+// as [index, name, value] so that the page takes all pictures' changes in one call.
+class TPictureRecord : public IPictureElement {
+public:
+    TPictureRecord(int index, QVariantMap attributes, QJsonArray& changes)
+        : index_(index), attributes_(std::move(attributes)), changes_(changes)
+    {
+    }
+    std::string GetAttribute(std::string_view name) const override
+    {
+        return attributes_.value(Qs(name).toUpper()).toString().toStdString();
+    }
+    void SetAttribute(std::string_view name, std::string_view value) override
+    {
+        changes_.append(QJsonArray{index_, Qs(name), Qs(value)});
+    }
+    void RemoveAttribute(std::string_view name) override { SetAttribute(name, {}); }
+
+private:
+    int index_;
+    QVariantMap attributes_;
+    QJsonArray& changes_;
+};
+
 }  // namespace
+
+TSXContentList FilterBodyHtml(const std::string& html)
+{
+    TSXHTMLFilter& filter = HTMLFilter();
+    filter.Filter(html);
+    return filter.Content;
+}
 
 QString ScriptString(const QString& text)
 {
@@ -70,6 +105,9 @@ TEditingSurface::TEditingSurface(QWidget& panel, QWebEngineProfile* profile, fs:
         panel.layout()->addWidget(view_);
         page_ = profile != nullptr ? new QWebEnginePage(profile, view_) : new QWebEnginePage(view_);
         view_->setPage(page_);
+        // The tools' cut, copy and paste run as the page's own commands.
+        page_->settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+        page_->settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, true);
 
         QStringList commands;
         for (const TCommandInfo& command : kSurfaceCommands)
@@ -165,11 +203,10 @@ bool TEditingSurface::IsModified() const
     }
 }
 
-std::string TEditingSurface::ReadBack()
+TSXContentList TEditingSurface::ReadBack()
 {
     ReapplyImageOptions();
-    const std::string html = Call("zelmora.bodyHtml()").toString().toStdString();
-    return filter_ ? filter_(html) : html;
+    return filter_(Call("zelmora.bodyHtml()").toString().toStdString());
 }
 
 void TEditingSurface::ExecCommand(std::string_view name, std::optional<std::string> value)
@@ -215,7 +252,20 @@ void TEditingSurface::SetPictureAttribute(std::string_view name, std::string_vie
                    .toMap();
 }
 
-void TEditingSurface::ReapplyImageOptions() { Call("zelmora.reapplyImageOptions()"); }
+void TEditingSurface::ReapplyImageOptions()
+{
+    const QVariantList pictures = Call("zelmora.pictures()").toList();
+    QJsonArray changes;
+    for (int i = 0; i < pictures.size(); ++i) {
+        TPictureRecord picture(i, pictures[i].toMap(), changes);
+        TImgOptions options;
+        ReadImageOptions(picture, options);
+        WriteImageOptions(picture, options);
+    }
+    if (!changes.isEmpty())
+        Call("zelmora.setPicturesAttributes(" + QString::fromUtf8(QJsonDocument(changes).toJson(QJsonDocument::Compact)) +
+             ")");
+}
 
 void TEditingSurface::InsertSymbol(const std::string& symbol, const std::string& fontName)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/dialogs/PictureElement.h"
+#include "editor/htmlfilter/SXContentList.h"
 #include "editor/surface/CommandTable.h"
 #include "editor/surface/PictureStore.h"
 
@@ -27,8 +29,12 @@ class TEditingSurface;
 class TEventHandler;
 class TMyCustomWB;
 
-// Turns the HTML read back from the surface into the stored vocabulary.
-using THtmlFilter = std::function<std::string(const std::string& html)>;
+// Turns the HTML read back from the surface into the stored vocabulary: HTML runs separated by
+// answer fields.
+using THtmlFilter = std::function<TSXContentList(const std::string& html)>;
+
+// The editor's content filter, the one every surface reads back through unless given another.
+TSXContentList FilterBodyHtml(const std::string& html);
 
 // How long the surface waits for the browser. The browser runs in another process; a wait that
 // passes its limit raises Error instead of hanging the window.
@@ -48,13 +54,15 @@ struct TSurfaceKeys {
 };
 
 // The picture selected on the surface, read and written by attribute name (SRC, ALIGN, WIDTH,
-// HEIGHT). Valid while the surface lives.
-class TSurfacePicture {
+// HEIGHT), so that the picture dialogs work on it. Valid while the surface lives.
+class TSurfacePicture : public IPictureElement {
 public:
     explicit TSurfacePicture(TEditingSurface& surface) : surface_(&surface) {}
-    std::string GetAttribute(std::string_view name) const;
+    // WIDTH and HEIGHT without an attribute give the size shown, once the picture is loaded.
+    std::string GetAttribute(std::string_view name) const override;
     // An empty value, or a width or height that is not a positive number, removes the attribute.
-    void SetAttribute(std::string_view name, std::string_view value);
+    void SetAttribute(std::string_view name, std::string_view value) override;
+    void RemoveAttribute(std::string_view name) override { SetAttribute(name, {}); }
 
 private:
     TEditingSurface* surface_;
@@ -80,7 +88,8 @@ public:
     const std::filesystem::path& WorkFolder() const { return pictures_.Folder(); }
 
     TSurfaceKeys Keys;
-    void SetFilter(THtmlFilter filter) { filter_ = std::move(filter); }
+    // An empty filter puts back the content filter.
+    void SetFilter(THtmlFilter filter) { filter_ = filter ? std::move(filter) : THtmlFilter(FilterBodyHtml); }
 
     // Replaces the body's content by the item's HTML and takes the baseline.
     void LoadItem(const std::string& html);
@@ -94,8 +103,10 @@ public:
     // Marks a change made outside the document (a field of the window).
     void SetChanged() { changed_ = true; }
     // Writes every picture's alignment and known size back as its attributes, then gives the
-    // body's HTML (the BODY element itself included) through the filter.
-    std::string ReadBack();
+    // body's HTML (the BODY element itself included) through the filter: the items for the question
+    // and answer editors, the joined text for the message editor.
+    TSXContentList ReadBack();
+    std::string ReadBackText() { return ReadBack().GetText(); }
 
     // Runs a formatting command on the selection; "ForeColor" takes a colour as ColorCommandValue
     // makes it.
@@ -110,6 +121,11 @@ public:
     std::string InsertImage(const std::filesystem::path& file, std::string_view align);
     // The selected picture; never an answer-field marker.
     std::optional<TSurfacePicture> GetSelectedImage();
+    // Whether the page last reported a selected picture; never waits.
+    bool PictureSelected() const { return !picture_.isEmpty(); }
+    // Every picture, answer-field markers included, gets its options written back by the picture
+    // dialogs' rules: a size known only from the loaded picture becomes an attribute, and a size
+    // of 0 is never written.
     void ReapplyImageOptions();
 
     // Puts the symbol, wrapped in <font face="fontName">, in place of the selection (a selected
@@ -145,7 +161,7 @@ private:
     QPointer<QWebEnginePage> page_;
     QPointer<QWebChannel> channel_;
     QPointer<TEventHandler> handler_;
-    THtmlFilter filter_;
+    THtmlFilter filter_ = FilterBodyHtml;
     TCommandCache commands_;
     QVariantMap picture_;
     bool ready_ = false;

@@ -369,19 +369,21 @@
             afterEdit();
             return pictureState(selectedPicture);
         },
-        reapplyImageOptions() {
-            for (const img of Array.from(document.body.querySelectorAll('img'))) {
-                const align = img.getAttribute('align');
-                if (align)
-                    img.setAttribute('align', align);
-                if (img.complete && img.naturalWidth > 0 && img.width > 0 && img.height > 0) {
-                    img.setAttribute('width', String(img.width));
-                    img.setAttribute('height', String(img.height));
-                } else {
-                    for (const size of ['width', 'height'])
-                        if (!(parseInt(img.getAttribute(size) || '0', 10) > 0))
-                            img.removeAttribute(size);
-                }
+        // Every picture of the body, in document order, as the picture rules read it.
+        pictures() {
+            return Array.from(document.body.querySelectorAll('img')).map(pictureState);
+        },
+        // [index, name, value] for each change; an empty value removes the attribute.
+        setPicturesAttributes(changes) {
+            const images = document.body.querySelectorAll('img');
+            for (const [index, name, value] of changes) {
+                const img = images[index];
+                if (!img)
+                    continue;
+                if (value === '')
+                    img.removeAttribute(name.toLowerCase());
+                else
+                    img.setAttribute(name.toLowerCase(), value);
             }
             schedulePush();
         },

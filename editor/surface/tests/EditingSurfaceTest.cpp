@@ -27,6 +27,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The body's HTML as one run, so that a test sees what the page wrote before the content filter.
+TSXContentList PassThrough(const std::string& html)
+{
+    TSXContentList list;
+    list.AddItem(TSXContentItem::kHtml, html);
+    return list;
+}
+
 // One surface on a shown panel, in a working folder and an off-the-record profile of its own;
 // the members go in reverse order, so the page is gone before its profile.
 struct Fixture {
@@ -43,10 +51,15 @@ struct Fixture {
         if (!QTest::qWaitForWindowActive(&panel))
             qWarning("the panel did not become active: focus tests will fail");
         surface = std::make_unique<TEditingSurface>(panel, &profile, Folder(), limits);
+        surface->SetFilter(PassThrough);
     }
 
     fs::path Folder() const { return fs::path(work.path().toStdString()); }
-    QString Body() const { return QString::fromStdString(surface->ReadBack()); }
+    QString Body() const
+    {
+        const TSXContentList list = surface->ReadBack();
+        return list.Count() == 0 ? QString() : QString::fromStdString(list.Items(0).Text);
+    }
     QVariant Js(const QString& script) const { return surface->Call(script); }
     // Selects the first occurrence of `text` in the document.
     void Select(const QString& text) const
@@ -197,12 +210,12 @@ private slots:
         std::string filtered;
         f.surface->SetFilter([&](const std::string& html) {
             filtered = html;
-            return std::string("<p>после фильтра</p>");
+            return PassThrough("<p>после фильтра</p>");
         });
-        QCOMPARE(f.surface->ReadBack(), std::string("<p>после фильтра</p>"));
+        QCOMPARE(f.surface->ReadBack().All(), PassThrough("<p>после фильтра</p>").All());
         QCOMPARE(filtered, std::string("<body><p>Текст <b>вопроса</b></p></body>"));
         QVERIFY(!f.surface->IsModified());
-        f.surface->SetFilter(nullptr);
+        f.surface->SetFilter(PassThrough);
 
         f.Js("zelmora.focus(); getSelection().collapse(document.body, 1)");
         Type(f.Keyboard(), "ещё");
@@ -304,6 +317,54 @@ private slots:
         QTRY_VERIFY(f.Js("document.images[0].naturalWidth === 40").toBool());
         QCOMPARE(f.Body(), QString("<body><p><img src=\"pic.png\" align=\"middle\" width=\"40\" height=\"30\">"
                                    "<img src=\"missing.png\"><img src=\"missing.png\" width=\"50\"></p></body>"));
+    }
+
+    // Every picture gets its options written back by the picture dialogs' rules before the text is read.
+    void ReadingBackWritesPictureSizesByThePictureRules_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("loaded, no size") << "<img src=\"pic.png\">"
+                                         << "<img src=\"pic.png\" width=\"40\" height=\"30\">";
+        QTest::newRow("loaded, size in pixels") << "<img src=\"pic.png\" width=\"80px\" height=\"60\">"
+                                                << "<img src=\"pic.png\" width=\"80\" height=\"60\">";
+        QTest::newRow("zero size would hide it") << "<img src=\"missing.png\" width=\"0\" height=\"0px\">"
+                                                 << "<img src=\"missing.png\">";
+        QTest::newRow("percentage kept") << "<img src=\"missing.png\" width=\"50%\">"
+                                         << "<img src=\"missing.png\" width=\"50%\">";
+        QTest::newRow("alignment kept as written") << "<img src=\"missing.png\" align=\"center\">"
+                                                   << "<img src=\"missing.png\" align=\"center\">";
+        QTest::newRow("answer field marker too")
+            << "<img src=\"pic.png\" alt=\"###ANSW!###\" align=\"ABSMIDDLE\">"
+            << "<img src=\"pic.png\" alt=\"###ANSW!###\" align=\"ABSMIDDLE\" width=\"40\" height=\"30\">";
+    }
+
+    void ReadingBackWritesPictureSizesByThePictureRules()
+    {
+        QFETCH(QString, picture);
+        QFETCH(QString, expected);
+        Fixture f;
+        WritePng(f.Folder() / "pic.png", 40, 30, Qt::green);
+        f.surface->LoadItem(("<p>" + picture + "</p>").toStdString());
+        QTRY_VERIFY(f.Js("Array.from(document.images).every(i => i.complete)").toBool());
+        QCOMPARE(f.Body(), "<body><p>" + expected + "</p></body>");
+    }
+
+    // Unless a test gives another, the surface reads back through the editor's content filter: the
+    // items for the question and answer editors, the joined text for the message editor.
+    void ReadBackGoesThroughTheContentFilter()
+    {
+        Fixture f;
+        f.surface->SetFilter(nullptr);
+        f.surface->LoadItem("<p style=\"text-align: center;\">Вопрос <span class=\"x\"><b>1</b></span></p>"
+                            "<p>Ответ: <img src=\"pic.png\" alt=\"###ANSW!###\"> и всё</p>");
+        const TSXContentList content = f.surface->ReadBack();
+        QCOMPARE(content.Count(), 3);
+        QCOMPARE(content.Items(0).Text, std::string("<p align=\"center\">Вопрос <b>1</b></p><p>Ответ: "));
+        QCOMPARE(content.Items(1).Kind, TSXContentItem::kAnswerField);
+        QCOMPARE(content.Items(2).Text, std::string(" и всё</p>"));
+        QCOMPARE(f.surface->ReadBackText(),
+                 std::string("<p align=\"center\">Вопрос <b>1</b></p><p>Ответ: \r\n и всё</p>\r\n"));
     }
 
     void ASymbolReplacesTheSelectedPictureInItsOwnFace()
