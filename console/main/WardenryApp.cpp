@@ -1,48 +1,10 @@
 #include "console/main/WardenryApp.h"
 
 #include "console/main/Form1.h"
+#include "console/main/ProgramDialogs.h"
 #include "console/settings/AppSettings.h"
 
-#include "desktop/about/AboutBox.h"
-
-#include <QPointer>
-
 namespace zelmora::console {
-
-namespace {
-
-// Until the record dialogs join the program, the window offers what it can do without them.
-class TOwnDialogs final : public IConsoleDialogs {
-public:
-    bool Provides(TDialog dialog) const override { return dialog == TDialog::About && owner_ != nullptr; }
-    void SetOwner(QWidget* owner) { owner_ = owner; }
-
-    std::optional<int> LoadUser(int, bool) override { return std::nullopt; }
-    std::optional<int> LoadGroup(int, bool) override { return std::nullopt; }
-    std::optional<int> LoadTest(int, bool) override { return std::nullopt; }
-    std::optional<std::string> LoadProfile(TProfileKind, const std::string&, bool) override { return std::nullopt; }
-    void LoadResult(int) override {}
-    void LoadFor(int, bool) override {}
-    bool EditFilter(TRFilter&) override { return false; }
-    TFilterOfferAnswer OfferFilter(const std::string&, const std::string&) override { return {}; }
-    void MakeResultsTable(bool) override {}
-    void MakeProtocol(int) override {}
-    void Options() override {}
-    void Optimize() override {}
-    void Documents() override {}
-    void About() override
-    {
-        desktop::TAboutBox box(desktop::BuildAboutInfo("Wardenry"), owner_);
-        box.exec();
-    }
-    void ShowSearch(QAbstractItemView&) override {}
-    void HideSearch() override {}
-
-private:
-    QPointer<QWidget> owner_;
-};
-
-}  // namespace
 
 TWardenryApp::TWardenryApp() : TWardenryApp(std::make_unique<TAppSettins>(), nullptr) {}
 
@@ -53,8 +15,8 @@ TWardenryApp::TWardenryApp(std::unique_ptr<TAppSettins> settings, std::unique_pt
     if (dialogs_) {
         form_ = std::make_unique<TForm1>(*settings_, *module_, dialogs_.get());
     } else {
-        auto own = std::make_unique<TOwnDialogs>();
-        TOwnDialogs& ownDialogs = *own;
+        auto own = std::make_unique<TProgramDialogs>(*module_);
+        TProgramDialogs& ownDialogs = *own;
         dialogs_ = std::move(own);
         form_ = std::make_unique<TForm1>(*settings_, *module_, dialogs_.get());
         ownDialogs.SetOwner(form_.get());

@@ -17,7 +17,7 @@ class TWardenryApp {
 public:
     // The settings in the user's folders and the dialogs the program has.
     TWardenryApp();
-    // Other settings and dialogs (tests); null dialogs take the program's own.
+    // Other settings and dialogs (tests); null dialogs take the program's own (TProgramDialogs).
     TWardenryApp(std::unique_ptr<TAppSettins> settings, std::unique_ptr<IConsoleDialogs> dialogs);
     TWardenryApp(const TWardenryApp&) = delete;
     TWardenryApp& operator=(const TWardenryApp&) = delete;

@@ -10,11 +10,18 @@
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -480,20 +487,44 @@ private slots:
         QTRY_VERIFY(ran);
     }
 
-    // Without a dialog its commands show but stay disabled; the program's own about box stays.
+    // The program's own dialogs: the record dialogs work; commands whose dialog the program does not
+    // have yet show but stay disabled.
     void commandsOfAbsentDialogsAreDisabled()
     {
         Start(false);
         Frm().SelectNode("Пользователи");
         SelectRows({0});
-        for (const char* name : {"AddActn", "CopyActn", "EditActn", "FindActn", "SetTestActn", "OptionsActn",
-                                 "OptimizeActn", "DocSpravActn"}) {
+        for (const char* name : {"FindActn", "OptionsActn", "OptimizeActn"}) {
             QVERIFY2(Action(name).isVisible(), name);
             QVERIFY2(!Action(name).isEnabled(), name);
         }
-        QVERIFY(Action("DeleteActn").isEnabled());
-        QVERIFY(Action("AboutActn").isEnabled());
-        QVERIFY(Action("RefreshActn").isEnabled());
+        for (const char* name : {"AddActn", "CopyActn", "EditActn", "SetTestActn", "DocSpravActn", "DeleteActn",
+                                 "AboutActn", "RefreshActn"})
+            QVERIFY2(Action(name).isEnabled(), name);
+    }
+
+    // A group added through the program's own group dialog is stored and shown as the list shows it.
+    void theProgramsOwnGroupDialogAddsAGroup()
+    {
+        Start(false);
+        Frm().SelectNode("Группы");
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&answer] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || dialog->objectName() != "EditGroopDlg")
+                return;
+            answer.stop();
+            dialog->findChild<QLineEdit*>("NameEdt")->setText("11В");
+            dialog->findChild<QCheckBox*>("CheckBox1")->setChecked(true);
+            dialog->findChild<QPushButton*>("OKBtn")->click();
+        });
+        answer.start(10);
+        Action("AddActn").trigger();
+        QVERIFY(!answer.isActive());
+        QCOMPARE(Current(), QString("11В"));
+        QVERIFY(Column(0).contains("11В"));
+        const auto groups = seed_->FillGroups();
+        QVERIFY(std::any_of(groups.begin(), groups.end(), [](const auto& row) { return row.GrName == "11В"; }));
     }
 
     void commandsReachTheirDialogs()
