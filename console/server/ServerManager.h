@@ -20,6 +20,7 @@ public:
                    std::unique_ptr<ServerBackEnd> process,
                    std::chrono::milliseconds stopInterval = std::chrono::seconds(1));
 
+    // Checked before every operation; the back-ends keep the file they were made for.
     std::filesystem::path ServerExeName;
     std::string ServerServiceName;
 
