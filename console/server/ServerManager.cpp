@@ -1,0 +1,79 @@
+#include "console/server/ServerManager.h"
+
+#include "console/server/CommandRunner.h"
+#include "console/server/ProcessServer.h"
+#include "console/server/ServerErrors.h"
+#include "console/server/SystemdServer.h"
+#include "server/host/ServiceInstaller.h"
+#include "server/host/ServiceUnit.h"
+
+#include <thread>
+
+namespace zelmora::console {
+
+TServerManager::TServerManager(std::filesystem::path serverExe)
+    : TServerManager(serverExe,
+                     std::make_unique<SystemdServer>(serverExe, host::ServiceInstaller::kSystemUnitFolder,
+                                                     RunCommand),
+                     std::make_unique<ProcessServer>(serverExe))
+{
+}
+
+TServerManager::TServerManager(std::filesystem::path serverExe, std::unique_ptr<ServerBackEnd> service,
+                               std::unique_ptr<ServerBackEnd> process,
+                               std::chrono::milliseconds stopInterval)
+    : ServerExeName(std::move(serverExe)),
+      ServerServiceName(host::kServiceName),
+      service_(std::move(service)),
+      process_(std::move(process)),
+      stopInterval_(stopInterval)
+{
+}
+
+void TServerManager::Refresh()
+{
+    IsService = service_->Owns();
+    ServerBackEnd& server = Found();
+    Running = server.Running();
+    NotAutoStart = !server.AutoStart();
+}
+
+void TServerManager::Check()
+{
+    CheckNames();
+    Refresh();
+}
+
+void TServerManager::StartServer()
+{
+    CheckNames();
+    Refresh();
+    if (!Running)
+        Found().Start();
+}
+
+void TServerManager::StopServer() { Found().RequestStop(); }
+
+void TServerManager::StopAndWait()
+{
+    CheckNames();
+    for (int attempt = 1;; ++attempt) {
+        Refresh();
+        if (!Running)
+            return;
+        if (attempt > kStopRequests)
+            throw ETimeOut();
+        StopServer();
+        std::this_thread::sleep_for(stopInterval_);
+    }
+}
+
+ServerBackEnd& TServerManager::Found() { return IsService ? *service_ : *process_; }
+
+void TServerManager::CheckNames() const
+{
+    if (ServerExeName.empty() || ServerServiceName.empty())
+        throw EInvalidServerName();
+}
+
+}  // namespace zelmora::console

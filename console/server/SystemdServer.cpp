@@ -1,0 +1,92 @@
+#include "console/server/SystemdServer.h"
+
+#include "console/server/ServerErrors.h"
+#include "platform/Utf8Text.h"
+#include "server/host/ServiceUnit.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace zelmora::console {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool SameFile(const fs::path& a, const fs::path& b)
+{
+    std::error_code error;
+    return fs::weakly_canonical(a, error) == fs::weakly_canonical(b, error);
+}
+
+// systemctl words a refusal by polkit or by the bus in these ways.
+bool RefusedForRights(const std::string& output)
+{
+    return output.find("Access denied") != std::string::npos ||
+           output.find("authentication required") != std::string::npos ||
+           output.find("Authentication is required") != std::string::npos;
+}
+
+}  // namespace
+
+SystemdServer::SystemdServer(fs::path serverExe, fs::path unitFolder, CommandRunner runner)
+    : serverExe_(std::move(serverExe)), unitFolder_(std::move(unitFolder)), runner_(std::move(runner))
+{
+}
+
+bool SystemdServer::Owns()
+{
+    std::ifstream unit(unitFolder_ / host::kUnitFileName);
+    if (!unit)
+        return false;
+    std::ostringstream text;
+    text << unit.rdbuf();
+    const auto program = host::UnitExecutable(text.str());
+    return program && SameFile(*program, serverExe_);
+}
+
+bool SystemdServer::Running()
+{
+    // A unit on its way down still holds the database.
+    const std::string state = Property("ActiveState");
+    return state == "active" || state == "activating" || state == "deactivating" ||
+           state == "reloading";
+}
+
+bool SystemdServer::AutoStart() { return Property("UnitFileState") == "enabled"; }
+
+void SystemdServer::Start() { Systemctl({"start", std::string(host::kServiceName)}, "start"); }
+
+void SystemdServer::RequestStop()
+{
+    Systemctl({"stop", "--no-block", std::string(host::kServiceName)}, "stop");
+}
+
+std::string SystemdServer::Systemctl(const std::vector<std::string>& arguments, const char* verb)
+{
+    std::vector<std::string> command{"systemctl"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const CommandResult result = runner_(command);
+    if (result.Status != 0) {
+        if (RefusedForRights(result.Output))
+            throw EAccsessDenied();
+        throw Error("cannot " + std::string(verb) + " the service '" + std::string(host::kServiceName) +
+                    "'");
+    }
+    return result.Output;
+}
+
+std::string SystemdServer::Property(const char* name)
+{
+    const std::string output =
+        Systemctl({"show", "--property=" + std::string(name), std::string(host::kServiceName)}, "query");
+    const std::string prefix = std::string(name) + "=";
+    for (const std::string& line : SplitText(output, '\n')) {
+        const std::string trimmed = Trim(line);
+        if (trimmed.starts_with(prefix))
+            return trimmed.substr(prefix.size());
+    }
+    return {};
+}
+
+}  // namespace zelmora::console

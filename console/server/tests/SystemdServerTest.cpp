@@ -1,0 +1,188 @@
+#include "console/server/ServerErrors.h"
+#include "console/server/ServerManager.h"
+#include "console/server/SystemdServer.h"
+
+#include "server/host/ServiceUnit.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <fstream>
+#include <map>
+
+namespace zelmora::console {
+namespace {
+
+namespace fs = std::filesystem;
+using Command = std::vector<std::string>;
+
+const Command kActiveState{"systemctl", "show", "--property=ActiveState", "ZelmoraServer"};
+const Command kUnitFileState{"systemctl", "show", "--property=UnitFileState", "ZelmoraServer"};
+const Command kStart{"systemctl", "start", "ZelmoraServer"};
+const Command kStop{"systemctl", "stop", "--no-block", "ZelmoraServer"};
+
+// systemctl as a script: each command answers with its queued results in turn (the last one
+// repeats), and every command issued is recorded.
+struct FakeSystemctl {
+    std::map<Command, std::deque<CommandResult>> answers;
+    std::vector<Command> issued;
+
+    CommandRunner Runner()
+    {
+        return [this](const Command& command) {
+            issued.push_back(command);
+            auto& queue = answers[command];
+            if (queue.empty())
+                return CommandResult{1, "unexpected command"};
+            CommandResult result = queue.front();
+            if (queue.size() > 1)
+                queue.pop_front();
+            return result;
+        };
+    }
+};
+
+// Counts the calls on the plain-process side, which must stay untouched while the unit owns the
+// server.
+struct CountingProcess : ServerBackEnd {
+    int* calls;
+    explicit CountingProcess(int* counter) : calls(counter) {}
+    bool Owns() override { return ++*calls, true; }
+    bool Running() override { return ++*calls, false; }
+    bool AutoStart() override { return ++*calls, false; }
+    void Start() override { ++*calls; }
+    void RequestStop() override { ++*calls; }
+};
+
+class SystemdServerTest : public ::testing::Test {
+protected:
+    void WriteUnit(const fs::path& executable)
+    {
+        std::ofstream(units.Path() / host::kUnitFileName) << host::ServiceUnitText(executable);
+    }
+    std::unique_ptr<TServerManager> Manager()
+    {
+        return std::make_unique<TServerManager>(
+            exe, std::make_unique<SystemdServer>(exe, units.Path(), systemctl.Runner()),
+            std::make_unique<CountingProcess>(&processCalls), std::chrono::milliseconds(1));
+    }
+
+    testing::TempFolder units;
+    testing::TempFolder programs;
+    fs::path exe = programs.Path() / "relaybrook";
+    FakeSystemctl systemctl;
+    int processCalls = 0;
+};
+
+TEST_F(SystemdServerTest, OwnsTheUnitOnlyWhenItRunsThisServerFile)
+{
+    SystemdServer server(exe, units.Path(), systemctl.Runner());
+    EXPECT_FALSE(server.Owns()) << "no unit";
+    WriteUnit(programs.Path() / "other" / "relaybrook");
+    EXPECT_FALSE(server.Owns()) << "another copy's unit";
+    WriteUnit(programs.Path() / "." / "relaybrook");
+    EXPECT_TRUE(server.Owns());
+    EXPECT_TRUE(systemctl.issued.empty());
+}
+
+TEST_F(SystemdServerTest, ReadsTheStateFromSystemctl)
+{
+    struct Case {
+        std::string output;
+        bool running;
+    };
+    const Case cases[] = {
+        {"ActiveState=active\n", true},      {"ActiveState=activating\n", true},
+        {"ActiveState=deactivating\n", true}, {"ActiveState=inactive\n", false},
+        {"ActiveState=failed\n", false},     {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        systemctl.answers[kActiveState] = {{0, c.output}};
+        EXPECT_EQ(SystemdServer(exe, units.Path(), systemctl.Runner()).Running(), c.running);
+    }
+    systemctl.answers[kUnitFileState] = {{0, "UnitFileState=enabled\n"}};
+    EXPECT_TRUE(SystemdServer(exe, units.Path(), systemctl.Runner()).AutoStart());
+    systemctl.answers[kUnitFileState] = {{0, "UnitFileState=disabled\n"}};
+    EXPECT_FALSE(SystemdServer(exe, units.Path(), systemctl.Runner()).AutoStart());
+}
+
+TEST_F(SystemdServerTest, TheManagerStopsAndStartsTheUnitThroughSystemctl)
+{
+    WriteUnit(exe);
+    systemctl.answers[kUnitFileState] = {{0, "UnitFileState=enabled\n"}};
+    systemctl.answers[kActiveState] = {{0, "ActiveState=active\n"}, {0, "ActiveState=deactivating\n"},
+                                       {0, "ActiveState=inactive\n"}};
+    systemctl.answers[kStop] = {{0, ""}};
+    systemctl.answers[kStart] = {{0, ""}};
+    auto manager = Manager();
+
+    manager->StopAndWait();
+    EXPECT_TRUE(manager->IsService);
+    EXPECT_FALSE(manager->NotAutoStart);
+    EXPECT_EQ(systemctl.issued, (std::vector<Command>{kActiveState, kUnitFileState, kStop, kActiveState,
+                                                      kUnitFileState, kStop, kActiveState, kUnitFileState}));
+    systemctl.issued.clear();
+    manager->StartServer();
+    EXPECT_EQ(systemctl.issued, (std::vector<Command>{kActiveState, kUnitFileState, kStart}));
+    EXPECT_EQ(processCalls, 0);
+}
+
+TEST_F(SystemdServerTest, FailuresOfSystemctlReachTheUser)
+{
+    struct Case {
+        const char* name;
+        CommandResult stop;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"refused", {1, "Failed to stop ZelmoraServer.service: Access denied\n"}, "ACCESS DENIED"},
+        {"interactive", {1, "Failed to stop ZelmoraServer.service: Interactive authentication required.\n"},
+         "ACCESS DENIED"},
+        {"other", {5, "Unit ZelmoraServer.service not loaded.\n"}, "cannot stop the service 'ZelmoraServer'"},
+    };
+    WriteUnit(exe);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        systemctl.answers[kUnitFileState] = {{0, "UnitFileState=enabled\n"}};
+        systemctl.answers[kActiveState] = {{0, "ActiveState=active\n"}};
+        systemctl.answers[kStop] = {c.stop};
+        try {
+            Manager()->StopAndWait();
+            ADD_FAILURE() << "no error";
+        } catch (const Error& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+    }
+}
+
+TEST_F(SystemdServerTest, AServerThatKeepsRunningTimesOutAfterFiveStopRequests)
+{
+    WriteUnit(exe);
+    systemctl.answers[kUnitFileState] = {{0, "UnitFileState=disabled\n"}};
+    systemctl.answers[kActiveState] = {{0, "ActiveState=active\n"}};
+    systemctl.answers[kStop] = {{0, ""}};
+    try {
+        Manager()->StopAndWait();
+        ADD_FAILURE() << "no error";
+    } catch (const ETimeOut& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "В настоящий момент сервер занят и не может быть остановлен\r\n"
+                  "Попробуйте повторить операцию позже");
+    }
+    EXPECT_EQ(std::count(systemctl.issued.begin(), systemctl.issued.end(), kStop), 5);
+    EXPECT_EQ(std::count(systemctl.issued.begin(), systemctl.issued.end(), kActiveState), 6);
+}
+
+TEST_F(SystemdServerTest, EmptyNamesAreRefused)
+{
+    auto manager = Manager();
+    manager->ServerServiceName.clear();
+    EXPECT_THROW(manager->Check(), EInvalidServerName);
+    EXPECT_THROW(manager->StartServer(), EInvalidServerName);
+    EXPECT_TRUE(systemctl.issued.empty());
+}
+
+}  // namespace
+}  // namespace zelmora::console
