@@ -347,8 +347,15 @@ void TSectEditFrm::NewSection()
 void TSectEditFrm::DeleteSection()
 {
     noPrompt_ = true;
-    if (logic_.Index != -1)
+    if (logic_.Index != -1) {
+        // The editors of the later sections follow them down, or they would save over their neighbours.
+        // Upwards, so that an editor moved down is never met again.
+        const int count = document_.Sections.Count();
+        for (int index = logic_.Index + 1; index < count; ++index)
+            if (IEditFrom* later = host_.FindEditor(TItemKind::Section, index))
+                later->SetIndex(index - 1);
         document_.DeleteSection(logic_.Index);
+    }
     host_.ItemChanged(TItemKind::Section, logic_.Index, true);
     close();
 }

@@ -242,6 +242,25 @@ private slots:
         QVERIFY(!first.NextSectActn->isEnabled());
         QCOMPARE(frm_->FindEditor(TItemKind::Section, 1), static_cast<IEditFrom*>(&first));
     }
+
+    void DeletingFromTheEditorKeepsTheLaterEditorsOnTheirSections()
+    {
+        Doc().AddSection(-1).Name = "Геометрия";
+        Doc().AddSection(-1).Name = "Тригонометрия";
+        frm_->SwitchList(TItemKind::Section);
+        TSectEditFrm& last = Open(2);
+        TSectEditFrm& first = Open(0);
+        first.DelActn->trigger();
+        QVERIFY(!first.IsOpen());
+        QCOMPARE(Doc().Sections.Count(), 2);
+        QCOMPARE(Column(Find<QTreeWidget>(*frm_, "ListView1"), 1), QStringList({"Геометрия", "Тригонометрия"}));
+        QCOMPARE(last.GetIndex(), 1);
+        QCOMPARE(last.windowTitle(), QString("Секция №2"));
+        TypeInto(Find<QLineEdit>(last, "Edit2"), " и стереометрия");
+        last.SaveActn->trigger();
+        QCOMPARE(Doc().Sections.Items(1).Name, std::string("Тригонометрия и стереометрия"));
+        QCOMPARE(Doc().Sections.Items(0).Name, std::string("Геометрия"));
+    }
 };
 
 }  // namespace zelmora::editor
