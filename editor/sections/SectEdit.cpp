@@ -167,6 +167,22 @@ int TSectEdit::ParseCount(const std::string& text)
     return ec == std::errc() && ptr == end ? value : 0;
 }
 
+THintLines TSectEdit::RowHint(int row, int sectEditHint, const std::string& cellText, int textWidth,
+                              int columnWidth) const
+{
+    THintLines lines;
+    if (row < 0 || row >= Pool().Indexes.Count())
+        return lines;
+    const int question = Pool().Indexes.Items(row);
+    if (sectEditHint == 2) {
+        if (question >= 0 && question < document_.Questions.Count())
+            QuestionHint(lines, document_.Questions.Items(question));
+    } else {
+        CellHint(lines, cellText, textWidth, columnWidth);
+    }
+    return lines;
+}
+
 std::string TSectEdit::NodeCaption(int node) const
 {
     const TPoolEdit& pool = Pools[static_cast<std::size_t>(node)];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/checks/ListHints.h"
 #include "model/IntegerList.h"
 
 #include <array>
@@ -79,6 +80,10 @@ public:
     int CountForLimit(bool limited) const;
     // The box's text as a count; text that is no number counts 0.
     static int ParseCount(const std::string& text);
+
+    // The hint over a cell of the current pool's list: the question's own at hint level 2, otherwise
+    // the cell's text when its column cuts it off. None over no row.
+    THintLines RowHint(int row, int sectEditHint, const std::string& cellText, int textWidth, int columnWidth) const;
 
     std::string NodeCaption(int node) const;
     std::string Caption() const;

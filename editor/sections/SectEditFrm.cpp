@@ -1,6 +1,7 @@
 #include "editor/sections/SectEditFrm.h"
 
 #include "desktop/Dialogs.h"
+#include "editor/checks/MyToolTip.h"
 #include "editor/pickers/SelectQuestDlg.h"
 #include "editor/settings/EditorSettings.h"
 #include "model/TestDoc.h"
@@ -10,7 +11,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,6 +25,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace zelmora::editor {
@@ -46,6 +50,8 @@ TSectEditFrm::TSectEditFrm(TTestDoc& document, IEditHost& host, TEditorSettings&
 {
     setObjectName(kPlacement);
     setAttribute(Qt::WA_DeleteOnClose, false);
+    hintFonts_ = MakeHintFonts();
+    toolTip_ = std::make_unique<TMyToolTip>(this);
     BuildWindow();
     resize(640, 460);
     Edit2->setFocus();
@@ -140,6 +146,7 @@ void TSectEditFrm::BuildWindow()
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setContextMenuPolicy(Qt::ActionsContextMenu);
     ListView1->addActions({AddQLinkActn, DelQLinkActn, UpQLincActn, DownQLincActn});
+    ListView1->viewport()->installEventFilter(this);
     split->setStretchFactor(1, 1);
     split->setSizes({200, 440});
     column->addWidget(split, 1);
@@ -336,6 +343,35 @@ void TSectEditFrm::keyPressEvent(QKeyEvent* event)
         return;
     }
     QMainWindow::keyPressEvent(event);
+}
+
+bool TSectEditFrm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ListView1->viewport() && event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        ShowRowHint(help->pos(), help->globalPos());
+        // The list's own item tooltips stay off.
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TSectEditFrm::ShowRowHint(const QPoint& pos, const QPoint& globalPos)
+{
+    QTreeWidgetItem* item = ListView1->itemAt(pos);
+    if (!item || toolTip_->Shown())
+        return;
+    const int row = ListView1->indexOfTopLevelItem(item);
+    const int column = std::max(0, ListView1->columnAt(pos.x()));
+    const QString cell = item->text(column);
+    toolTip_->Lines.Clear();
+    AddHintLines(*toolTip_,
+                 logic_.RowHint(row, settings_.Values.SectEditHint, cell.toStdString(),
+                                QFontMetrics(ListView1->font()).horizontalAdvance(cell),
+                                ListView1->header()->sectionSize(column)),
+                 hintFonts_);
+    if (toolTip_->Lines.Count() > 0)
+        toolTip_->ShowAt(globalPos.x(), globalPos.y() + 26, 200);
 }
 
 void TSectEditFrm::NewSection()

@@ -3,8 +3,11 @@
 #include "editor/main/EditInterfaces.h"
 #include "editor/sections/SectEdit.h"
 
+#include "editor/settings/HintFonts.h"
+
 #include <QMainWindow>
 
+#include <memory>
 #include <string>
 
 class QAction;
@@ -22,6 +25,7 @@ class TTestDoc;
 namespace zelmora::editor {
 
 class TEditorSettings;
+class TMyToolTip;
 class TSelectQuestDlg;
 
 // The window that edits one section: its name and the four pools a run draws its questions from.
@@ -64,6 +68,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QAction* MakeAction(const char* name, const QString& caption, const QKeySequence& shortcut, void (TSectEditFrm::*command)());
@@ -71,6 +76,7 @@ private:
     void ShowPool();
     void UpdateCommands();
     int SelectedRow() const;
+    void ShowRowHint(const QPoint& pos, const QPoint& globalPos);
     // False when the author cancels; Yes saves first.
     bool AskSaveChanges();
     void Run(void (TSectEditFrm::*command)());
@@ -97,6 +103,8 @@ private:
     bool noPrompt_ = false;
     bool showing_ = false;  // widgets being filled from the logic, not edited
     std::function<void(TSelectQuestDlg&)> pickerHook_;
+    THintFonts hintFonts_;
+    std::unique_ptr<TMyToolTip> toolTip_;
 
     QToolBar* mainTool_ = nullptr;
     QToolBar* questTool_ = nullptr;

@@ -1,3 +1,4 @@
+#include "editor/checks/MyToolTip.h"
 #include "editor/main/MainFrm.h"
 #include "editor/pickers/SelectQuestDlg.h"
 #include "editor/sections/SectEditFrm.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QHelpEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -210,6 +212,20 @@ private slots:
         QVERIFY(!editor.IsModified());
         editor.DelQLinkActn->trigger();
         QVERIFY(editor.IsModified());
+
+        // The hint over a row is its question's own, in the editor's tooltip window.
+        auto& list = Find<QTreeWidget>(editor, "ListView1");
+        const QPoint spot = list.visualItemRect(list.topLevelItem(0)).center();
+        QHelpEvent help(QEvent::ToolTip, spot, list.viewport()->mapToGlobal(spot));
+        QCoreApplication::sendEvent(list.viewport(), &help);
+        auto* tip = editor.findChild<TMyToolTip*>();
+        QVERIFY(tip && tip->Shown());
+        QStringList lines;
+        for (int i = 0; i < tip->Lines.Count(); ++i)
+            lines << tip->Lines.Items(i).Text;
+        QVERIFY2(lines.join('\n').contains("Разложите на множители"), qPrintable(lines.join('\n')));
+        desktop::testing::SaveWindowPng(*tip, "SectEditFrm-hint");
+        tip->Close();
 
         TDialogs::Instance().SetNextAnswer(QMessageBox::Cancel);
         editor.close();

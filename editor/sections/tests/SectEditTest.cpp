@@ -217,5 +217,26 @@ TEST_F(SectEditTest, TakingOverAnotherEditorTakesItsUnsavedEdits)
     EXPECT_EQ(edit.Pools[TSectEdit::kBaseNode].Indexes, TIntegerList({2}));
 }
 
+TEST_F(SectEditTest, HintOverARowShowsItsQuestionOrTheCutOffCell)
+{
+    TSectEdit edit = Open(-1);
+    edit.AddQuestions({3, 1});
+    THintLines second;
+    QuestionHint(second, doc.Questions.Items(1));
+    ASSERT_FALSE(second.empty());
+    THintLines cut;
+    CellHint(cut, "Вопрос 2", 300, 40);
+    ASSERT_FALSE(cut.empty());
+    struct Case {
+        int row, level, textWidth;
+        THintLines lines;
+    };
+    for (const Case& c : std::vector<Case>{{1, 2, 10, second}, {1, 0, 300, cut}, {1, 0, 10, {}}, {2, 2, 10, {}},
+                                           {-1, 2, 10, {}}}) {
+        SCOPED_TRACE(testing::Message() << c.row << " " << c.level << " " << c.textWidth);
+        EXPECT_EQ(edit.RowHint(c.row, c.level, "Вопрос 2", c.textWidth, 40), c.lines);
+    }
+}
+
 }  // namespace
 }  // namespace zelmora::editor
