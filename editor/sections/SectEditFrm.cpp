@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSpinBox>
 #include <QSplitter>
@@ -37,6 +38,7 @@ namespace {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr const char* kChangedQuestion = "Секция была изменена. Сохранить изменения?";
+constexpr const char* kResetQuestion = "Вернуться к первоначальным настройкам вида?";
 constexpr const char* kPlacement = "SectEditFrm";
 
 }  // namespace
@@ -115,6 +117,9 @@ void TSectEditFrm::BuildWindow()
     ShowQuestionToolActn->setObjectName("ShowQuestionToolActn");
     ShowQuestionToolActn->setText("Вопросы");
     bars->addActions({ShowMainToolActn, ShowQuestionToolActn});
+    ShowResetActn = MakeAction("ShowResetActn", "Сброс", {}, &TSectEditFrm::ResetBars);
+    view->addAction(ShowResetActn);
+
 
     auto* client = new QWidget(this);
     auto* column = new QVBoxLayout(client);
@@ -397,6 +402,31 @@ void TSectEditFrm::DeleteSection()
 }
 
 void TSectEditFrm::CloseWindow() { close(); }
+
+QMenu* TSectEditFrm::createPopupMenu()
+{
+    auto* popup = new QMenu(this);
+    popup->addActions({ShowMainToolActn, ShowQuestionToolActn});
+    popup->addSeparator();
+    popup->addAction(ShowResetActn);
+    return popup;
+}
+
+void TSectEditFrm::ResetBars()
+{
+    if (TDialogs::Instance().Message(this, Q(internalName_), kResetQuestion, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::Question) != QMessageBox::Yes)
+        return;
+    for (QToolBar* bar : {mainTool_, questTool_}) {
+        removeToolBarBreak(bar);
+        removeToolBar(bar);
+    }
+    addToolBar(Qt::TopToolBarArea, mainTool_);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, questTool_);
+    mainTool_->show();
+    questTool_->show();
+}
 
 void TSectEditFrm::PreviousSection() { MoveTo(logic_.Index - 1); }
 

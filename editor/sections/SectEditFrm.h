@@ -63,12 +63,14 @@ public:
     QAction* DownQLincActn = nullptr;
     QAction* ShowMainToolActn = nullptr;
     QAction* ShowQuestionToolActn = nullptr;
+    QAction* ShowResetActn = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    QMenu* createPopupMenu() override;
 
 private:
     QAction* MakeAction(const char* name, const QString& caption, const QKeySequence& shortcut, void (TSectEditFrm::*command)());
@@ -84,6 +86,7 @@ private:
     void NewSection();
     void DeleteSection();
     void CloseWindow();
+    void ResetBars();
     void PreviousSection();
     void NextSection();
     void MoveTo(int target);

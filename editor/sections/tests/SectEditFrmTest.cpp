@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <memory>
@@ -237,6 +238,31 @@ private slots:
         editor.close();
         QVERIFY(!editor.IsOpen());
         QCOMPARE(Doc().Sections.Items(0).BasePool.Indexes, TIntegerList({0, 1}));
+    }
+
+    void ToolbarsHideAndResetAndEscapeCloses()
+    {
+        TSectEditFrm& editor = Open(0);
+        auto& mainTool = Find<QToolBar>(editor, "MainTool");
+        auto& questTool = Find<QToolBar>(editor, "QuestTool");
+        editor.ShowMainToolActn->trigger();
+        editor.ShowQuestionToolActn->trigger();
+        QVERIFY(!mainTool.isVisible());
+        QVERIFY(!questTool.isVisible());
+        TDialogs::Instance().SetNextAnswer(QMessageBox::No);
+        editor.ShowResetActn->trigger();
+        QVERIFY(!mainTool.isVisible());
+        TDialogs::Instance().SetNextAnswer(QMessageBox::Yes);
+        editor.ShowResetActn->trigger();
+        QVERIFY(mainTool.isVisible());
+        QVERIFY(questTool.isVisible());
+        QVERIFY(editor.ShowMainToolActn->isChecked());
+        QVERIFY(mainTool.geometry().bottom() < questTool.geometry().top());
+        QVERIFY(TDialogs::Instance().AskedMessages().back().contains("Вернуться к первоначальным настройкам вида?"));
+
+        // Unchanged, Esc closes at once without asking.
+        QTest::keyClick(&Find<QLineEdit>(editor, "Edit2"), Qt::Key_Escape);
+        QVERIFY(!editor.IsOpen());
     }
 
     void NextTakesOverTheOpenEditorOfTheNextSection()
