@@ -240,6 +240,36 @@ private slots:
         QCOMPARE(Doc().Sections.Items(0).BasePool.Indexes, TIntegerList({0, 1}));
     }
 
+    void MovingAwayFromChangesAsksFirstAndNewOpensAnotherEditor()
+    {
+        Doc().AddSection(-1).Name = "Геометрия";
+        frm_->SwitchList(TItemKind::Section);
+        TSectEditFrm& editor = Open(1);
+        TypeInto(Find<QLineEdit>(editor, "Edit2"), "!");
+        struct Case {
+            QMessageBox::StandardButton answer;
+            int index;
+            QString name;
+            std::string saved;
+        };
+        // Cancel stays with the edit, Yes saves it before moving.
+        for (const Case& c : {Case{QMessageBox::Cancel, 1, "Геометрия!", "Геометрия"},
+                              Case{QMessageBox::Yes, 0, "Алгебра", "Геометрия!"}}) {
+            TDialogs::Instance().SetNextAnswer(c.answer);
+            editor.PrevSectActn->trigger();
+            QCOMPARE(editor.GetIndex(), c.index);
+            QCOMPARE(Find<QLineEdit>(editor, "Edit2").text(), c.name);
+            QCOMPARE(Doc().Sections.Items(1).Name, c.saved);
+        }
+        QVERIFY(!editor.IsModified());
+        QCOMPARE(editor.windowTitle(), QString("Секция №1"));
+
+        editor.NewActn->trigger();
+        auto* fresh = dynamic_cast<TSectEditFrm*>(frm_->FindEditor(TItemKind::Section, -1));
+        QVERIFY(fresh && fresh != &editor);
+        QVERIFY(editor.IsOpen());
+    }
+
     void ToolbarsHideAndResetAndEscapeCloses()
     {
         TSectEditFrm& editor = Open(0);
