@@ -3,7 +3,7 @@
 #include "platform/Database.h"
 #include "database/DataRecords.h"
 #include "server/ViewProfileMap.h"
-#include "server/XMLTools.h"
+#include "database/XMLTools.h"
 
 #include <libxml/tree.h>
 

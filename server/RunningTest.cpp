@@ -10,7 +10,7 @@
 #include "server/ServerException.h"
 #include "server/SettingsManager.h"
 #include "server/TransformProcessor.h"
-#include "server/XMLTools.h"
+#include "database/XMLTools.h"
 
 #include <string_view>
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "database/ResultSummary.h"
 #include "database/TestRows.h"
+#include "platform/Clock.h"
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,5 +104,47 @@ struct TAppointInfo {
     bool Appointed = false;
 };
 using TAppointsList = std::vector<TAppointInfo>;
+
+// Which results a query lets through; every condition left empty lets all through.
+struct TResultConditions {
+    std::optional<TimePoint> DateFrom;  // with DateTo: both ends belong to the window
+    std::optional<TimePoint> DateTo;
+    std::optional<int> TestId;
+    std::optional<int> UserId;
+    std::optional<int> GroupId;
+};
+
+// One line of the results list.
+struct TResultRow {
+    int Id = 0;
+    std::string TestName;
+    LocalDateTime BegDate;
+    std::string Fio;
+    std::string GroupName;
+};
+
+// One result as the result dialog shows it.
+struct TResultDetails {
+    LocalDateTime BegDate;
+    std::string UserName;  // last name, first name and patronymic
+    std::string GroupName;
+    std::string TestName;
+    int QuestCount = 0;
+    int QuestAnswered = 0;
+    int SectCount = 0;
+    int SectAnswered = 0;
+    std::chrono::seconds TimeSpend{0};
+    int MaxRating = 0;
+    int Rating = 0;
+    std::string Mark;  // as stored
+};
+
+// One row of the results table.
+struct TResultSelection {
+    int UserId = 0;
+    int TestId = 0;
+    std::string TestName;
+    TSummaryRec Summary;
+};
 
 }  // namespace zelmora::console

@@ -13,6 +13,9 @@
 
 namespace zelmora::console {
 
+// The parts of a full name, trimmed, joined by single blanks; empty parts are left out.
+std::string Fio(const std::string& last, const std::string& first, const std::string& patronymic);
+
 // Where the console's data lies; InProgramFolder is the one place that names these folders.
 struct TDataPaths {
     std::filesystem::path DatabaseFile;
@@ -105,6 +108,13 @@ public:
     // Removes the softly deleted tests and users that no result refers to; a cancel through the
     // sensor stops it after the row in hand.
     void PurgeDeleted(TProcessSensor& sensor);
+    // Results of deleted users and tests count like any other.
+    std::vector<TResultRow> FillResults(const TResultConditions& conditions);
+    // `orderBy` is a whole ORDER BY clause over the columns of Reports, Tests, Users and Groops.
+    std::vector<TResultSelection> SelectResults(const TResultConditions& conditions, const std::string& orderBy);
+    // Nothing for a result whose row, user, group or test is gone.
+    std::optional<TResultDetails> GetResult(int reportId);
+    long long GetResultCount();
     // Removes a result, then its report file when that is a plain file of the report folder.
     void DeleteResult(int reportId);
 

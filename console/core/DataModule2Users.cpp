@@ -44,6 +44,8 @@ int IdByName(db::Database& database, const char* table, const char* key, const c
     });
 }
 
+}  // namespace
+
 std::string Fio(const std::string& last, const std::string& first, const std::string& patronymic)
 {
     std::string fio;
@@ -54,8 +56,6 @@ std::string Fio(const std::string& last, const std::string& first, const std::st
     }
     return fio;
 }
-
-}  // namespace
 
 int TDataModule2::GroupIdByName(const std::string& name)
 {

@@ -40,17 +40,6 @@ TListRow TextRow(int key, int image, std::initializer_list<QString> texts)
     return row;
 }
 
-std::string Fio(const std::string& last, const std::string& first, const std::string& patronymic)
-{
-    std::string fio;
-    for (const std::string* part : {&last, &first, &patronymic}) {
-        const std::string trimmed = Trim(*part);
-        if (!trimmed.empty())
-            fio += (fio.empty() ? "" : " ") + trimmed;
-    }
-    return fio;
-}
-
 }  // namespace
 
 const TSectionInfo& SectionInfo(TSectionType type) { return Sections().at(static_cast<std::size_t>(type)); }
@@ -143,50 +132,10 @@ TListRow ResultListRow(const TResultRow& result)
 
 std::vector<TResultRow> FillResults(TDataModule2& module, TRFilter& filter)
 {
-    db::Database& database = module.Connection();
-    // Every condition is always bound and switched off by its flag, so one statement serves every filter.
-    const std::string sql =
-        "SELECT r.REP_ID,r.BEGDATE,t.TESTNAME,u.LASTNAME,u.FIRSTNAME,u.PATRONYMIC,g.GRNAME "
-        "FROM Reports r JOIN Tests t ON r.TESTID=t.TEST_ID JOIN Users u ON r.USERID=u.USER_ID "
-        "JOIN Groops g ON u.GROOP=g.GROOP_ID "
-        "WHERE (:parByDate=0 OR (r.BEGDATE>=:parDateFrom AND r.BEGDATE<=:parDateTo)) "
-        "AND (:parByTest=0 OR r.TESTID=:parTestId) "
-        "AND (:parByUser=0 OR r.USERID=:parUserId) AND (:parByGroup=0 OR g.GROOP_ID=:parGroupId)";
-    const int byDate = filter.FilteredByDate ? 1 : 0, byTest = filter.FilteredByTest ? 1 : 0;
-    const int byUser = filter.FilteredByUse && filter.UseMode == 0 ? 1 : 0;
-    const int byGroup = filter.FilteredByUse && filter.UseMode != 0 ? 1 : 0;
-    const std::string dateFrom = byDate ? FormatStoredTime(filter.GetDateFrom()) : std::string();
-    const std::string dateTo = byDate ? FormatStoredTime(filter.GetDateTo()) : std::string();
-    const int testId = filter.TestID, useId = filter.UseID;
-    return database.Run([&] {
-        std::vector<TResultRow> results;
-        const soci::rowset<soci::row> rows =
-            (database.Session().prepare << sql, soci::use(byDate, "parByDate"), soci::use(dateFrom, "parDateFrom"),
-             soci::use(dateTo, "parDateTo"), soci::use(byTest, "parByTest"), soci::use(testId, "parTestId"),
-             soci::use(byUser, "parByUser"), soci::use(useId, "parUserId"), soci::use(byGroup, "parByGroup"),
-             soci::use(useId, "parGroupId"));
-        for (const soci::row& row : rows) {
-            TResultRow result;
-            result.Id = static_cast<int>(db::IntegerAt(row, 0));
-            result.BegDate = db::ParseStoredTime(db::TextAt(row, 1)).value_or(LocalDateTime{});
-            result.TestName = Trim(db::TextAt(row, 2));
-            result.Fio = Fio(db::TextAt(row, 3), db::TextAt(row, 4), db::TextAt(row, 5));
-            result.GroupName = Trim(db::TextAt(row, 6));
-            results.push_back(std::move(result));
-        }
-        return results;
-    });
+    return module.FillResults(filter.Conditions());
 }
 
-long long GetResultCount(TDataModule2& module)
-{
-    db::Database& database = module.Connection();
-    return database.Run([&] {
-        long long count = 0;
-        database.Session() << "SELECT COUNT(*) FROM Reports", soci::into(count);
-        return count;
-    });
-}
+long long GetResultCount(TDataModule2& module) { return module.GetResultCount(); }
 
 std::vector<TListRow> SectionRows(TSectionType type, TDataModule2& module, TAppSettins& settings)
 {

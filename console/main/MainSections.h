@@ -99,15 +99,6 @@ TListRow GroupListRow(int groupId, const TGroopInfo& group);
 TListRow TestListRow(const TTestRow& test);
 TListRow ProfileListRow(const std::string& fileName, int image);
 
-// One line of the results list.
-struct TResultRow {
-    int Id = 0;
-    std::string TestName;
-    LocalDateTime BegDate;
-    std::string Fio;
-    std::string GroupName;
-};
-
 // "dd.mm.yyyy", then " hh:mm:ss" unless the time is exactly midnight.
 QString ResultDateText(const LocalDateTime& at);
 TListRow ResultListRow(const TResultRow& result);

@@ -132,4 +132,22 @@ void TRFilter::LoadFromIni(const IniFile& ini)
     TestID = ini.ReadInteger(kSection, "TestID", 0);
 }
 
+TResultConditions TRFilter::Conditions()
+{
+    TResultConditions conditions;
+    if (FilteredByDate) {
+        conditions.DateFrom = GetDateFrom();
+        conditions.DateTo = GetDateTo();
+    }
+    if (FilteredByTest)
+        conditions.TestId = TestID;
+    if (FilteredByUse) {
+        if (UseMode == 0)
+            conditions.UserId = UseID;
+        else
+            conditions.GroupId = UseID;
+    }
+    return conditions;
+}
+
 }  // namespace zelmora::console

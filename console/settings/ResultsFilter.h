@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/core/ConsoleRecords.h"
 #include "console/settings/SettingsObj.h"
 
 #include "platform/Clock.h"
@@ -27,6 +28,8 @@ public:
     // midnight. Both update the stored window, so it is written as last computed.
     TimePoint GetDateFrom();
     TimePoint GetDateTo();
+    // What the result queries ask for; the date window as GetDateFrom and GetDateTo work it out.
+    TResultConditions Conditions();
 
     TimePoint DateTo;
     bool FilteredByTest = false;

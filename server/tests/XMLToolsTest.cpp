@@ -1,4 +1,4 @@
-#include "server/XMLTools.h"
+#include "database/XMLTools.h"
 #include "server/tests/ServerFixture.h"
 
 #include <gtest/gtest.h>

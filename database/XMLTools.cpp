@@ -1,4 +1,4 @@
-#include "server/XMLTools.h"
+#include "database/XMLTools.h"
 
 #include "platform/XmlDocument.h"
 

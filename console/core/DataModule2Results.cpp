@@ -1,0 +1,138 @@
+#include "console/core/DataModule2.h"
+
+#include "platform/DatabaseValues.h"
+#include "platform/Utf8Text.h"
+
+namespace zelmora::console {
+
+namespace {
+
+// Reports, Tests, Users and Groops keep their own names, so that the ORDER BY clauses of the
+// results table settings apply unchanged.
+constexpr const char* kResultJoins =
+    " FROM Reports JOIN Tests ON Reports.TESTID=Tests.TEST_ID JOIN Users ON Reports.USERID=Users.USER_ID"
+    " JOIN Groops ON Users.GROOP=Groops.GROOP_ID";
+
+// Every condition is always bound and switched off by its flag, so one statement serves every filter.
+constexpr const char* kResultConditions =
+    " WHERE (:parByDate=0 OR (Reports.BEGDATE>=:parDateFrom AND Reports.BEGDATE<=:parDateTo))"
+    " AND (:parByTest=0 OR Reports.TESTID=:parTestId)"
+    " AND (:parByUser=0 OR Reports.USERID=:parUserId) AND (:parByGroup=0 OR Groops.GROOP_ID=:parGroupId)";
+
+// The bound values of kResultConditions; they must outlive the statement.
+struct TConditionValues {
+    explicit TConditionValues(const TResultConditions& c)
+        : byDate(c.DateFrom && c.DateTo ? 1 : 0),
+          byTest(c.TestId ? 1 : 0),
+          byUser(c.UserId ? 1 : 0),
+          byGroup(c.GroupId ? 1 : 0),
+          dateFrom(byDate ? FormatStoredTime(*c.DateFrom) : std::string()),
+          dateTo(byDate ? FormatStoredTime(*c.DateTo) : std::string()),
+          testId(c.TestId.value_or(0)),
+          userId(c.UserId.value_or(0)),
+          groupId(c.GroupId.value_or(0))
+    {
+    }
+
+    soci::rowset<soci::row> Select(soci::session& session, const std::string& sql) const
+    {
+        return (session.prepare << sql, soci::use(byDate, "parByDate"), soci::use(dateFrom, "parDateFrom"),
+                soci::use(dateTo, "parDateTo"), soci::use(byTest, "parByTest"), soci::use(testId, "parTestId"),
+                soci::use(byUser, "parByUser"), soci::use(userId, "parUserId"), soci::use(byGroup, "parByGroup"),
+                soci::use(groupId, "parGroupId"));
+    }
+
+    int byDate, byTest, byUser, byGroup;
+    std::string dateFrom, dateTo;
+    int testId, userId, groupId;
+};
+
+int IntAt(const soci::row& row, std::size_t column) { return static_cast<int>(db::IntegerAt(row, column)); }
+
+}  // namespace
+
+std::vector<TResultRow> TDataModule2::FillResults(const TResultConditions& conditions)
+{
+    db::Database& database = Connection();
+    const std::string sql = std::string("SELECT Reports.REP_ID,Reports.BEGDATE,Tests.TESTNAME,Users.LASTNAME,"
+                                        "Users.FIRSTNAME,Users.PATRONYMIC,Groops.GRNAME") +
+                            kResultJoins + kResultConditions;
+    const TConditionValues values(conditions);
+    return database.Run([&] {
+        std::vector<TResultRow> results;
+        for (const soci::row& row : values.Select(database.Session(), sql)) {
+            TResultRow result;
+            result.Id = IntAt(row, 0);
+            result.BegDate = db::ParseStoredTime(db::TextAt(row, 1)).value_or(LocalDateTime{});
+            result.TestName = Trim(db::TextAt(row, 2));
+            result.Fio = Fio(db::TextAt(row, 3), db::TextAt(row, 4), db::TextAt(row, 5));
+            result.GroupName = Trim(db::TextAt(row, 6));
+            results.push_back(std::move(result));
+        }
+        return results;
+    });
+}
+
+std::vector<TResultSelection> TDataModule2::SelectResults(const TResultConditions& conditions,
+                                                          const std::string& orderBy)
+{
+    db::Database& database = Connection();
+    const std::string sql = "SELECT " + ReplaceAll(kSummaryColumns, "r.", "Reports.") +
+                            ",Reports.USERID,Reports.TESTID,Tests.TESTNAME" + kResultJoins + kResultConditions + " " +
+                            orderBy;
+    const TConditionValues values(conditions);
+    return database.Run([&] {
+        std::vector<TResultSelection> results;
+        for (const soci::row& row : values.Select(database.Session(), sql)) {
+            TResultSelection result;
+            result.Summary = SummaryAt(row);
+            result.UserId = IntAt(row, kSummaryColumnCount);
+            result.TestId = IntAt(row, kSummaryColumnCount + 1);
+            result.TestName = Trim(db::TextAt(row, kSummaryColumnCount + 2));
+            results.push_back(std::move(result));
+        }
+        return results;
+    });
+}
+
+std::optional<TResultDetails> TDataModule2::GetResult(int reportId)
+{
+    db::Database& database = Connection();
+    return database.Run([&]() -> std::optional<TResultDetails> {
+        soci::session& sql = database.Session();
+        soci::row row;
+        sql << std::string("SELECT Reports.BEGDATE,Users.FIRSTNAME,Users.LASTNAME,Users.PATRONYMIC,Groops.GRNAME,"
+                           "Tests.TESTNAME,Reports.QUESTCOUNT,Reports.QANSWERED,Reports.SECTCOUNT,Reports.SANSWERED,"
+                           "Reports.TIMESPEND,Reports.MAXRATING,Reports.RATING,Reports.MARK") +
+                   kResultJoins + " WHERE Reports.REP_ID=:parRepId",
+            soci::use(reportId, "parRepId"), soci::into(row);
+        if (!sql.got_data())
+            return std::nullopt;
+        TResultDetails info;
+        info.BegDate = db::ParseStoredTime(db::TextAt(row, 0)).value_or(LocalDateTime{});
+        info.UserName = Fio(db::TextAt(row, 2), db::TextAt(row, 1), db::TextAt(row, 3));
+        info.GroupName = Trim(db::TextAt(row, 4));
+        info.TestName = Trim(db::TextAt(row, 5));
+        info.QuestCount = IntAt(row, 6);
+        info.QuestAnswered = IntAt(row, 7);
+        info.SectCount = IntAt(row, 8);
+        info.SectAnswered = IntAt(row, 9);
+        info.TimeSpend = std::chrono::seconds(db::IntegerAt(row, 10));
+        info.MaxRating = IntAt(row, 11);
+        info.Rating = IntAt(row, 12);
+        info.Mark = db::TextAt(row, 13);
+        return info;
+    });
+}
+
+long long TDataModule2::GetResultCount()
+{
+    db::Database& database = Connection();
+    return database.Run([&] {
+        long long count = 0;
+        database.Session() << "SELECT COUNT(*) FROM Reports", soci::into(count);
+        return count;
+    });
+}
+
+}  // namespace zelmora::console

@@ -1,0 +1,125 @@
+#include "console/core/ResultsXml.h"
+
+#include "database/XMLTools.h"
+#include "platform/DatabaseValues.h"
+#include "platform/FileNames.h"
+#include "platform/Utf8Text.h"
+
+namespace zelmora::console {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kReportFileNotFound = "Report file not found";
+
+void AddTestXml(xmlNode* parent, int testId, const std::string& testName)
+{
+    xml::SetAttribute(xml::AddElement(parent, "test", Trim(testName)), "id", std::to_string(testId));
+}
+
+}  // namespace
+
+void TResultsXml::AddUserXml(xmlNode* parent, int userId)
+{
+    db::Database& database = module_.Connection();
+    database.Run([&] {
+        soci::session& sql = database.Session();
+        soci::row row;
+        sql << "SELECT Users.FIRSTNAME,Users.LASTNAME,Users.PATRONYMIC,Groops.GRNAME FROM Users "
+               "JOIN Groops ON Users.GROOP=Groops.GROOP_ID WHERE Users.USER_ID=:parUserId",
+            soci::use(userId, "parUserId"), soci::into(row);
+        if (!sql.got_data())
+            return;
+        xmlNode* user = xml::AddElement(parent, "user");
+        xml::AddElement(user, "first-name", Trim(db::TextAt(row, 0)));
+        xml::AddElement(user, "last-name", Trim(db::TextAt(row, 1)));
+        xml::AddElement(user, "patronymic-name", Trim(db::TextAt(row, 2)));
+        xml::AddElement(user, "groop-name", Trim(db::TextAt(row, 3)));
+    });
+}
+
+void TResultsXml::AddResultXml(xmlNode* parent, const TResultSelection& result)
+{
+    xmlNode* node = xml::AddElement(parent, "result");
+    AddUserXml(node, result.UserId);
+    AddTestXml(node, result.TestId, result.TestName);
+    AddSummaryNode(node, result.Summary);
+}
+
+xml::DocPtr TResultsXml::BuildList(const char* rootName, const TResultConditions& conditions,
+                                   const std::string& orderBy, TProcessSensor* sensor)
+{
+    const std::vector<TResultSelection> results = module_.SelectResults(conditions, orderBy);
+    xml::DocPtr document = xml::NewDocument(rootName);
+    xmlNode* root = xmlDocGetRootElement(document.get());
+    if (sensor != nullptr) {
+        sensor->SetMin(1);
+        sensor->SetMax(static_cast<int>(results.size()));
+        sensor->SetPosition(1);
+    }
+    for (const TResultSelection& result : results) {
+        if (sensor != nullptr && sensor->Cancelled)
+            break;
+        AddResultXml(root, result);
+        // The window processes its pending messages, and so sees a cancel, in the sensor's handler.
+        if (sensor != nullptr)
+            sensor->SetPosition(sensor->Position + 1);
+    }
+    return document;
+}
+
+xml::DocPtr TResultsXml::BuildResultList(const TResultConditions& conditions, const std::string& orderBy)
+{
+    return BuildList("result-list", conditions, orderBy, nullptr);
+}
+
+xml::DocPtr TResultsXml::BuildResultListProgress(const TResultConditions& conditions, const std::string& orderBy,
+                                                 TProcessSensor& sensor)
+{
+    return BuildList("results-list", conditions, orderBy, &sensor);
+}
+
+xml::DocPtr TResultsXml::BuildProtocolXml(int reportId, fs::path& testFolder)
+{
+    testFolder.clear();
+    db::Database& database = module_.Connection();
+    soci::row row;
+    const bool found = database.Run([&] {
+        soci::session& sql = database.Session();
+        sql << "SELECT " + ReplaceAll(kSummaryColumns, "r.", "Reports.") +
+                   ",Reports.REPFILE,Reports.TESTFILE,Reports.USERID,Reports.TESTID,Tests.TESTNAME FROM Reports "
+                   "JOIN Tests ON Reports.TESTID=Tests.TEST_ID WHERE Reports.REP_ID=:parRepId",
+            soci::use(reportId, "parRepId"), soci::into(row);
+        return sql.got_data();
+    });
+    if (!found)
+        throw Error(kReportFileNotFound);
+    const std::string testFile = Trim(db::TextAt(row, kSummaryColumnCount + 1));
+    if (IsSafeBareFileName(testFile))
+        testFolder = module_.Paths().StoreFolder / testFile;
+
+    // The name comes from the database: only a plain file of the report folder is read.
+    const std::string reportFile = Trim(db::TextAt(row, kSummaryColumnCount));
+    const fs::path file = module_.Paths().ReportFolder / reportFile;
+    std::error_code error;
+    if (!IsSafeBareFileName(reportFile) || fs::symlink_status(file, error).type() != fs::file_type::regular)
+        throw Error(kReportFileNotFound);
+    const xml::DocPtr report = xml::ParseFileOr(file, "cannot read report file '" + reportFile + "'");
+
+    xml::DocPtr document = xml::NewDocument("test-report");
+    xmlNode* root = xmlDocGetRootElement(document.get());
+    AddUserXml(root, static_cast<int>(db::IntegerAt(row, kSummaryColumnCount + 2)));
+    AddTestXml(root, static_cast<int>(db::IntegerAt(row, kSummaryColumnCount + 3)),
+               db::TextAt(row, kSummaryColumnCount + 4));
+    AddSummaryNode(root, SummaryAt(row));
+    if (const xmlNode* reportRoot = xmlDocGetRootElement(report.get())) {
+        for (const xmlNode* child = reportRoot->children; child != nullptr; child = child->next) {
+            if (!(child->type == XML_ELEMENT_NODE && xml::Name(child) == "summary"))
+                ImportNode(child, root);
+        }
+    }
+    return document;
+}
+
+}  // namespace zelmora::console
