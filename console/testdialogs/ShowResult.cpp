@@ -4,14 +4,14 @@
 
 namespace zelmora::console {
 
-TShowResult::Rows TShowResult::RowsOf(const TResultSummary& result)
+TShowResult::Rows TShowResult::RowsOf(const TResultDetails& result)
 {
     const auto of = [](int done, int count) { return std::to_string(done) + " из " + std::to_string(count); };
     return {{"Дата/Время", BeginText(result.BegDate)},
             {"Тест", result.TestName},
             {"Пользователь", result.UserName},
             {"Группа", result.GroupName},
-            {"Пройдено вопросов", of(result.QAnswered, result.QuestCount)},
+            {"Пройдено вопросов", of(result.QuestAnswered, result.QuestCount)},
             {"Затрачено времени", TimeSpent(result.TimeSpend)},
             {"Набрано баллов", of(result.Rating, result.MaxRating)},
             {"Оценка", result.Mark}};
@@ -25,11 +25,12 @@ std::string TShowResult::TimeSpent(std::chrono::seconds spent)
     return text;
 }
 
-std::string TShowResult::BeginText(const std::string& stored)
+std::string TShowResult::BeginText(const LocalDateTime& at)
 {
-    if (stored.size() < 19 || stored[4] != '-' || stored[7] != '-' || stored[10] != ' ')
-        return stored;
-    return stored.substr(8, 2) + "." + stored.substr(5, 2) + "." + stored.substr(0, 4) + " " + stored.substr(11, 8);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d", at.day, at.month, at.year, at.hour, at.minute,
+                  at.second);
+    return text;
 }
 
 }  // namespace zelmora::console

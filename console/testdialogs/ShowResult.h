@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/core/TestDialogsData.h"
+#include "console/core/ConsoleRecords.h"
 
 #include <chrono>
 #include <string>
@@ -14,12 +14,12 @@ class TShowResult {
 public:
     using Rows = std::vector<std::pair<std::string, std::string>>;
 
-    static Rows RowsOf(const TResultSummary& result);
+    static Rows RowsOf(const TResultDetails& result);
     // hh:mm:ss, two digits at least each; hours count on past a day, so a run that crossed
     // midnight twice still shows all its time.
     static std::string TimeSpent(std::chrono::seconds spent);
-    // "DD.MM.YYYY HH:MM:SS" of a stored "YYYY-MM-DD HH:MM:SS"; anything else as it is.
-    static std::string BeginText(const std::string& stored);
+    // "DD.MM.YYYY HH:MM:SS".
+    static std::string BeginText(const LocalDateTime& at);
 };
 
 }  // namespace zelmora::console

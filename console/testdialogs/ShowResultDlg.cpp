@@ -2,6 +2,7 @@
 
 #include "console/testdialogs/DialogParts.h"
 #include "console/testdialogs/ShowResult.h"
+#include "platform/Errors.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
@@ -37,7 +38,10 @@ void TShowResultDlg::LoadResult(int key)
     key_ = key;
     if (key < 0)
         return;
-    const TShowResult::Rows rows = TShowResult::RowsOf(GetResult(module_, key));
+    const std::optional<TResultDetails> result = module_.GetResult(key);
+    if (!result)
+        throw Error("cannot find result '" + std::to_string(key) + "'");
+    const TShowResult::Rows rows = TShowResult::RowsOf(*result);
     list_->setRowCount(static_cast<int>(rows.size()));
     for (int i = 0; i < list_->rowCount(); ++i) {
         const auto& [field, value] = rows[static_cast<std::size_t>(i)];

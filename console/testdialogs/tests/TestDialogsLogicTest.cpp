@@ -347,7 +347,7 @@ TEST_F(ShowResultDataTest, AStoredResultGivesItsEightRows)
     const int report = AddReport(user, test, "2007-03-01 09:05:03");
     Sql() << "UPDATE Reports SET QUESTCOUNT=20,QANSWERED=18,TIMESPEND=307,MAXRATING=40,RATING=35,MARK='хорошо' "
              "WHERE REP_ID=" + std::to_string(report);
-    EXPECT_THAT(TShowResult::RowsOf(GetResult(module_, report)),
+    EXPECT_THAT(TShowResult::RowsOf(*module_.GetResult(report)),
                 ElementsAre(std::pair<std::string, std::string>{"Дата/Время", "01.03.2007 09:05:03"},
                             std::pair<std::string, std::string>{"Тест", "Дроби"},
                             std::pair<std::string, std::string>{"Пользователь",
@@ -357,7 +357,7 @@ TEST_F(ShowResultDataTest, AStoredResultGivesItsEightRows)
                             std::pair<std::string, std::string>{"Затрачено времени", "00:05:07"},
                             std::pair<std::string, std::string>{"Набрано баллов", "35 из 40"},
                             std::pair<std::string, std::string>{"Оценка", "хорошо"}));
-    EXPECT_THROW(GetResult(module_, report + 1), Error);
+    EXPECT_FALSE(module_.GetResult(report + 1));
 }
 
 }  // namespace
