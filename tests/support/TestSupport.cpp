@@ -51,6 +51,21 @@ ScopedProgramFolder::~ScopedProgramFolder()
         ::unsetenv("ZELMORA_HOME");
 }
 
+ScopedVariable::ScopedVariable(const char* name, const std::string& value) : name_(name)
+{
+    if (const char* old = std::getenv(name))
+        previous_ = old;
+    ::setenv(name, value.c_str(), 1);
+}
+
+ScopedVariable::~ScopedVariable()
+{
+    if (previous_)
+        ::setenv(name_, previous_->c_str(), 1);
+    else
+        ::unsetenv(name_);
+}
+
 ScopedFixedClock::ScopedFixedClock(const LocalDateTime& at) { Clock::Instance().Fix(FromLocal(at)); }
 
 ScopedFixedClock::~ScopedFixedClock() { Clock::Instance().Release(); }

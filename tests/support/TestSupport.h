@@ -44,6 +44,19 @@ private:
     std::optional<std::string> previous_;
 };
 
+// Sets an environment variable for the life of the object, then puts back what was there.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value);
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+    ~ScopedVariable();
+
+private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
 // Fixes the programs' clock at a local date and time; releases it on destruction.
 class ScopedFixedClock {
 public:

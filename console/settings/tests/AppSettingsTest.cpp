@@ -161,28 +161,6 @@ TEST_F(AppSettingsTest, FieldsSelectExactlyTheIndexesNamedAndBadFontsKeepTheirDe
     EXPECT_EQ(settings.ResultsTable.TableHeadFont, (TReportFont{"Tahoma", 9, true, true, false}));
 }
 
-// Sets an environment variable for the life of the object.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            previous_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable()
-    {
-        if (previous_)
-            ::setenv(name_, previous_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
-
 TEST_F(AppSettingsTest, PerUserFoldersAreTheConsolesOwnOrBothFilesStayInTheProgramFolder)
 {
     TempFolder home;
@@ -201,8 +179,8 @@ TEST_F(AppSettingsTest, PerUserFoldersAreTheConsolesOwnOrBothFilesStayInTheProgr
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.config.string() + " " + c.data.string());
-        const ScopedVariable config("XDG_CONFIG_HOME", c.config.string());
-        const ScopedVariable data("XDG_DATA_HOME", c.data.string());
+        const testing::ScopedVariable config("XDG_CONFIG_HOME", c.config.string());
+        const testing::ScopedVariable data("XDG_DATA_HOME", c.data.string());
         const TAppSettins settings;
         EXPECT_EQ(settings.IniFolder, c.iniFolder);
         EXPECT_EQ(settings.DisplFolder, c.displFolder);

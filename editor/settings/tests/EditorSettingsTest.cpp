@@ -236,27 +236,6 @@ TEST_F(EditorSettingsTest, ASectionIsReadAndWrittenAsLinesOfEitherFile)
     EXPECT_EQ(settings.Values.TestAuthor, "Петров");
 }
 
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            previous_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable()
-    {
-        if (previous_)
-            ::setenv(name_, previous_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
-
 TEST(IniFoldersTest, PerUserFoldersAreMadeOrBothFilesStayInTheProgramFolder)
 {
     testing::ScopedProgramFolder program;
@@ -276,8 +255,8 @@ TEST(IniFoldersTest, PerUserFoldersAreMadeOrBothFilesStayInTheProgramFolder)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.config.string() + " " + c.data.string());
-        const ScopedVariable config("XDG_CONFIG_HOME", c.config.string());
-        const ScopedVariable data("XDG_DATA_HOME", c.data.string());
+        const testing::ScopedVariable config("XDG_CONFIG_HOME", c.config.string());
+        const testing::ScopedVariable data("XDG_DATA_HOME", c.data.string());
         const TEditorSettings settings;
         EXPECT_EQ(settings.IniFolder(), c.iniFolder);
         EXPECT_EQ(settings.DisplFolder(), c.displFolder);
