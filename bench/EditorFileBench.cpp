@@ -6,6 +6,7 @@
 #include "model/TestParserObj.h"
 #include "model/archive/WorkingFolder.h"
 #include "model/kinds/QuestionKinds.h"
+#include "model/tests/TestFileSupport.h"
 #include "platform/FileNames.h"
 
 #include <benchmark/benchmark.h>
@@ -15,8 +16,6 @@
 #include <random>
 #include <string>
 #include <system_error>
-
-#include <unistd.h>
 
 namespace {
 
@@ -29,31 +28,9 @@ constexpr int kPictures = 100;
 constexpr std::size_t kPictureBytes = 30 * 1024;
 
 // A program folder laid out like the installed one, with the schemas beside it; removed at exit.
-class BenchFolder {
-public:
-    BenchFolder() : root_(fs::temp_directory_path() / ("zelmora-editor-bench-" + std::to_string(::getpid())))
-    {
-        fs::create_directories(root_ / "Programs");
-        fs::create_directories(root_ / "Shared/XTFShemes");
-        for (const char* name : {"XTF_v1p1.dtd", "XTF_v1p0.dtd"})
-            fs::copy_file(fs::path(ZELMORA_SOURCE_DIR) / "data/Shared/XTFShemes" / name,
-                          root_ / "Shared/XTFShemes" / name, fs::copy_options::overwrite_existing);
-        ::setenv("ZELMORA_HOME", (root_ / "Programs").c_str(), 1);
-    }
-    ~BenchFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    fs::path Root() const { return root_; }
-
-private:
-    fs::path root_;
-};
-
-const BenchFolder& Folder()
+const testing::ScopedTestSchemas& Folder()
 {
-    static const BenchFolder folder;
+    static const testing::ScopedTestSchemas folder;
     return folder;
 }
 
@@ -104,7 +81,7 @@ struct Editor {
 const fs::path& SavedArchive()
 {
     static const fs::path archive = [] {
-        const fs::path target = Folder().Root() / "physics.xtf";
+        const fs::path target = Folder().ProgramFile("physics.xtf");
         Editor editor;
         FillTest(editor.doc, editor.folder.Path());
         editor.file.SaveTest(target);
@@ -130,7 +107,7 @@ void BM_EditorSaveTest(benchmark::State& state)
     Folder();
     Editor editor;
     FillTest(editor.doc, editor.folder.Path());
-    const fs::path target = Folder().Root() / "saved.xtf";
+    const fs::path target = Folder().ProgramFile("saved.xtf");
     for (auto _ : state)
         editor.file.SaveTest(target);
     state.counters["archive_bytes"] = static_cast<double>(fs::file_size(target));
