@@ -6,6 +6,7 @@
 #include "console/core/tests/ConsoleFixture.h"
 #include "desktop/Dialogs.h"
 #include "desktop/testing/OffscreenEnvironment.h"
+#include "desktop/testing/WidgetDriving.h"
 #include "desktop/testing/WindowPng.h"
 #include "platform/PasswordHash.h"
 
@@ -30,6 +31,10 @@ namespace zelmora::console {
 
 namespace {
 
+using desktop::testing::Find;
+using desktop::testing::WhenShown;
+using desktop::testing::Type;
+
 // A program folder with the server's database and the console's layer on it, for one test.
 class TDatabase : public testing::ConsoleFixture {
 public:
@@ -50,34 +55,9 @@ public:
     }
 };
 
-template <typename T>
-T* Find(QWidget& window, const char* name)
-{
-    T* widget = window.findChild<T*>(name);
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
-
 void Press(QWidget& window, const char* button)
 {
     QTest::mouseClick(Find<QPushButton>(window, button), Qt::LeftButton);
-}
-
-// Runs `user` once the next modal loop has begun; a dialog left open is closed so the test cannot hang.
-void WhenShown(QDialog& dialog, std::function<void()> user)
-{
-    QTimer::singleShot(0, &dialog, [&dialog, user] {
-        user();
-        if (dialog.isVisible())
-            dialog.reject();
-    });
-}
-
-void Type(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 void Retype(QLineEdit* edit, const QString& text)

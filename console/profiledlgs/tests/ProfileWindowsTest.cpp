@@ -3,6 +3,7 @@
 #include "console/profiledlgs/EditViewProfDlg.h"
 #include "desktop/Dialogs.h"
 #include "desktop/testing/OffscreenEnvironment.h"
+#include "desktop/testing/WidgetDriving.h"
 #include "desktop/testing/WindowPng.h"
 #include "model/MarkProfileFile.h"
 #include "platform/FileNames.h"
@@ -25,6 +26,9 @@ namespace zelmora::console {
 
 namespace {
 
+using desktop::testing::Find;
+using desktop::testing::WhenShown;
+
 namespace fs = std::filesystem;
 
 // A program folder whose database the server made, with the console's layer on it.
@@ -37,26 +41,6 @@ public:
 private:
     void TestBody() override {}
 };
-
-template <typename T>
-T* Find(QWidget& window, const char* name)
-{
-    T* widget = window.findChild<T*>(name);
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
-
-// Runs `user` once the dialog's modal loop has begun; the user must close the dialog, and a failed
-// check inside closes it so the test cannot hang.
-void WhenShown(QDialog& dialog, std::function<void()> user)
-{
-    QTimer::singleShot(0, &dialog, [&dialog, user] {
-        user();
-        if (dialog.isVisible())
-            dialog.reject();
-    });
-}
 
 // Types any text, Cyrillic included, a key press per character, over what the field held.
 void Retype(QLineEdit* edit, const QString& text)

@@ -1,5 +1,6 @@
 #include "desktop/Dialogs.h"
 #include "desktop/testing/OffscreenEnvironment.h"
+#include "desktop/testing/WidgetDriving.h"
 #include "desktop/testing/WindowPng.h"
 #include "editor/options/PageSettingsDlg.h"
 #include "editor/options/TestOptionsDlg.h"
@@ -21,36 +22,13 @@ namespace zelmora::editor {
 
 namespace {
 
-template <typename T>
-T* Find(QDialog& dialog, const char* name)
-{
-    T* widget = dialog.findChild<T*>(name);
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
+using desktop::testing::Find;
+using desktop::testing::WhenShown;
+using desktop::testing::Type;
 
 void Press(QDialog& dialog, QDialogButtonBox::StandardButton button)
 {
     Find<QDialogButtonBox>(dialog, "Buttons")->button(button)->click();
-}
-
-// Runs `user` once the dialog's modal loop has begun; the user must close the dialog, and a failed
-// check inside closes it so the test cannot hang.
-void WhenShown(QDialog& dialog, std::function<void()> user)
-{
-    QTimer::singleShot(0, &dialog, [&dialog, user] {
-        user();
-        if (dialog.isVisible())
-            dialog.reject();
-    });
-}
-
-// Types any text, Cyrillic included, a key press per character.
-void Type(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 void Retype(QLineEdit* edit, const QString& text)

@@ -1,5 +1,6 @@
 #include "desktop/Dialogs.h"
 #include "desktop/testing/OffscreenEnvironment.h"
+#include "desktop/testing/WidgetDriving.h"
 #include "desktop/testing/WindowPng.h"
 #include "editor/papercopy/TestPrintDlg.h"
 #include "editor/papercopy/tests/PaperCopyTestSupport.h"
@@ -26,21 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-template <typename T>
-T* Find(QWidget& dialog, const char* name)
-{
-    T* widget = dialog.findChild<T*>(name);
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
-
-// Types any text, Cyrillic included, a key press per character.
-void Type(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
+using desktop::testing::Find;
+using desktop::testing::Type;
 
 }  // namespace
 
