@@ -8,6 +8,7 @@
 
 #include "desktop/Dialogs.h"
 #include "desktop/testing/OffscreenEnvironment.h"
+#include "desktop/testing/WidgetDriving.h"
 #include "desktop/testing/WindowPng.h"
 #include "tests/support/TestSupport.h"
 
@@ -33,14 +34,7 @@ using desktop::TDialogs;
 
 namespace {
 
-template <typename T>
-T& Find(QWidget& window, const char* name)
-{
-    T* widget = window.findChild<T*>(name);
-    if (!widget)
-        qFatal("no widget %s", name);
-    return *widget;
-}
+using desktop::testing::Find;
 
 QStringList Items(const QComboBox& box)
 {
@@ -65,7 +59,7 @@ private:
     std::unique_ptr<TMainFrm> frm_;
     int ends_ = 0;  // how often "Поиск завершен" was reported
 
-    QTreeWidget& List() { return Find<QTreeWidget>(*frm_, "ListView1"); }
+    QTreeWidget& List() { return *Find<QTreeWidget>(*frm_, "ListView1"); }
     QAction& Action(const char* name) { return *frm_->findChild<QAction*>(name); }
     TSearchDlg& SearchDlg() { return *frm_->findChild<TSearchDlg*>("SearchDlg"); }
     int Selected()
@@ -84,7 +78,7 @@ private:
     {
         TDialogs& dialogs = TDialogs::Instance();
         dialogs.SetNextAnswer(QMessageBox::Ok);
-        QTest::mouseClick(&Find<QPushButton>(SearchDlg(), "Button1"), Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(SearchDlg(), "Button1"), Qt::LeftButton);
         if (dialogs.HasPendingAnswers()) {
             dialogs.ClearRecord();
             return Selected();
@@ -98,7 +92,7 @@ private:
     }
     void TypePhrase(const QString& phrase)
     {
-        QLineEdit* edit = Find<QComboBox>(SearchDlg(), "ComboBox2").lineEdit();
+        QLineEdit* edit = Find<QComboBox>(SearchDlg(), "ComboBox2")->lineEdit();
         edit->clear();
         // A key press per character: keyClicks takes Latin letters only.
         for (const QChar c : phrase)
@@ -169,7 +163,7 @@ private slots:
         QCOMPARE(SearchDlg().windowTitle(), QString("Поиск"));
         QCOMPARE(SearchDlg().ListView(), &List());
         QCOMPARE(SearchDlg().ItemKind(), TItemKind::Question);
-        QCOMPARE(Items(Find<QComboBox>(SearchDlg(), "ComboBox1")),
+        QCOMPARE(Items(*Find<QComboBox>(SearchDlg(), "ComboBox1")),
                  QStringList({"Вопрос целиком", "Текст вопроса", "Описание ответа", "Правильный ответ"}));
         QVERIFY(frm_->frameGeometry().contains(SearchDlg().geometry().center()));
 
@@ -182,26 +176,26 @@ private slots:
         QCOMPARE(FindNext(), -1);
         QCOMPARE(FindNext(), -1);
         QCOMPARE(Selected(), 0);
-        QCOMPARE(Items(Find<QComboBox>(SearchDlg(), "ComboBox2")), QStringList({"ПЛОЩАДЬ"}));
+        QCOMPARE(Items(*Find<QComboBox>(SearchDlg(), "ComboBox2")), QStringList({"ПЛОЩАДЬ"}));
 
         // A changed option starts a new pass from the selection: with the case kept nothing matches.
-        QTest::mouseClick(&Find<QCheckBox>(SearchDlg(), "CheckBox2"), Qt::LeftButton);
+        QTest::mouseClick(Find<QCheckBox>(SearchDlg(), "CheckBox2"), Qt::LeftButton);
         QCOMPARE(FindNext(), -1);
-        QTest::mouseClick(&Find<QCheckBox>(SearchDlg(), "CheckBox2"), Qt::LeftButton);
+        QTest::mouseClick(Find<QCheckBox>(SearchDlg(), "CheckBox2"), Qt::LeftButton);
         QCOMPARE(FindNext(), 3);
 
         // One field only: the answers hold no "площадь".
-        Find<QComboBox>(SearchDlg(), "ComboBox1").setCurrentIndex(2);
+        Find<QComboBox>(SearchDlg(), "ComboBox1")->setCurrentIndex(2);
         QCOMPARE(FindNext(), -1);
-        Find<QComboBox>(SearchDlg(), "ComboBox1").setCurrentIndex(1);
+        Find<QComboBox>(SearchDlg(), "ComboBox1")->setCurrentIndex(1);
 
         // Searching again for a phrase already searched, in other letters, keeps one entry.
         TypePhrase("Площадь");
         QCOMPARE(FindNext(), 0);
-        QCOMPARE(Items(Find<QComboBox>(SearchDlg(), "ComboBox2")), QStringList({"ПЛОЩАДЬ"}));
+        QCOMPARE(Items(*Find<QComboBox>(SearchDlg(), "ComboBox2")), QStringList({"ПЛОЩАДЬ"}));
         QCOMPARE(ends_, 4);
 
-        QTest::mouseClick(&Find<QPushButton>(SearchDlg(), "Button2"), Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(SearchDlg(), "Button2"), Qt::LeftButton);
         QVERIFY(!SearchDlg().isVisible());
     }
 
@@ -240,7 +234,7 @@ private slots:
         Action("SearchActn").trigger();
         QTRY_VERIFY(SearchDlg().isVisible());
         QCOMPARE(SearchDlg().ItemKind(), TItemKind::Section);
-        QCOMPARE(Items(Find<QComboBox>(SearchDlg(), "ComboBox1")),
+        QCOMPARE(Items(*Find<QComboBox>(SearchDlg(), "ComboBox1")),
                  QStringList({"Секция целиком", "Любой уровень", "Легкий уровень", "Средний уровень",
                               "Сложный уровень"}));
         TypePhrase("1,4");
@@ -291,7 +285,7 @@ private slots:
         dlg.SetChecked(0, true);
         QCOMPARE(dlg.Count(), 5);
 
-        auto& list = Find<QListWidget>(dlg, "CheckListBox1");
+        auto& list = *Find<QListWidget>(dlg, "CheckListBox1");
         QCOMPARE(list.item(1)->foreground().color(), QColor(Qt::red));
         QCOMPARE(list.item(0)->foreground().color(), QColor(Qt::black));
         QCOMPARE(list.item(0)->checkState(), Qt::Checked);
@@ -304,7 +298,7 @@ private slots:
                 QTest::keyClick(&list, Qt::Key_Space);
             }
             desktop::testing::SaveWindowPng(dlg, "SelectQuestDlg");
-            QTest::mouseClick(&Find<QPushButton>(dlg, "OKBtn"), Qt::LeftButton);
+            QTest::mouseClick(Find<QPushButton>(dlg, "OKBtn"), Qt::LeftButton);
         });
         QCOMPARE(dlg.exec(), int(QDialog::Accepted));
         QCOMPARE((QList<bool>{dlg.Checked(0), dlg.Checked(1), dlg.Checked(2), dlg.Checked(3), dlg.Checked(4)}),
@@ -313,7 +307,7 @@ private slots:
         QVERIFY(std::holds_alternative<std::monostate>(dlg.ItemData(-1)));
         QVERIFY(std::holds_alternative<std::monostate>(dlg.ItemData(5)));
 
-        QTimer::singleShot(0, &dlg, [&] { QTest::mouseClick(&Find<QPushButton>(dlg, "CancelBtn"), Qt::LeftButton); });
+        QTimer::singleShot(0, &dlg, [&] { QTest::mouseClick(Find<QPushButton>(dlg, "CancelBtn"), Qt::LeftButton); });
         QCOMPARE(dlg.exec(), int(QDialog::Rejected));
     }
 
@@ -331,7 +325,7 @@ private slots:
         dlg.SetObjectHint([&](const QPoint&, const TExData& data) { hinted = data; });
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        auto& list = Find<QListWidget>(dlg, "CheckListBox1");
+        auto& list = *Find<QListWidget>(dlg, "CheckListBox1");
         const auto hover = [&](int row) {
             hinted.reset();
             QToolTip::hideText();

@@ -9,6 +9,7 @@
 
 #include "desktop/Dialogs.h"
 #include "desktop/testing/OffscreenEnvironment.h"
+#include "desktop/testing/WidgetDriving.h"
 #include "desktop/testing/WindowPng.h"
 #include "tests/support/TestSupport.h"
 
@@ -32,14 +33,7 @@ using desktop::TDialogs;
 
 namespace {
 
-template <typename T>
-T& Find(QWidget& window, const char* name)
-{
-    T* widget = window.findChild<T*>(name);
-    if (!widget)
-        qFatal("no widget %s", name);
-    return *widget;
-}
+using desktop::testing::Find;
 
 QStringList Column(QTreeWidget& list, int column)
 {
@@ -93,7 +87,7 @@ class SectEditFrmTest : public QObject {
             for (int row : rows)
                 picker.SetChecked(row, true);
             if (offered) {
-                auto& list = Find<QListWidget>(picker, "CheckListBox1");
+                auto& list = *Find<QListWidget>(picker, "CheckListBox1");
                 for (int i = 0; i < list.count(); ++i)
                     *offered << list.item(i)->text();
             }
@@ -149,7 +143,7 @@ private slots:
         QCOMPARE(editor.windowTitle(), QString("Новая секция"));
         QVERIFY(!editor.PrevSectActn->isEnabled());
         QVERIFY(!editor.NextSectActn->isEnabled());
-        TypeInto(Find<QLineEdit>(editor, "Edit2"), "Квадратные уравнения");
+        TypeInto(*Find<QLineEdit>(editor, "Edit2"), "Квадратные уравнения");
         QVERIFY(editor.IsModified());
 
         // The base pool: the picker offers every question, the two the other section uses in red.
@@ -158,18 +152,18 @@ private slots:
         editor.AddQLinkActn->trigger();
         QCOMPARE(offered.size(), 4);
         QVERIFY(offered[0].startsWith("1: Решите уравнение x + 2 = 5"));
-        auto& list = Find<QTreeWidget>(editor, "ListView1");
+        auto& list = *Find<QTreeWidget>(editor, "ListView1");
         QCOMPARE(Column(list, 0), QStringList({"2", "4"}));
         QCOMPARE(Column(list, 1), QStringList({"Разложите на множители x² − 9", "Упростите выражение (a + b)²"}));
-        auto& tree = Find<QTreeWidget>(editor, "TreeView1");
+        auto& tree = *Find<QTreeWidget>(editor, "TreeView1");
         QCOMPARE(tree.topLevelItem(0)->text(0), QString("Любой уровень   (2/2)"));
         QVERIFY(editor.DownQLincActn->isEnabled());
         QVERIFY(!editor.UpQLincActn->isEnabled());
 
         // Limited to the rows there are, then drawn in order.
-        QTest::mouseClick(&Find<QCheckBox>(editor, "CheckBox1"), Qt::LeftButton);
-        QCOMPARE(Find<QSpinBox>(editor, "Edit1").value(), 2);
-        Find<QComboBox>(editor, "ComboBox1").setCurrentIndex(0);
+        QTest::mouseClick(Find<QCheckBox>(editor, "CheckBox1"), Qt::LeftButton);
+        QCOMPARE(Find<QSpinBox>(editor, "Edit1")->value(), 2);
+        Find<QComboBox>(editor, "ComboBox1")->setCurrentIndex(0);
         editor.DownQLincActn->trigger();
         QCOMPARE(Column(list, 0), QStringList({"4", "2"}));
 
@@ -178,9 +172,9 @@ private slots:
         QCOMPARE(list.topLevelItemCount(), 0);
         PickNext(editor, {2});
         editor.AddQLinkActn->trigger();
-        Find<QSpinBox>(editor, "Edit1").setValue(5);
+        Find<QSpinBox>(editor, "Edit1")->setValue(5);
         QCOMPARE(tree.topLevelItem(3)->text(0), QString("Сложный уровень (1/1)"));
-        QVERIFY(Find<QCheckBox>(editor, "CheckBox1").isChecked());
+        QVERIFY(Find<QCheckBox>(editor, "CheckBox1")->isChecked());
         tree.setCurrentItem(tree.topLevelItem(0));
         desktop::testing::SaveWindowPng(editor, "SectEditFrm");
 
@@ -197,7 +191,7 @@ private slots:
         QCOMPARE(saved.GoodPool.Indexes, TIntegerList({2}));
         QCOMPARE(saved.GoodPool.RequestedCount, 5);
         QVERIFY(saved.BadPool.Indexes.Empty());
-        auto& mainList = Find<QTreeWidget>(*frm_, "ListView1");
+        auto& mainList = *Find<QTreeWidget>(*frm_, "ListView1");
         QCOMPARE(mainList.topLevelItemCount(), 2);
         QCOMPARE(Column(mainList, 1), QStringList({"Алгебра", "Квадратные уравнения"}));
         QCOMPARE(mainList.topLevelItem(1)->text(2), QString("4,2"));
@@ -209,13 +203,13 @@ private slots:
     {
         TSectEditFrm& editor = Open(0);
         QCOMPARE(editor.windowTitle(), QString("Секция №1"));
-        QCOMPARE(Find<QLineEdit>(editor, "Edit2").text(), QString("Алгебра"));
+        QCOMPARE(Find<QLineEdit>(editor, "Edit2")->text(), QString("Алгебра"));
         QVERIFY(!editor.IsModified());
         editor.DelQLinkActn->trigger();
         QVERIFY(editor.IsModified());
 
         // The hint over a row is its question's own, in the editor's tooltip window.
-        auto& list = Find<QTreeWidget>(editor, "ListView1");
+        auto& list = *Find<QTreeWidget>(editor, "ListView1");
         const QPoint spot = list.visualItemRect(list.topLevelItem(0)).center();
         QHelpEvent help(QEvent::ToolTip, spot, list.viewport()->mapToGlobal(spot));
         QCoreApplication::sendEvent(list.viewport(), &help);
@@ -245,7 +239,7 @@ private slots:
         Doc().AddSection(-1).Name = "Геометрия";
         frm_->SwitchList(TItemKind::Section);
         TSectEditFrm& editor = Open(1);
-        TypeInto(Find<QLineEdit>(editor, "Edit2"), "!");
+        TypeInto(*Find<QLineEdit>(editor, "Edit2"), "!");
         struct Case {
             QMessageBox::StandardButton answer;
             int index;
@@ -258,7 +252,7 @@ private slots:
             TDialogs::Instance().SetNextAnswer(c.answer);
             editor.PrevSectActn->trigger();
             QCOMPARE(editor.GetIndex(), c.index);
-            QCOMPARE(Find<QLineEdit>(editor, "Edit2").text(), c.name);
+            QCOMPARE(Find<QLineEdit>(editor, "Edit2")->text(), c.name);
             QCOMPARE(Doc().Sections.Items(1).Name, c.saved);
         }
         QVERIFY(!editor.IsModified());
@@ -273,8 +267,8 @@ private slots:
     void ToolbarsHideAndResetAndEscapeCloses()
     {
         TSectEditFrm& editor = Open(0);
-        auto& mainTool = Find<QToolBar>(editor, "MainTool");
-        auto& questTool = Find<QToolBar>(editor, "QuestTool");
+        auto& mainTool = *Find<QToolBar>(editor, "MainTool");
+        auto& questTool = *Find<QToolBar>(editor, "QuestTool");
         editor.ShowMainToolActn->trigger();
         editor.ShowQuestionToolActn->trigger();
         QVERIFY(!mainTool.isVisible());
@@ -291,7 +285,7 @@ private slots:
         QVERIFY(TDialogs::Instance().AskedMessages().back().contains("Вернуться к первоначальным настройкам вида?"));
 
         // Unchanged, Esc closes at once without asking.
-        QTest::keyClick(&Find<QLineEdit>(editor, "Edit2"), Qt::Key_Escape);
+        QTest::keyClick(Find<QLineEdit>(editor, "Edit2"), Qt::Key_Escape);
         QVERIFY(!editor.IsOpen());
     }
 
@@ -300,7 +294,7 @@ private slots:
         Doc().AddSection(-1).Name = "Геометрия";
         frm_->SwitchList(TItemKind::Section);
         TSectEditFrm& second = Open(1);
-        TypeInto(Find<QLineEdit>(second, "Edit2"), " и стереометрия");
+        TypeInto(*Find<QLineEdit>(second, "Edit2"), " и стереометрия");
         PickNext(second, {0});
         second.AddQLinkActn->trigger();
         TSectEditFrm& first = Open(0);
@@ -309,8 +303,8 @@ private slots:
         QVERIFY(!second.IsOpen());
         QCOMPARE(first.GetIndex(), 1);
         QVERIFY(first.IsModified());
-        QCOMPARE(Find<QLineEdit>(first, "Edit2").text(), QString("Геометрия и стереометрия"));
-        QCOMPARE(Column(Find<QTreeWidget>(first, "ListView1"), 0), QStringList({"1"}));
+        QCOMPARE(Find<QLineEdit>(first, "Edit2")->text(), QString("Геометрия и стереометрия"));
+        QCOMPARE(Column(*Find<QTreeWidget>(first, "ListView1"), 0), QStringList({"1"}));
         QVERIFY(!first.NextSectActn->isEnabled());
         QCOMPARE(frm_->FindEditor(TItemKind::Section, 1), static_cast<IEditFrom*>(&first));
     }
@@ -325,10 +319,10 @@ private slots:
         first.DelActn->trigger();
         QVERIFY(!first.IsOpen());
         QCOMPARE(Doc().Sections.Count(), 2);
-        QCOMPARE(Column(Find<QTreeWidget>(*frm_, "ListView1"), 1), QStringList({"Геометрия", "Тригонометрия"}));
+        QCOMPARE(Column(*Find<QTreeWidget>(*frm_, "ListView1"), 1), QStringList({"Геометрия", "Тригонометрия"}));
         QCOMPARE(last.GetIndex(), 1);
         QCOMPARE(last.windowTitle(), QString("Секция №2"));
-        TypeInto(Find<QLineEdit>(last, "Edit2"), " и стереометрия");
+        TypeInto(*Find<QLineEdit>(last, "Edit2"), " и стереометрия");
         last.SaveActn->trigger();
         QCOMPARE(Doc().Sections.Items(1).Name, std::string("Тригонометрия и стереометрия"));
         QCOMPARE(Doc().Sections.Items(0).Name, std::string("Геометрия"));
