@@ -161,7 +161,7 @@ protected:
         for (xmlNode* section : xml::ChildElements(reportPage, "section-out"))
             xmlAddChild(root, xmlDocCopyNode(section, report.get(), 1));
         const xml::DocPtr picture = xml::ParseMemory(
-            "<question-out number=\"6\"><custom-out><q-text><p>Что на рисунке?<img src=\"map.png\"/></p></q-text>"
+            "<question-out number=\"6\"><custom-out><q-text><p>Что на рисунке?<img src=\"picture.png\"/></p></q-text>"
             "</custom-out></question-out>",
             "picture question");
         xmlAddChild(xmlLastElementChild(root), xmlDocCopyNode(xmlDocGetRootElement(picture.get()), report.get(), 1));
@@ -371,12 +371,12 @@ TEST_F(ReportStylesTest, ProtocolShowsEveryQuestionWithGivenAndRightValues)
           "<span class=\"usansw\">[Сайгон]</span> <span class=\"right\">(ханой)</span>",
           "<span class=\"right\">(…токио)</span>", "<td class=\"usansw\">3,0</td><td class=\"right\">от 2,9 до 3,1</td>",
           "<td class=\"usansw\">&lt;script&gt;alert(1)&lt;/script&gt; &amp; ток</td><td class=\"right\">Сила тока</td>",
-          "<img src=\"map.png\">", "<th scope=\"col\" class=\"usansw-title\">Ответ пользователя</th>",
+          "<img src=\"picture.png\">", "<th scope=\"col\" class=\"usansw-title\">Ответ пользователя</th>",
           "<th scope=\"col\" class=\"right-title\">Правильный ответ</th>",
           "body { font-family: \"Arial\", sans-serif; font-size: 12pt;",
           ".right-title { font-family: \"Arial\", sans-serif; font-size: 10pt; font-weight: bold; font-style: italic;"},
          {"<xpd:font name=\"Arial\" size=\"12\" style=\"b ni nu \">Протокол тестирования</xpd:font>",
-          "Пользователь: Кузнецова Анна Сергеевна<xpd:line-break/>", "<xpd:image src=\"map.png\"/>",
+          "Пользователь: Кузнецова Анна Сергеевна<xpd:line-break/>", "<xpd:image src=\"picture.png\"/>",
           ">Ответ пользователя</xpd:font>", ">Правильный ответ</xpd:font>", ">от 2,9 до 3,1</xpd:font>",
           ">[Сайгон]</xpd:font>", "Вопрос 5 — частично верно"},
          {"<script>"}},
@@ -457,7 +457,8 @@ TEST_F(ReportStylesTest, ProtocolShowsEveryQuestionWithGivenAndRightValues)
 }
 
 // Both RTF exports go through the print viewer as the console's exporter sets it up and open in
-// LibreOffice. ZELMORA_KEEP_REPORTS names a folder that keeps the PDF files for a look.
+// LibreOffice; the protocol's picture is looked up in the viewer's folder. ZELMORA_KEEP_REPORTS names
+// a folder that keeps the PDF files and the pages for a look.
 TEST_F(ReportStylesTest, RtfExportsRenderAndOpenInLibreOffice)
 {
     zelmora::testing::TempFolder folder;
@@ -481,13 +482,15 @@ TEST_F(ReportStylesTest, RtfExportsRenderAndOpenInLibreOffice)
         viewer.PageSettings.Portrait = c.portrait;
         if (c.portrait)
             viewer.DefaultFont.size = 1;
-        viewer.BaseFolder = kStyles;
+        viewer.BaseFolder = zelmora::testing::FixturePath("import");
         viewer.LoadDocument(Apply("rtf-export.xsl", c.doc.get(), c.params).text);
         viewer.RenderDocument();
         const fs::path rtf = folder.Path() / (std::string(c.name) + ".rtf");
         viewer.SaveRtf(rtf);
         const std::string plain = viewer.PlainText();
         ExpectHas(plain, c.text, c.name);
+        EXPECT_EQ(viewer.RtfText().find("\\pict") != std::string::npos, c.portrait)
+            << c.name << ": the question's picture, found beside the document";
 
         const std::optional<fs::path> pdf = print::testing::ConvertToPdf(rtf, folder.Path());
         ASSERT_TRUE(pdf) << c.name << " does not open in LibreOffice";
