@@ -40,7 +40,7 @@ struct TFieldCheck {
 
 // The options dialog's state between two showings: the registration fields and login options of
 // the database, and copies of the results table's and the protocol's settings. Nothing is written
-// before Ok, and Ok applies the settings only once the database has taken its part.
+// before Ok, and Ok applies the settings only once the database has stored its share.
 class TOptions {
 public:
     static constexpr int kMinFontSize = 7;
