@@ -3,6 +3,7 @@
 #include "console/accounts/EditDocsDlg.h"
 #include "console/accounts/EditGroopDlg.h"
 #include "console/accounts/EditUserDlg.h"
+#include "console/optionsdlg/OptionsDlg.h"
 #include "console/profiledlgs/EditMarkDlg.h"
 #include "console/profiledlgs/EditViewProfDlg.h"
 #include "console/testdialogs/AppointedTestsDlg.h"
@@ -28,7 +29,7 @@ Dialog& Made(QPointer<Dialog>& dialog, QWidget* owner, Args&... args)
 
 }  // namespace
 
-TProgramDialogs::TProgramDialogs(TDataModule2& module) : module_(module) {}
+TProgramDialogs::TProgramDialogs(TDataModule2& module, TAppSettins& settings) : module_(module), settings_(settings) {}
 
 bool TProgramDialogs::Provides(TDialog dialog) const
 {
@@ -40,6 +41,7 @@ bool TProgramDialogs::Provides(TDialog dialog) const
     case TDialog::ViewProfile:
     case TDialog::Result:
     case TDialog::AppointedTests:
+    case TDialog::Options:
     case TDialog::Documents:
     case TDialog::About:
         return true;
@@ -111,16 +113,22 @@ void TProgramDialogs::LoadFor(int key, bool isUser)
     dialog.Edit(key, isUser);
 }
 
-// The filter, the results table and protocol, the options, the optimisation and the search come with
+// The filter, the results table and protocol, the optimisation and the search come with
 // their own dialogs; until then the window shows their commands disabled.
 bool TProgramDialogs::EditFilter(TRFilter&) { return false; }
 IConsoleDialogs::TFilterOfferAnswer TProgramDialogs::OfferFilter(const std::string&, const std::string&) { return {}; }
 void TProgramDialogs::MakeResultsTable(bool) {}
 void TProgramDialogs::MakeProtocol(int) {}
-void TProgramDialogs::Options() {}
 void TProgramDialogs::Optimize() {}
 void TProgramDialogs::ShowSearch(QAbstractItemView&) {}
 void TProgramDialogs::HideSearch() {}
+
+void TProgramDialogs::Options()
+{
+    TOptionsDlg& dialog = Made(optionsDlg_, owner_, module_, settings_);
+    Centre(dialog);
+    dialog.exec();
+}
 
 void TProgramDialogs::Documents()
 {

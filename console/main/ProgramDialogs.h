@@ -7,6 +7,7 @@
 
 namespace zelmora::console {
 
+class TAppSettins;
 class TAppointedTestsDlg;
 class TDataModule2;
 class TEditDocsDlg;
@@ -15,6 +16,7 @@ class TEditMarkDlg;
 class TEditTestDlg;
 class TEditUserDlg;
 class TEditViewProfDlg;
+class TOptionsDlg;
 class TSetAppointDlg;
 class TSetTestFileDlg;
 class TShowResultDlg;
@@ -24,7 +26,7 @@ class TShowResultDlg;
 // each, shared by the dialogs that use them.
 class TProgramDialogs final : public IConsoleDialogs {
 public:
-    explicit TProgramDialogs(TDataModule2& module);
+    TProgramDialogs(TDataModule2& module, TAppSettins& settings);
 
     // The window the dialogs belong to; set once it exists, before any dialog is asked for.
     void SetOwner(QWidget* owner) { owner_ = owner; }
@@ -54,6 +56,7 @@ private:
     TSetAppointDlg& AppointDlg();
 
     TDataModule2& module_;
+    TAppSettins& settings_;
     QPointer<QWidget> owner_;
     QPointer<TEditUserDlg> userDlg_;
     QPointer<TEditGroopDlg> groupDlg_;
@@ -65,6 +68,7 @@ private:
     QPointer<TShowResultDlg> resultDlg_;
     QPointer<TAppointedTestsDlg> appointedDlg_;
     QPointer<TEditDocsDlg> docsDlg_;
+    QPointer<TOptionsDlg> optionsDlg_;
 };
 
 }  // namespace zelmora::console

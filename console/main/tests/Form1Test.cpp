@@ -494,12 +494,12 @@ private slots:
         Start(false);
         Frm().SelectNode("Пользователи");
         SelectRows({0});
-        for (const char* name : {"FindActn", "OptionsActn", "OptimizeActn"}) {
+        for (const char* name : {"FindActn", "OptimizeActn"}) {
             QVERIFY2(Action(name).isVisible(), name);
             QVERIFY2(!Action(name).isEnabled(), name);
         }
         for (const char* name : {"AddActn", "CopyActn", "EditActn", "SetTestActn", "DocSpravActn", "DeleteActn",
-                                 "AboutActn", "RefreshActn"})
+                                 "AboutActn", "RefreshActn", "OptionsActn"})
             QVERIFY2(Action(name).isEnabled(), name);
     }
 
@@ -525,6 +525,25 @@ private slots:
         QVERIFY(Column(0).contains("11В"));
         const auto groups = seed_->FillGroups();
         QVERIFY(std::any_of(groups.begin(), groups.end(), [](const auto& row) { return row.GrName == "11В"; }));
+    }
+
+    // The program's own options dialog writes the program's settings object, the one saved at exit.
+    void theProgramsOwnOptionsDialogChangesTheSettings()
+    {
+        Start(false);
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&answer] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || dialog->objectName() != "OptionsDlg")
+                return;
+            answer.stop();
+            dialog->findChild<QLineEdit*>("Edit1")->setText("Итоги четверти");
+            dialog->findChild<QPushButton*>("OKBtn")->click();
+        });
+        answer.start(10);
+        Action("OptionsActn").trigger();
+        QVERIFY(!answer.isActive());
+        QCOMPARE(app_->Settings().ResultsTable.Title, std::string("Итоги четверти"));
     }
 
     void commandsReachTheirDialogs()
