@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPixmap>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -169,6 +170,10 @@ void TQuestEditFrm::BuildWindow(QWebEngineProfile* profile, const std::filesyste
     DownAnswActn = MakeAction("DownAnswActn", "Двигать вниз", {}, &TQuestEditFrm::MoveDown);
     InsertAnswEnterActn = MakeAction("InsertAnswEnterActn", "Добавить поле ввода", {}, &TQuestEditFrm::InsertAnswerField);
     InsertAnswEnterActn->setToolTip("Добавить поле ввода ответа");
+    QPixmap fieldIcon;
+    fieldIcon.loadFromData(QByteArray::fromBase64(QByteArray::fromStdString(
+        AnswerFieldPictures().Normal.substr(AnswerFieldPictures().Normal.find(',') + 1))));
+    InsertAnswEnterActn->setIcon(QIcon(fieldIcon));
     ShowResetActn = MakeAction("ShowResetActn", "Сброс", {}, &TQuestEditFrm::ResetBars);
 
     auto* client = new QWidget(this);
@@ -375,6 +380,7 @@ void TQuestEditFrm::ShowHeader()
 void TQuestEditFrm::ShowColumns()
 {
     const bool right = logic_.RightColumn();
+    ListView1->setColumnCount(right ? 3 : 2);
     if (right)
         ListView1->setHeaderLabels({"Описание", "К-во баллов", "Правильный ответ"});
     else

@@ -1,3 +1,4 @@
+#include "editor/checks/MyToolTip.h"
 #include "editor/main/MainFrm.h"
 #include "editor/questions/QuestEditFrm.h"
 #include "editor/settings/EditorSettings.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QTreeWidget>
 
@@ -185,6 +187,58 @@ private slots:
         desktop::testing::SaveWindowPng(editor, "QuestEditFrm-single");
     }
 
+    void AnswerRowsMoveChangeKindAndShowCutOffTextInTheirTips()
+    {
+        TQuestEditFrm& editor = Open(0);
+        auto& list = *Find<QTreeWidget>(editor, "ListView1");
+        editor.DownAnswActn->trigger();
+        QCOMPARE(Column(list, 0), QStringList({"Сатурн", "Юпитер", "Земля"}));
+        QVERIFY(editor.UpAnswActn->isEnabled());
+        QVERIFY(editor.IsModified());
+        editor.MoveAnswer(1, 2);
+        QCOMPARE(Column(list, 0), QStringList({"Сатурн", "Земля", "Юпитер"}));
+        QVERIFY(!editor.DownAnswActn->isEnabled());
+
+        // Cancel in the answer dialog leaves the rows alone.
+        answers_.push_back(std::nullopt);
+        editor.AddAnswActn->trigger();
+        QCOMPARE(list.topLevelItemCount(), 3);
+        const std::string longText = "Ни одна из перечисленных планет не является самой большой в Солнечной системе, потому что самым большим"
+                                     " её телом остаётся Солнце, а не какая-либо планета или её спутник";
+        Answer(1, longText);
+        editor.EditAnswer(-1);
+        QCOMPARE(list.topLevelItemCount(), 4);
+        QCOMPARE(list.currentItem(), list.topLevelItem(3));
+
+        // Only a cell its column cuts off gets a tip, with the whole text.
+        auto* tip = editor.findChild<TMyToolTip*>();
+        QVERIFY(tip);
+        for (int row : {0, 3}) {
+            const QPoint spot = list.visualItemRect(list.topLevelItem(row)).topLeft() + QPoint(20, 4);
+            QHelpEvent help(QEvent::ToolTip, spot, list.viewport()->mapToGlobal(spot));
+            QCoreApplication::sendEvent(list.viewport(), &help);
+            QCOMPARE(tip->Shown(), row == 3);
+        }
+        QCOMPARE(tip->Lines.Count(), 1);
+        QCOMPARE(tip->Lines.Items(0).Text, QString::fromStdString(longText));
+        tip->Close();
+
+        Find<QComboBox>(editor, "ComboBox1")->setCurrentIndex(kBoxKind);
+        QCOMPARE(list.columnCount(), 3);
+        QCOMPARE(Find<QLabel>(editor, "StatusText")->text(), QString("Максимальное кол-во баллов: 3"));
+        Find<QComboBox>(editor, "ComboBox1")->setCurrentIndex(kCheckKind);
+        QCOMPARE(list.columnCount(), 2);
+
+        TDialogs::Instance().SetNextAnswer(QMessageBox::Cancel);
+        editor.close();
+        QVERIFY(editor.IsOpen());
+        QVERIFY(TDialogs::Instance().AskedMessages().back().contains("Вопрос был изменен. Сохранить изменения?"));
+        TDialogs::Instance().SetNextAnswer(QMessageBox::No);
+        editor.close();
+        QVERIFY(!editor.IsOpen());
+        QCOMPARE(Doc().Questions.Items(0).Answers.Items(0).Text, std::string("Юпитер"));
+    }
+
     void FreeLayoutTextQuestionIsAuthoredAndSaved()
     {
         frm_->OpenEditor(TItemKind::Question, -1);
@@ -293,6 +347,22 @@ private slots:
         QCOMPARE(Doc().Questions.Count(), 3);
         QCOMPARE(editor.GetIndex(), 2);
         QCOMPARE(Content(Doc().Questions.Items(1)), QStringList({"Назовите автора романа «Анна Каренина»"}));
+    }
+
+    void DeletingFromTheEditorMovesTheLaterEditorsDown()
+    {
+        TQuestEditFrm& first = Open(0);
+        TQuestEditFrm& last = Open(2);
+        first.DelActn->trigger();
+        QVERIFY(!first.IsOpen());
+        QVERIFY(TDialogs::Instance().AskedMessages().isEmpty());
+        QCOMPARE(Doc().Questions.Count(), 2);
+        QCOMPARE(last.GetIndex(), 1);
+        QCOMPARE(Find<QTreeWidget>(*frm_, "ListView1")->topLevelItemCount(), 2);
+        last.Surface().LoadItem("<p>Кто написал «Анну Каренину»?</p>");
+        last.SaveActn->trigger();
+        QCOMPARE(Content(Doc().Questions.Items(0)), QStringList({"<p>Сколько будет 7 × 8?</p>"}));
+        QCOMPARE(Content(Doc().Questions.Items(1)), QStringList({"Кто написал «Анну Каренину»?"}));
     }
 
     void NextTakesOverTheOtherEditorsUnsavedQuestion()
