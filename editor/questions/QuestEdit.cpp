@@ -124,6 +124,13 @@ void TQuestEdit::SetShuffle(bool shuffle)
     Shuffle = shuffle;
 }
 
+void TQuestEdit::SetFreeLayout(bool freeLayout)
+{
+    if (freeLayout != FreeLayout)
+        Modified = true;
+    FreeLayout = freeLayout;
+}
+
 int TQuestEdit::StoreRow(int row, TAnswerItem item)
 {
     if (item.Caption.empty())

@@ -47,6 +47,8 @@ public:
     bool RightColumn() const { return HasRightColumn(Kind); }
     void SetKind(int kind);
     void SetShuffle(bool shuffle);
+    // A layout change counts as a change even when the text holds no answer field to show it.
+    void SetFreeLayout(bool freeLayout);
 
     // Puts the answer in row `row`, or appends it for -1; returns its row.
     int StoreRow(int row, TAnswerItem item);

@@ -51,7 +51,6 @@ constexpr const char* kChangedQuestion = "Вопрос был изменен. С
 constexpr const char* kResetQuestion = "Вернуться к первоначальным настройкам вида?";
 constexpr const char* kPlacement = "QuestEditFrm";
 constexpr const char* kAnswerAlt = "###ANSW!###";
-constexpr int kTipGap = 11;
 
 TActionItem Act(QAction* action)
 {
@@ -311,7 +310,7 @@ void TQuestEditFrm::BuildWindow(QWebEngineProfile* profile, const std::filesyste
     connect(ComboBox5, &QComboBox::currentIndexChanged, this, [this](int layout) {
         if (showing_)
             return;
-        logic_.FreeLayout = layout == 1;
+        logic_.SetFreeLayout(layout == 1);
         Run(&TQuestEditFrm::ShowLayoutPictures);
         UpdateActions();
     });
@@ -343,7 +342,12 @@ void TQuestEditFrm::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (event->spontaneous())
         return;
-    settings_.RestoreFormPlacement(*this, kPlacement, objectName() == kPlacement);
+    // Only the first question editor comes back where the last one stood; later ones would cover it.
+    bool first = true;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible() && qobject_cast<TQuestEditFrm*>(window))
+            first = false;
+    settings_.RestoreFormPlacement(*this, kPlacement, first);
     try {
         if (logic_.Index != -1)
             LoadQuestion();
@@ -581,7 +585,7 @@ void TQuestEditFrm::ShowCellTip(const QPoint& pos, const QPoint& globalPos)
     toolTip_->Lines.Clear();
     THintLines lines;
     CellHint(lines, cell.toStdString(), QFontMetrics(ListView1->font()).horizontalAdvance(cell),
-             ListView1->header()->sectionSize(column) - kTipGap);
+             ListView1->header()->sectionSize(column));
     AddHintLines(*toolTip_, lines, hintFonts_);
     if (toolTip_->Lines.Count() > 0)
         toolTip_->ShowAt(globalPos.x(), globalPos.y() + 26, 200);

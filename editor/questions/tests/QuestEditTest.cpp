@@ -270,6 +270,17 @@ TEST_F(QuestEditTest, RowsMoveDeleteAndOfferTheirRightAnswersOnce)
     EXPECT_TRUE(TQuestEdit::CanDown(1, 3));
 }
 
+TEST_F(QuestEditTest, OnlyRealChangesOfKindOrderAndLayoutCount)
+{
+    TQuestEdit edit = Open(1);
+    edit.SetKind(kTextKind);
+    edit.SetShuffle(false);
+    edit.SetFreeLayout(true);
+    EXPECT_FALSE(edit.Modified);
+    edit.SetFreeLayout(false);
+    EXPECT_TRUE(edit.Modified);
+}
+
 TEST_F(QuestEditTest, TakeOverCarriesKindOrderAnswersAndUnsavedStateButNotTheLayout)
 {
     TQuestEdit other = Open(1);
