@@ -138,7 +138,7 @@ TQuestEditFrm::~TQuestEditFrm()
     disconnect(qApp, nullptr, this, nullptr);
     if (tools_)
         tools_->CloseInsertSymbol();
-    // Signals that still come while the parts go find no list to update.
+    // Signals that still come while the members are destroyed find no list to update.
     ListView1 = nullptr;
 }
 
