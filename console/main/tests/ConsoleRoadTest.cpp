@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -207,8 +208,23 @@ class ConsoleRoadTest : public QObject {
         QVERIFY2(!Column(0).contains(caption), qPrintable(caption));
     }
 
+    // Each column of a fixed width shows every text of its rows whole; the stretched column takes what
+    // the others leave.
+    void ExpectReadableColumns()
+    {
+        const QHeaderView& header = *List().header();
+        for (int column = 0; column < header.count(); ++column) {
+            if (header.sectionResizeMode(column) == QHeaderView::Stretch)
+                continue;
+            const int needed = static_cast<QAbstractItemView&>(List()).sizeHintForColumn(column);
+            QVERIFY2(header.sectionSize(column) >= needed,
+                     qPrintable(Frm().ListModel().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()));
+        }
+    }
+
     void Picture(const QString& name)
     {
+        ExpectReadableColumns();
         // The tool bar lays out its shown commands on the next turn of the event loop.
         QCoreApplication::processEvents();
         SaveWindowPng(Frm(), name);
