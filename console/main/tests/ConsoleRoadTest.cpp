@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -52,6 +53,7 @@ public:
     }
     void TestBody() override {}
 
+    using CommandServer::FinishRun;
     using CommandServer::NewBrowser;
     using CommandServer::Programs;
     using CommandServer::Sql;
@@ -268,7 +270,7 @@ class ConsoleRoadTest : public QObject {
     {
         Run("AddActn", "EditMarkDlg", [&](QDialog& dialog) {
             Retype(Find<QLineEdit>(dialog, "Edit2"), name);
-            Retype(Find<QLineEdit>(dialog, "Edit1"), "2");
+            Retype(Find<QLineEdit>(dialog, "Edit1"), "неуд");
             for (const auto& [percent, mark] : {std::pair{85, "5"}, std::pair{70, "4"}, std::pair{50, "3"}}) {
                 auto& setMark = *Find<QDialog>(dialog, "SetMarkDlg");
                 WhenShown(setMark, [&] {
@@ -437,9 +439,9 @@ private slots:
                                "FROM Users u JOIN Groops g ON g.GROOP_ID=u.GROOP ORDER BY u.USER_ID"),
                  (QStringList{"anna|Фамилия anna Имя anna|по умолчанию|0", "orlova|Орлова Марина|7 «А»|0", "belov|Белов Пётр|7 «А»|1",
                               "zuev|Зуев Олег|8 «Б»|0"}));
-        QCOMPARE(server_->Rows("SELECT DOCNAME FROM Documents WHERE SYSREC=0 ORDER BY USDOC_ID").last(),
-                 QString("Пропуск школьника"));
-        QCOMPARE(server_->Rows("SELECT COUNT(*) FROM Documents WHERE DOCNAME LIKE 'Пропуск%'"), QStringList{"1"});
+        QCOMPARE(server_->Rows("SELECT DOCNAME FROM Documents WHERE SYSREC=0 ORDER BY USDOC_ID"),
+                 (QStringList{"Паспорт", "Военный билет", "Студенческий билет", "Служебное удостоверение",
+                              "Пропуск школьника"}));
         QCOMPARE(server_->Rows("SELECT TESTNAME||'|'||COALESCE(MARKPROF,'')||'|'||COALESCE(VIEWPROF,'')||'|'||DELETED FROM Tests "
                                "ORDER BY TEST_ID"),
                  (QStringList{"Столицы мира|Пятибалльная.XML|Экзамен.XML|0", "Черновик|Пятибалльная.XML|Экзамен.XML|1"}));
@@ -466,6 +468,28 @@ private slots:
             if (c.logsIn)
                 QCOMPARE(browser.Get("/home").body.find(offered) != std::string::npos, c.offered);
         }
+
+        // The member's run comes back to the console as a result.
+        zelmora::testing::Browser run = server_->NewBrowser();
+        QCOMPARE(zelmora::testing::Location(Login(run, "orlova", "пароль")), std::string("home"));
+        QCOMPARE(zelmora::testing::Location(run.Get("/runtest?id=" + capitals.toStdString())), std::string("/testview"));
+        server_->FinishRun(run, server_->Rows("SELECT USER_ID FROM Users WHERE SYSLOGIN='orlova'").front().toInt());
+        Open("Результаты");
+        QCOMPARE(Column(0), QStringList{"Столицы мира"});
+        QCOMPARE(Column(2), QStringList{"Орлова Марина"});
+        QCOMPARE(Column(3), QStringList{"7 «А»"});
+        Picture("road-main-results");
+        ClickRow("Столицы мира");
+        TAnswer result("ShowResultDlg", [&](QDialog& dialog) {
+            auto* fields = Find<QTableWidget>(dialog, "ListView1");
+            QCOMPARE(fields->item(2, 1)->text(), QString("Орлова Марина"));
+            // One point of three is below every threshold of the test's profile: its lowest mark.
+            QCOMPARE(fields->item(6, 1)->text(), QString("1 из 3"));
+            QCOMPARE(fields->item(7, 1)->text(), QString("неуд"));
+            SaveWindowPng(dialog, "road-result");
+        });
+        QTest::keyClick(&List(), Qt::Key_Return);
+        QVERIFY(result.Answered());
     }
 };
 
