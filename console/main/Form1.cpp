@@ -488,6 +488,7 @@ void TForm1::ShowSection(QTreeWidgetItem* node)
         if (!columns[column].AutoSize)
             header->resizeSection(at, columns[column].Width);
     }
+    WidenFixedColumns();
     RestoreColumns();
     header->setSortIndicator(-1, Qt::AscendingOrder);
     SortList();
@@ -522,6 +523,20 @@ void TForm1::RestoreColumns()
 {
     if (gridName_ != nullptr)
         desktop::TWindowLayout(settings_.LayoutPath()).RestoreColumnWidths(*ListView1->header(), gridName_);
+}
+
+// The set widths suit short texts in a small font; a longer text (the appointment "Индивидуально")
+// widens its column rather than being cut.
+void TForm1::WidenFixedColumns()
+{
+    QHeaderView* header = ListView1->header();
+    const std::vector<TListColumn>& columns = model_.Columns();
+    for (std::size_t column = 0; column < columns.size(); ++column) {
+        const int at = static_cast<int>(column);
+        if (!columns[column].AutoSize)
+            header->resizeSection(
+                at, std::max(header->sectionSize(at), static_cast<QAbstractItemView*>(ListView1)->sizeHintForColumn(at)));
+    }
 }
 
 void TForm1::SortList()
@@ -656,6 +671,7 @@ void TForm1::ShowSavedRecord(int at, TListRow row)
         at = model_.Append(std::move(row));
     else
         model_.Replace(at, std::move(row));
+    WidenFixedColumns();
     const QPersistentModelIndex saved(model_.index(at, 0));
     SortList();
     SelectRow(saved.row());

@@ -83,6 +83,7 @@ private:
     void ShowResults();
     void SaveColumns();
     void RestoreColumns();
+    void WidenFixedColumns();
     void SortList();
     void SelectRow(int row);
     int CurrentRow() const;
