@@ -247,6 +247,64 @@ private slots:
         QCOMPARE(Find<QLineEdit>(editor, "Edit1")->text(), QString("1"));
     }
 
+    void ClosingAChangedEditorAsksAndCancelKeepsIt()
+    {
+        TMsgEditFrm& editor = Open(0);
+        QCOMPARE(editor.windowTitle(), QString("Сообщение №1"));
+        QVERIFY(!editor.IsModified());
+        TypeText(editor, "Браво");
+        QVERIFY(editor.IsModified());
+
+        TDialogs::Instance().SetNextAnswer(QMessageBox::Cancel);
+        editor.close();
+        QVERIFY(editor.IsOpen());
+        QCOMPARE(TDialogs::Instance().AskedMessages().size(), 1);
+        QVERIFY(TDialogs::Instance().AskedMessages().front().contains("Сообщение было изменено. Сохранить изменения?"));
+        QCOMPARE(Doc().Messages.Items(0).Text, std::string("<p>Хорошая работа</p>"));
+
+        TDialogs::Instance().SetNextAnswer(QMessageBox::Yes);
+        editor.close();
+        QVERIFY(!editor.IsOpen());
+        QVERIFY(QString::fromStdString(Doc().Messages.Items(0).Text).contains("Браво"));
+        QCOMPARE(Doc().Messages.Items(0).Targets, TIntegerList({0, 1}));
+    }
+
+    void KeysTypedInTheTextSaveAndClose()
+    {
+        TMsgEditFrm& editor = Open(-1);
+        TypeText(editor, "Итог");
+        QWidget* keyboard = editor.Surface().Browser().focusProxy();
+        QTest::keyClick(keyboard, Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE(Doc().Messages.Count(), 2);
+        QTRY_COMPARE(editor.GetIndex(), 1);
+        QVERIFY(QString::fromStdString(Doc().Messages.Items(1).Text).contains("Итог"));
+        QTest::keyClick(keyboard, Qt::Key_Escape);
+        QTRY_VERIFY(!editor.IsOpen());
+        QVERIFY(TDialogs::Instance().AskedMessages().isEmpty());
+    }
+
+    void DeletingMovesTheLaterEditorsDown()
+    {
+        TTestMessage& second = Doc().AddMessage(-1);
+        second.Text = "<p>Попробуйте ещё раз</p>";
+        frm_->SwitchList(TItemKind::Message);
+        TMsgEditFrm& later = Open(1);
+        TMsgEditFrm& editor = Open(0);
+        editor.DelActn->trigger();
+        QVERIFY(!editor.IsOpen());
+        QCOMPARE(Doc().Messages.Count(), 1);
+        QCOMPARE(later.GetIndex(), 0);
+        QCOMPARE(later.windowTitle(), QString("Сообщение №1"));
+
+        // Its save lands on its own message, not past the end of the list.
+        PickNext(later, {2});
+        QTest::mouseClick(Find<QPushButton>(later, "Button2"), Qt::LeftButton);
+        later.SaveActn->trigger();
+        QCOMPARE(Doc().Messages.Count(), 1);
+        QCOMPARE(Doc().Messages.Items(0).Results, TIntegerList({2}));
+        QCOMPARE(Doc().Messages.Items(0).Text, std::string("Попробуйте ещё раз\r\n"));
+    }
+
     void MovingOnTakesOverTheOpenEditorsUnsavedEdits()
     {
         TTestMessage& second = Doc().AddMessage(-1);
