@@ -196,9 +196,14 @@ void TMsgEditFrm::Run(void (TMsgEditFrm::*command)())
     try {
         (this->*command)();
     } catch (const std::exception& error) {
-        TDialogs::Instance().Message(this, Q(internalName_), QString::fromUtf8(error.what()), QMessageBox::Ok,
-                                     QMessageBox::Critical);
+        ShowError(error);
     }
+}
+
+void TMsgEditFrm::ShowError(const std::exception& error)
+{
+    TDialogs::Instance().Message(this, Q(internalName_), QString::fromUtf8(error.what()), QMessageBox::Ok,
+                                 QMessageBox::Critical);
 }
 
 void TMsgEditFrm::SetIndex(int index)
@@ -221,8 +226,7 @@ void TMsgEditFrm::showEvent(QShowEvent* event)
         logic_.Changed = false;
         surface_->Focus();
     } catch (const std::exception& error) {
-        TDialogs::Instance().Message(this, Q(internalName_), QString::fromUtf8(error.what()), QMessageBox::Ok,
-                                     QMessageBox::Critical);
+        ShowError(error);
     }
     UpdateCommands();
 }
@@ -251,6 +255,8 @@ void TMsgEditFrm::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        // The main window may have deleted targets meanwhile.
+        ShowFields();
         UpdateCommands();
         settings_.ApplyTextSize(surface_->Browser());
     }
@@ -307,8 +313,7 @@ void TMsgEditFrm::closeEvent(QCloseEvent* event)
         try {
             mayClose = AskSaveChanges();
         } catch (const std::exception& error) {
-            TDialogs::Instance().Message(this, Q(internalName_), QString::fromUtf8(error.what()), QMessageBox::Ok,
-                                         QMessageBox::Critical);
+            ShowError(error);
         }
     }
     if (!mayClose) {

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -86,6 +87,7 @@ private:
     // False when the author cancels; Yes saves first.
     bool AskSaveChanges();
     void Run(void (TMsgEditFrm::*command)());
+    void ShowError(const std::exception& error);
 
     void NewMessage();
     void DeleteMessage();
