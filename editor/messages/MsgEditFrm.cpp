@@ -43,7 +43,10 @@ constexpr const char* kResetQuestion = "Вернуться к первонача
 constexpr const char* kPlacement = "MsgEditFrm";
 
 TActionItem Item(QAction* action) { return TActionItem{action, {}, false, {}}; }
-TActionItem Menu(const QString& caption, TActionItems items) { return TActionItem{nullptr, caption, false, std::move(items)}; }
+TActionItem Menu(const QString& caption, TActionItems items)
+{
+    return TActionItem{nullptr, caption, false, std::move(items)};
+}
 
 }  // namespace
 

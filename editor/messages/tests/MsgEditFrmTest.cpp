@@ -83,7 +83,8 @@ class MsgEditFrmTest : public QObject {
     }
 
     // The next picker ticks exactly `rows` and answers OK; its caption and rows are kept.
-    void PickNext(TMsgEditFrm& editor, std::vector<int> rows, QString* caption = nullptr, QStringList* offered = nullptr)
+    void PickNext(TMsgEditFrm& editor, std::vector<int> rows, QString* caption = nullptr,
+                  QStringList* offered = nullptr)
     {
         editor.SetPickerHook([rows, caption, offered](TSelectQuestDlg& picker) {
             for (int row = 0; row < picker.Count(); ++row)
@@ -152,7 +153,8 @@ private slots:
 
     void FactoryMakesMessageEditorsOnly()
     {
-        auto factory = MakeMessageEditorFactory(Doc(), *settings_, "Quillary", profile_.get(), work_->path().toStdString());
+        auto factory =
+            MakeMessageEditorFactory(Doc(), *settings_, "Quillary", profile_.get(), work_->path().toStdString());
         QVERIFY(factory(TItemKind::Question, *frm_) == nullptr);
         QVERIFY(factory(TItemKind::Section, *frm_) == nullptr);
         auto editor = factory(TItemKind::Message, *frm_);

@@ -179,7 +179,8 @@ TEST_F(MsgEditTest, PickersListTheTargetsOfTheKindAndTheResultClasses)
 {
     TMsgEdit edit = Open(0);
     EXPECT_EQ(edit.TargetPickerCaption(), "Выбор секций");
-    EXPECT_EQ(edit.TargetRows(), (std::vector<std::string>{"Секция №1. Арифметика", "Секция №2", "Секция №3. История"}));
+    EXPECT_EQ(edit.TargetRows(),
+              (std::vector<std::string>{"Секция №1. Арифметика", "Секция №2", "Секция №3. История"}));
     edit.SetKind(TMessageTarget::Questions);
     EXPECT_EQ(edit.TargetPickerCaption(), "Выбор вопросов");
     EXPECT_EQ(edit.TargetRows(), (std::vector<std::string>{"1:Сколько будет 2 + 2?", "2:Столица Франции",
