@@ -5,6 +5,8 @@
 #include "console/accounts/EditUserDlg.h"
 #include "console/profiledlgs/EditMarkDlg.h"
 #include "console/profiledlgs/EditViewProfDlg.h"
+#include "console/serverdlg/OptimizeDlg.h"
+#include "console/settings/AppSettings.h"
 #include "console/testdialogs/AppointedTestsDlg.h"
 #include "console/testdialogs/EditTestDlg.h"
 #include "console/testdialogs/SetAppointDlg.h"
@@ -41,6 +43,7 @@ bool TProgramDialogs::Provides(TDialog dialog) const
     case TDialog::Result:
     case TDialog::AppointedTests:
     case TDialog::Documents:
+    case TDialog::Optimize:
     case TDialog::About:
         return true;
     default:
@@ -111,14 +114,23 @@ void TProgramDialogs::LoadFor(int key, bool isUser)
     dialog.Edit(key, isUser);
 }
 
-// The filter, the results table and protocol, the options, the optimisation and the search come with
+// The filter, the results table and protocol, the options and the search come with
 // their own dialogs; until then the window shows their commands disabled.
 bool TProgramDialogs::EditFilter(TRFilter&) { return false; }
 IConsoleDialogs::TFilterOfferAnswer TProgramDialogs::OfferFilter(const std::string&, const std::string&) { return {}; }
 void TProgramDialogs::MakeResultsTable(bool) {}
 void TProgramDialogs::MakeProtocol(int) {}
 void TProgramDialogs::Options() {}
-void TProgramDialogs::Optimize() {}
+void TProgramDialogs::Optimize()
+{
+    TOptimizeDlg& dialog = Made(optimizeDlg_, owner_);
+    // The server file and its service name come from the console's settings.
+    const TAppSettins settings;
+    auto manager = std::make_unique<TServerManager>(settings.ServerExeName);
+    manager->ServerServiceName = settings.ServerServiceName;
+    Centre(dialog);
+    dialog.Execute(std::move(manager), module_.Paths());
+}
 void TProgramDialogs::ShowSearch(QAbstractItemView&) {}
 void TProgramDialogs::HideSearch() {}
 

@@ -15,6 +15,7 @@ class TEditMarkDlg;
 class TEditTestDlg;
 class TEditUserDlg;
 class TEditViewProfDlg;
+class TOptimizeDlg;
 class TSetAppointDlg;
 class TSetTestFileDlg;
 class TShowResultDlg;
@@ -65,6 +66,7 @@ private:
     QPointer<TShowResultDlg> resultDlg_;
     QPointer<TAppointedTestsDlg> appointedDlg_;
     QPointer<TEditDocsDlg> docsDlg_;
+    QPointer<TOptimizeDlg> optimizeDlg_;
 };
 
 }  // namespace zelmora::console

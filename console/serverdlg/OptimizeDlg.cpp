@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QCoreApplication>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -39,7 +40,7 @@ TOptimizeDlg::TOptimizeDlg(QWidget* parent) : QDialog(parent)
     ListView1->setSelectionMode(QAbstractItemView::NoSelection);
     ListView1->setFocusPolicy(Qt::NoFocus);
     ListView1->setIconSize(QSize(16, 16));
-    ListView1->setMinimumSize(340, 110);
+    ListView1->setMinimumWidth(340);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->setTextVisible(false);
@@ -67,10 +68,15 @@ TOptimizeDlg::TOptimizeDlg(QWidget* parent) : QDialog(parent)
 
 TOptimizeDlg::~TOptimizeDlg()
 {
-    if (worker_.joinable()) {
-        cancel_ = true;
-        worker_.join();
-    }
+    if (!worker_.joinable())
+        return;
+    // The worker may be waiting for this thread to answer the storage question; it is let through
+    // and then stops after the step in hand.
+    closing_ = true;
+    cancel_ = true;
+    while (!walked_)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    worker_.join();
 }
 
 QIcon TOptimizeDlg::RowIcon(Image image)
@@ -119,6 +125,9 @@ void TOptimizeDlg::Prepare(std::unique_ptr<TServerManager> manager, TDataPaths p
         auto* item = new QListWidgetItem(RowIcon(step.RowImage), QString::fromStdString(step.Caption), ListView1);
         item->setData(Qt::UserRole, static_cast<int>(step.RowImage));
     }
+    const int rows = ListView1->count();
+    ListView1->setFixedHeight(ListView1->sizeHintForRow(0) * rows + 2 * ListView1->frameWidth() + 6);
+    adjustSize();
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     working_ = false;
@@ -184,6 +193,7 @@ void TOptimizeDlg::SetRow(std::size_t row, Image image)
 void TOptimizeDlg::RunSteps()
 {
     cancel_ = false;
+    walked_ = false;
     working_ = true;
     OKBtn->setText(Text(kCancelText));
     worker_ = std::thread([this] { Walk(); });
@@ -231,7 +241,8 @@ void TOptimizeDlg::Walk()
         bool yes = false;
         OnWindowThread(
             [&] {
-                yes = TDialogs::Instance().Message(this, Text(kStoreCaption), Text(TOptimizeSteps::kStoreQuestion),
+                yes = !closing_ &&
+                      TDialogs::Instance().Message(this, Text(kStoreCaption), Text(TOptimizeSteps::kStoreQuestion),
                                                    QMessageBox::Yes | QMessageBox::No,
                                                    QMessageBox::Question) == QMessageBox::Yes;
             },
@@ -253,10 +264,13 @@ void TOptimizeDlg::Walk()
     }
     data.reset();
     OnWindowThread([this, outcome, error] { Finish(outcome, error); });
+    walked_ = true;
 }
 
 void TOptimizeDlg::Finish(std::optional<TOptimizeSteps::Outcome> outcome, const QString& error)
 {
+    if (closing_)
+        return;
     worker_.join();
     ProgressBar1->setValue(ProgressBar1->minimum());
     TDialogs& dialogs = TDialogs::Instance();

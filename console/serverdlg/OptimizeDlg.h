@@ -66,6 +66,8 @@ private:
     bool working_ = false;
     bool ran_ = false;
     std::atomic<bool> cancel_ = false;
+    std::atomic<bool> walked_ = true;
+    bool closing_ = false;
     std::thread worker_;
 };
 

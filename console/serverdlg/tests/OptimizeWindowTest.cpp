@@ -85,7 +85,7 @@ public:
     std::unique_ptr<TServerManager> Manager() const
     {
         return std::make_unique<TServerManager>(exe_, std::make_unique<NoUnit>(), std::make_unique<ProcessServer>(exe_),
-                                                std::chrono::milliseconds(200));
+                                                std::chrono::milliseconds(500));
     }
     bool Answers() const
     {
@@ -293,6 +293,7 @@ private slots:
         QVERIFY(folder_->Serving());
         QCOMPARE(folder_->Keys(false), all);
         QVERIFY(dialog.isVisible());
+        desktop::testing::SaveWindowPng(dialog, "console-optimize-busy");
     }
 };
 
