@@ -261,6 +261,8 @@ void TOptimizeDlg::Walk()
         outcome = steps_->Run(actions);
     } catch (const std::exception& failure) {
         error = QString::fromUtf8(failure.what());
+    } catch (...) {
+        error = QStringLiteral("cannot run the optimisation steps");
     }
     data.reset();
     OnWindowThread([this, outcome, error] { Finish(outcome, error); });
