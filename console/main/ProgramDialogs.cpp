@@ -6,6 +6,8 @@
 #include "console/optionsdlg/OptionsDlg.h"
 #include "console/profiledlgs/EditMarkDlg.h"
 #include "console/profiledlgs/EditViewProfDlg.h"
+#include "console/serverdlg/OptimizeDlg.h"
+#include "console/settings/AppSettings.h"
 #include "console/testdialogs/AppointedTestsDlg.h"
 #include "console/testdialogs/EditTestDlg.h"
 #include "console/testdialogs/SetAppointDlg.h"
@@ -43,6 +45,7 @@ bool TProgramDialogs::Provides(TDialog dialog) const
     case TDialog::AppointedTests:
     case TDialog::Options:
     case TDialog::Documents:
+    case TDialog::Optimize:
     case TDialog::About:
         return true;
     default:
@@ -113,13 +116,20 @@ void TProgramDialogs::LoadFor(int key, bool isUser)
     dialog.Edit(key, isUser);
 }
 
-// The filter, the results table and protocol, the optimisation and the search come with
+// The filter, the results table and protocol and the search come with
 // their own dialogs; until then the window shows their commands disabled.
 bool TProgramDialogs::EditFilter(TRFilter&) { return false; }
 IConsoleDialogs::TFilterOfferAnswer TProgramDialogs::OfferFilter(const std::string&, const std::string&) { return {}; }
 void TProgramDialogs::MakeResultsTable(bool) {}
 void TProgramDialogs::MakeProtocol(int) {}
-void TProgramDialogs::Optimize() {}
+void TProgramDialogs::Optimize()
+{
+    TOptimizeDlg& dialog = Made(optimizeDlg_, owner_);
+    auto manager = std::make_unique<TServerManager>(settings_.ServerExeName);
+    manager->ServerServiceName = settings_.ServerServiceName;
+    Centre(dialog);
+    dialog.Execute(std::move(manager), module_.Paths());
+}
 void TProgramDialogs::ShowSearch(QAbstractItemView&) {}
 void TProgramDialogs::HideSearch() {}
 

@@ -16,6 +16,7 @@ class TEditMarkDlg;
 class TEditTestDlg;
 class TEditUserDlg;
 class TEditViewProfDlg;
+class TOptimizeDlg;
 class TOptionsDlg;
 class TSetAppointDlg;
 class TSetTestFileDlg;
@@ -69,6 +70,7 @@ private:
     QPointer<TAppointedTestsDlg> appointedDlg_;
     QPointer<TEditDocsDlg> docsDlg_;
     QPointer<TOptionsDlg> optionsDlg_;
+    QPointer<TOptimizeDlg> optimizeDlg_;
 };
 
 }  // namespace zelmora::console
