@@ -104,6 +104,10 @@ TAnswEditDlg::TAnswEditDlg(QWidget* parent, const TEditorSettings& settings, std
             accept();
     };
     surface_->Keys.Escape = [this] { reject(); };
+    // The Enter that confirms the answer must not break the paragraph first; the page still reports it.
+    surface_->Call(QString("document.addEventListener('keydown', (event) => { if (event.keyCode === %1 &&"
+                           " !event.shiftKey) event.preventDefault(); }, true)")
+                       .arg(kPageEnterKey));
     tools_ = std::make_unique<THtmlEditTools>(*surface_, settings, *this);
 
     auto* bar = new QToolBar(panel2);

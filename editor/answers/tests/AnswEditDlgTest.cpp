@@ -205,6 +205,35 @@ private slots:
         QVERIFY(!caller.Edit(kTextKind, stored).has_value());
     }
 
+    // In the text Shift+Enter breaks the line; Enter confirms the dialog and Esc cancels it.
+    void KeysInTheTextCloseTheDialog()
+    {
+        Caller caller;
+        WhenAnswerDialog([&](TAnswEditDlg& dialog) {
+            dialog.Surface().Focus();
+            QTRY_VERIFY(dialog.Surface().Call("document.hasFocus()").toBool());
+            QWidget& keyboard = *dialog.Surface().Browser().focusProxy();
+            Type(&keyboard, "Первая");
+            QTest::keyClick(&keyboard, Qt::Key_Return, Qt::ShiftModifier);
+            Type(&keyboard, "вторая");
+            QTest::qWait(100);
+            QVERIFY(dialog.isVisible());
+            QTest::keyClick(&keyboard, Qt::Key_Return);
+            QTRY_VERIFY(!dialog.isVisible());
+        });
+        const std::optional<TAnswerItem> item = caller.Edit(1);
+        QVERIFY(item.has_value());
+        QCOMPARE(QString::fromStdString(item->Html), QString("Первая<br />вторая\r\n"));
+
+        WhenAnswerDialog([&](TAnswEditDlg& dialog) {
+            dialog.Surface().Focus();
+            QTRY_VERIFY(dialog.Surface().Call("document.hasFocus()").toBool());
+            QTest::keyClick(dialog.Surface().Browser().focusProxy(), Qt::Key_Escape);
+            QTRY_VERIFY(!dialog.isVisible());
+        });
+        QVERIFY(!caller.Edit(1, item).has_value());
+    }
+
     void AChoiceAnswerHasNoFrameAndClosesOnEnter()
     {
         Caller caller;
