@@ -4,6 +4,8 @@
 #include "platform/NumberText.h"
 #include "platform/Utf8Text.h"
 
+#include <algorithm>
+
 namespace zelmora {
 
 std::optional<double> ReadNumber(std::string_view text) { return TryParseDecimal(Trim(text)); }
@@ -18,8 +20,9 @@ void TNumberAnswer::SetRight(std::string_view text)
     const auto high = ReadNumber(highText);
     if (!low || !high)
         throw Error("Ошибка в сиснтаксисе. Правильный ответ должен быть задан в виде:\r\nчисло1..число2");
-    Low = *low;
-    High = *high;
+    // Authors write a range either way round; it means the same numbers.
+    Low = std::min(*low, *high);
+    High = std::max(*low, *high);
 }
 
 }  // namespace zelmora

@@ -7,7 +7,8 @@
 
 namespace zelmora {
 
-// An answer of a number question: the closed range of right numbers, "low..high" or one number.
+// An answer of a number question: the closed range of right numbers, "low..high" (or "high..low")
+// or one number.
 class TNumberAnswer : public TAnswer {
 public:
     double Low = 0;

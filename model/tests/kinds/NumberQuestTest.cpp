@@ -16,7 +16,9 @@ TEST(NumberQuest, RightTextIsOneNumberOrARangeWithEitherSeparator)
     };
     const Case cases[] = {
         {"5", 5, 5},         {"1..2", 1, 2},         {"1,5..2.5", 1.5, 2.5}, {"-3..-1", -3, -1},
-        {" 1 .. 2 ", 1, 2},  {"0,25", 0.25, 0.25},   {"1...2", 1, 0.2},      {"1e2..1E3", 100, 1000},
+        {" 1 .. 2 ", 1, 2},  {"0,25", 0.25, 0.25},   {"1...2", 0.2, 1},      {"1e2..1E3", 100, 1000},
+        // A range typed high to low means the same numbers.
+        {"3..1", 1, 3},      {"-1..-3", -3, -1},
     };
     for (const Case& c : cases) {
         TNumberAnswer answer;
@@ -54,9 +56,10 @@ TEST(NumberQuest, GivenNumbersInsideTheRangeScore)
     };
     const Case cases[] = {
         {"5", "5", 4, true},        {"5", "5.0", 4, true},     {"5", "5,0", 4, true},
+        {"3..1", "2", 4, true},     {"3..1", "3,5", 0, true},  {"-1..-3", "-2.5", 4, true},
         {"5", "4.999", 0, true},    {"5", " 5 ", 4, true},     {"1..2", "1", 4, true},
         {"1..2", "2", 4, true},     {"1..2", "1,5", 4, true},  {"1..2", "2.01", 0, true},
-        {"1..2", "0.99", 0, true},  {"2..1", "1.5", 0, true},  {"5", "", 0, false},
+        {"1..2", "0.99", 0, true},  {"2..1", "1.5", 4, true},  {"5", "", 0, false},
         {"5", "пять", 0, false},    {"5", "5 штук", 0, false},
     };
     for (const Case& c : cases) {
