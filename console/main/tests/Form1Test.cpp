@@ -494,12 +494,12 @@ private slots:
         Start(false);
         Frm().SelectNode("Пользователи");
         SelectRows({0});
-        for (const char* name : {"FindActn"}) {
+        for (const char* name : {"PrintResultsActn"}) {
             QVERIFY2(Action(name).isVisible(), name);
             QVERIFY2(!Action(name).isEnabled(), name);
         }
         for (const char* name : {"AddActn", "CopyActn", "EditActn", "SetTestActn", "DocSpravActn", "DeleteActn",
-                                 "AboutActn", "RefreshActn", "OptionsActn", "OptimizeActn"})
+                                 "AboutActn", "RefreshActn", "OptionsActn", "OptimizeActn", "FindActn"})
             QVERIFY2(Action(name).isEnabled(), name);
     }
 
