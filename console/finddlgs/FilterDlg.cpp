@@ -42,6 +42,11 @@ Edit* Picker(QWidget* parent, const char* name, const QString& format)
     edit->setObjectName(name);
     edit->setDisplayFormat(format);
     edit->setCalendarPopup(std::is_same_v<Edit, QDateEdit>);
+    if constexpr (std::is_same_v<Edit, QDateEdit>) {
+        // Room for the longest weekday and month in the long form, with the drop-down button.
+        const QString longest = QLocale(QLocale::Russian).toString(QDate(2000, 9, 24), format);
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(longest) + 48);
+    }
     return edit;
 }
 

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -219,6 +221,14 @@ private slots:
         OnModal filter("FilterDlg", [&](QDialog& dialog) {
             QCOMPARE(Find<QTabWidget>(dialog, "PageControl1")->currentIndex(), 0);
             QVERIFY(!Find<QSpinBox>(dialog, "Edit1")->isEnabled());
+            QVERIFY(!Find<QDateEdit>(dialog, "DateTimePicker1")->isEnabled());
+            Find<QRadioButton>(dialog, "RadioButton6")->click();
+            QVERIFY(!Find<QSpinBox>(dialog, "Edit1")->isEnabled());
+            Find<QDateEdit>(dialog, "DateTimePicker1")->setDate(QDate(2007, 1, 1));
+            Find<QTimeEdit>(dialog, "DateTimePicker4")->setTime(QTime(0, 0));
+            Find<QDateEdit>(dialog, "DateTimePicker2")->setDate(QDate(2007, 1, 5));
+            Find<QTimeEdit>(dialog, "DateTimePicker3")->setTime(QTime(0, 0));
+            desktop::testing::SaveWindowPng(dialog, "wardenry-filter-dates");
             Find<QTabWidget>(dialog, "PageControl1")->setCurrentIndex(1);
             Find<QRadioButton>(dialog, "RadioButton5")->click();
             QVERIFY(Find<QPushButton>(dialog, "Button1")->isEnabled());
@@ -249,8 +259,12 @@ private slots:
         QVERIFY(stored.FilteredByUse);
         QCOMPARE(int(stored.UseMode), 1);
         QCOMPARE(stored.UseID, tenB_);
-        QCOMPARE(Frm().ListModel().rowCount(), 2);
-        QCOMPARE(Action("FilterActn").text().isEmpty(), false);
+        QVERIFY(stored.FilteredByDate && stored.DateManual);
+        QCOMPARE(stored.DateFrom, FromLocal({2007, 1, 1, 0, 0, 0}));
+        QCOMPARE(stored.DateTo, FromLocal({2007, 1, 5, 0, 0, 0}));
+        // Of the group's results on the 3rd and the 5th only the first is inside the window.
+        QCOMPARE(Frm().ListModel().rowCount(), 1);
+        QCOMPARE(Cell(0, 3), QString("10Б"));
     }
 
     // Above a thousand results the long-list question comes up with its box.
