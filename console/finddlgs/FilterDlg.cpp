@@ -223,7 +223,8 @@ void TFilterDlg::UpdateControls()
     const TFilterEdit::TControls controls = logic_.UpdateControls();
     for (QWidget* widget : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(ComboBox1)})
         widget->setEnabled(controls.Count);
-    for (QWidget* widget : std::initializer_list<QWidget*>{DateTimePicker1, DateTimePicker4, DateTimePicker2, DateTimePicker3})
+    const std::initializer_list<QWidget*> pickers{DateTimePicker1, DateTimePicker4, DateTimePicker2, DateTimePicker3};
+    for (QWidget* widget : pickers)
         widget->setEnabled(controls.Range);
     Edit2->setEnabled(controls.UseName);
     Button1->setEnabled(controls.UseName);

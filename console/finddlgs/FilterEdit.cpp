@@ -47,7 +47,8 @@ void TFilterEdit::LoadFilter(TRFilter& filter)
 
     ByTest = filter.FilteredByTest;
     chosenTestKey_ = filter.TestID;
-    testName_ = NameOrEmpty([&] { return !Chosen(chosenTestKey_) ? std::string() : module_.GetTest(chosenTestKey_).TestName; });
+    testName_ = NameOrEmpty(
+        [&] { return !Chosen(chosenTestKey_) ? std::string() : module_.GetTest(chosenTestKey_).TestName; });
 }
 
 void TFilterEdit::StoreFilter(TRFilter& filter) const

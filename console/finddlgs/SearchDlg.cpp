@@ -174,7 +174,8 @@ void TSearchDlg::Button1Click()
     QAbstractItemModel& model = *ListView_->model();
     const QModelIndex index = model.index(*found, 0);
     ListView_->selectionModel()->clearSelection();
-    ListView_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ListView_->selectionModel()->setCurrentIndex(index,
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     ListView_->setFocus();
     ListView_->scrollTo(index);
     ListView_->viewport()->update();
