@@ -492,12 +492,15 @@ private slots:
     void commandsOfAbsentDialogsAreDisabled()
     {
         Start(false);
-        Frm().SelectNode("Пользователи");
+        Frm().SelectNode("Результаты");
         SelectRows({0});
-        for (const char* name : {"PrintResultsActn"}) {
+        for (const char* name : {"PrintResultsActn", "PrintReportsActn"}) {
             QVERIFY2(Action(name).isVisible(), name);
             QVERIFY2(!Action(name).isEnabled(), name);
         }
+        QVERIFY(Action("FilterActn").isEnabled());
+        Frm().SelectNode("Пользователи");
+        SelectRows({0});
         for (const char* name : {"AddActn", "CopyActn", "EditActn", "SetTestActn", "DocSpravActn", "DeleteActn",
                                  "AboutActn", "RefreshActn", "OptionsActn", "OptimizeActn", "FindActn"})
             QVERIFY2(Action(name).isEnabled(), name);
