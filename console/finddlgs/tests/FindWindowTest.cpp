@@ -233,21 +233,37 @@ private slots:
             Find<QRadioButton>(dialog, "RadioButton5")->click();
             QVERIFY(Find<QPushButton>(dialog, "Button1")->isEnabled());
 
-            // Restricted to a group without one: refused, the dialog stays.
-            TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
-            Find<QPushButton>(dialog, "OKBtn")->click();
-            refused = dialog.isVisible() && TDialogs::Instance().AskedMessages().contains("Фильтр: Выберите группу.");
+            // Restricted without a choice: refused, the dialog stays.
+            auto refuses = [&](const QString& message) {
+                TDialogs::Instance().ClearRecord();
+                TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
+                Find<QPushButton>(dialog, "OKBtn")->click();
+                return dialog.isVisible() && TDialogs::Instance().AskedMessages() == QStringList{message};
+            };
+            refused = refuses("Фильтр: Выберите группу.");
+            auto chooseGroup = [&](const QString& name) {
+                OnModal chooser("SetUserGroopDlg", [&](QDialog& groups) {
+                    auto* list = Find<QTreeWidget>(groups, "MainLV");
+                    const QList<QTreeWidgetItem*> items = list->findItems(name, Qt::MatchExactly);
+                    QCOMPARE(items.size(), 1);
+                    list->setCurrentItem(items.front());
+                    groups.accept();
+                });
+                Find<QPushButton>(dialog, "Button1")->click();
+                return chooser.Done();
+            };
+            auto* name = Find<QLineEdit>(dialog, "Edit2");
+            chosen = chooseGroup("10Б");
+            QCOMPARE(name->text(), QString("10Б"));
 
-            OnModal chooser("SetUserGroopDlg", [&](QDialog& groups) {
-                auto* list = Find<QTreeWidget>(groups, "MainLV");
-                const QList<QTreeWidgetItem*> items = list->findItems("10Б", Qt::MatchExactly);
-                QCOMPARE(items.size(), 1);
-                list->setCurrentItem(items.front());
-                chosen = true;
-                groups.accept();
-            });
-            Find<QPushButton>(dialog, "Button1")->click();
-            QCOMPARE(Find<QLineEdit>(dialog, "Edit2")->text(), QString("10Б"));
+            // The group's key is no user's: a switch to a user and back forgets it.
+            Find<QRadioButton>(dialog, "RadioButton4")->click();
+            QCOMPARE(name->text(), QString());
+            refused = refused && refuses("Фильтр: Выберите пользователя.");
+            Find<QRadioButton>(dialog, "RadioButton5")->click();
+            QCOMPARE(name->text(), QString());
+            chosen = chosen && chooseGroup("10Б");
+            QCOMPARE(name->text(), QString("10Б"));
             desktop::testing::SaveWindowPng(dialog, "wardenry-filter");
             Find<QPushButton>(dialog, "OKBtn")->click();
         });
