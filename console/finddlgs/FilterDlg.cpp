@@ -21,6 +21,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include <type_traits>
+
 namespace zelmora::console {
 
 namespace {

@@ -29,8 +29,6 @@ public:
     void LoadFilter(TRFilter& filter);
     void StoreFilter(TRFilter& filter);
 
-    const TFilterEdit& Logic() const { return logic_; }
-
     void Button1Click();
     void Button2Click();
     void accept() override;

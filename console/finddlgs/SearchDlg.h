@@ -8,7 +8,6 @@
 
 #include <memory>
 
-class QAbstractItemView;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
