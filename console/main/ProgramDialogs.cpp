@@ -3,6 +3,9 @@
 #include "console/accounts/EditDocsDlg.h"
 #include "console/accounts/EditGroopDlg.h"
 #include "console/accounts/EditUserDlg.h"
+#include "console/finddlgs/AdvancedMsgDlg.h"
+#include "console/finddlgs/FilterDlg.h"
+#include "console/finddlgs/SearchDlg.h"
 #include "console/optionsdlg/OptionsDlg.h"
 #include "console/profiledlgs/EditMarkDlg.h"
 #include "console/profiledlgs/EditViewProfDlg.h"
@@ -47,6 +50,9 @@ bool TProgramDialogs::Provides(TDialog dialog) const
     case TDialog::Documents:
     case TDialog::Optimize:
     case TDialog::About:
+    case TDialog::Filter:
+    case TDialog::FilterOffer:
+    case TDialog::Search:
         return true;
     default:
         return false;
@@ -116,12 +122,49 @@ void TProgramDialogs::LoadFor(int key, bool isUser)
     dialog.Edit(key, isUser);
 }
 
-// The filter, the results table and protocol and the search come with
-// their own dialogs; until then the window shows their commands disabled.
-bool TProgramDialogs::EditFilter(TRFilter&) { return false; }
-IConsoleDialogs::TFilterOfferAnswer TProgramDialogs::OfferFilter(const std::string&, const std::string&) { return {}; }
+bool TProgramDialogs::EditFilter(TRFilter& filter)
+{
+    TFilterDlg& dialog = Made(filterDlg_, owner_, module_);
+    dialog.LoadFilter(filter);
+    Centre(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    dialog.StoreFilter(filter);
+    return true;
+}
+
+IConsoleDialogs::TFilterOfferAnswer TProgramDialogs::OfferFilter(const std::string& caption, const std::string& text)
+{
+    TAdvancedMsgDlg& dialog = Made(offerDlg_, owner_);
+    dialog.SetCaption(QString::fromStdString(caption));
+    dialog.SetMessage(QString::fromStdString(text));
+    Centre(dialog);
+    const bool yes = dialog.exec() == QDialog::Accepted;
+    return {yes, dialog.DontShowAgain()};
+}
+
+void TProgramDialogs::ShowSearch(QAbstractItemView& list)
+{
+    TSearchDlg& dialog = Made(searchDlg_, owner_);
+    dialog.SetListView(&list);
+    if (!dialog.isVisible())
+        Centre(dialog);
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+}
+
+void TProgramDialogs::HideSearch()
+{
+    if (searchDlg_)
+        searchDlg_->hide();
+}
+
+// The results table and protocol come with their own dialogs; until then the window shows their
+// commands disabled.
 void TProgramDialogs::MakeResultsTable(bool) {}
 void TProgramDialogs::MakeProtocol(int) {}
+
 void TProgramDialogs::Optimize()
 {
     TOptimizeDlg& dialog = Made(optimizeDlg_, owner_);
@@ -130,8 +173,6 @@ void TProgramDialogs::Optimize()
     Centre(dialog);
     dialog.Execute(std::move(manager), module_.Paths());
 }
-void TProgramDialogs::ShowSearch(QAbstractItemView&) {}
-void TProgramDialogs::HideSearch() {}
 
 void TProgramDialogs::Options()
 {

@@ -7,6 +7,7 @@
 
 namespace zelmora::console {
 
+class TAdvancedMsgDlg;
 class TAppSettins;
 class TAppointedTestsDlg;
 class TDataModule2;
@@ -16,8 +17,10 @@ class TEditMarkDlg;
 class TEditTestDlg;
 class TEditUserDlg;
 class TEditViewProfDlg;
+class TFilterDlg;
 class TOptimizeDlg;
 class TOptionsDlg;
+class TSearchDlg;
 class TSetAppointDlg;
 class TSetTestFileDlg;
 class TShowResultDlg;
@@ -71,6 +74,9 @@ private:
     QPointer<TEditDocsDlg> docsDlg_;
     QPointer<TOptionsDlg> optionsDlg_;
     QPointer<TOptimizeDlg> optimizeDlg_;
+    QPointer<TFilterDlg> filterDlg_;
+    QPointer<TAdvancedMsgDlg> offerDlg_;
+    QPointer<TSearchDlg> searchDlg_;
 };
 
 }  // namespace zelmora::console

@@ -492,14 +492,17 @@ private slots:
     void commandsOfAbsentDialogsAreDisabled()
     {
         Start(false);
-        Frm().SelectNode("Пользователи");
+        Frm().SelectNode("Результаты");
         SelectRows({0});
-        for (const char* name : {"FindActn"}) {
+        for (const char* name : {"PrintResultsActn", "PrintReportsActn"}) {
             QVERIFY2(Action(name).isVisible(), name);
             QVERIFY2(!Action(name).isEnabled(), name);
         }
+        QVERIFY(Action("FilterActn").isEnabled());
+        Frm().SelectNode("Пользователи");
+        SelectRows({0});
         for (const char* name : {"AddActn", "CopyActn", "EditActn", "SetTestActn", "DocSpravActn", "DeleteActn",
-                                 "AboutActn", "RefreshActn", "OptionsActn", "OptimizeActn"})
+                                 "AboutActn", "RefreshActn", "OptionsActn", "OptimizeActn", "FindActn"})
             QVERIFY2(Action(name).isEnabled(), name);
     }
 
