@@ -5,6 +5,7 @@
 #include "console/accounts/EditUserDlg.h"
 #include "console/profiledlgs/EditMarkDlg.h"
 #include "console/profiledlgs/EditViewProfDlg.h"
+#include "console/reports/ReportMakerFrm.h"
 #include "console/testdialogs/AppointedTestsDlg.h"
 #include "console/testdialogs/EditTestDlg.h"
 #include "console/testdialogs/SetAppointDlg.h"
@@ -28,7 +29,9 @@ Dialog& Made(QPointer<Dialog>& dialog, QWidget* owner, Args&... args)
 
 }  // namespace
 
-TProgramDialogs::TProgramDialogs(TDataModule2& module) : module_(module) {}
+TProgramDialogs::TProgramDialogs(TDataModule2& module, TAppSettins* settings) : module_(module), settings_(settings)
+{
+}
 
 bool TProgramDialogs::Provides(TDialog dialog) const
 {
@@ -43,6 +46,9 @@ bool TProgramDialogs::Provides(TDialog dialog) const
     case TDialog::Documents:
     case TDialog::About:
         return true;
+    case TDialog::ResultsTable:
+    case TDialog::Protocol:
+        return settings_ != nullptr;
     default:
         return false;
     }
@@ -55,6 +61,8 @@ void TProgramDialogs::Centre(QWidget& dialog) const
 }
 
 TSetAppointDlg& TProgramDialogs::AppointDlg() { return Made(appointDlg_, owner_); }
+
+TReportMakerFrm& TProgramDialogs::ReportMaker() { return Made(reportMaker_, owner_, module_, *settings_); }
 
 std::optional<int> TProgramDialogs::LoadUser(int key, bool copy)
 {
@@ -111,12 +119,22 @@ void TProgramDialogs::LoadFor(int key, bool isUser)
     dialog.Edit(key, isUser);
 }
 
-// The filter, the results table and protocol, the options, the optimisation and the search come with
+void TProgramDialogs::MakeResultsTable(bool withProgress)
+{
+    if (settings_)
+        ReportMaker().MakeResultsTable(withProgress);
+}
+
+void TProgramDialogs::MakeProtocol(int resultKey)
+{
+    if (settings_)
+        ReportMaker().MakeProtocol(resultKey);
+}
+
+// The filter, the options, the optimisation and the search come with
 // their own dialogs; until then the window shows their commands disabled.
 bool TProgramDialogs::EditFilter(TRFilter&) { return false; }
 IConsoleDialogs::TFilterOfferAnswer TProgramDialogs::OfferFilter(const std::string&, const std::string&) { return {}; }
-void TProgramDialogs::MakeResultsTable(bool) {}
-void TProgramDialogs::MakeProtocol(int) {}
 void TProgramDialogs::Options() {}
 void TProgramDialogs::Optimize() {}
 void TProgramDialogs::ShowSearch(QAbstractItemView&) {}

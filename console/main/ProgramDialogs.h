@@ -7,6 +7,7 @@
 
 namespace zelmora::console {
 
+class TAppSettins;
 class TAppointedTestsDlg;
 class TDataModule2;
 class TEditDocsDlg;
@@ -15,6 +16,7 @@ class TEditMarkDlg;
 class TEditTestDlg;
 class TEditUserDlg;
 class TEditViewProfDlg;
+class TReportMakerFrm;
 class TSetAppointDlg;
 class TSetTestFileDlg;
 class TShowResultDlg;
@@ -24,7 +26,8 @@ class TShowResultDlg;
 // each, shared by the dialogs that use them.
 class TProgramDialogs final : public IConsoleDialogs {
 public:
-    explicit TProgramDialogs(TDataModule2& module);
+    // Without settings the results table and the protocol are not offered.
+    explicit TProgramDialogs(TDataModule2& module, TAppSettins* settings = nullptr);
 
     // The window the dialogs belong to; set once it exists, before any dialog is asked for.
     void SetOwner(QWidget* owner) { owner_ = owner; }
@@ -52,8 +55,10 @@ private:
     // Centres a record dialog on the main window before it is shown.
     void Centre(QWidget& dialog) const;
     TSetAppointDlg& AppointDlg();
+    TReportMakerFrm& ReportMaker();
 
     TDataModule2& module_;
+    TAppSettins* settings_;
     QPointer<QWidget> owner_;
     QPointer<TEditUserDlg> userDlg_;
     QPointer<TEditGroopDlg> groupDlg_;
@@ -65,6 +70,7 @@ private:
     QPointer<TShowResultDlg> resultDlg_;
     QPointer<TAppointedTestsDlg> appointedDlg_;
     QPointer<TEditDocsDlg> docsDlg_;
+    QPointer<TReportMakerFrm> reportMaker_;
 };
 
 }  // namespace zelmora::console

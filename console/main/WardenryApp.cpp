@@ -15,7 +15,7 @@ TWardenryApp::TWardenryApp(std::unique_ptr<TAppSettins> settings, std::unique_pt
     if (dialogs_) {
         form_ = std::make_unique<TForm1>(*settings_, *module_, dialogs_.get());
     } else {
-        auto own = std::make_unique<TProgramDialogs>(*module_);
+        auto own = std::make_unique<TProgramDialogs>(*module_, settings_.get());
         TProgramDialogs& ownDialogs = *own;
         dialogs_ = std::move(own);
         form_ = std::make_unique<TForm1>(*settings_, *module_, dialogs_.get());

@@ -32,7 +32,7 @@ TReportMakerFrm::TReportMakerFrm(TDataModule2& module, TAppSettins& settings, QW
                                  QWebEngineProfile* profile)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       maker_(module, settings),
-      viewer_(std::make_unique<TRepViewDlg>(maker_, parent, profile))
+      viewer_(new TRepViewDlg(maker_, this, profile))
 {
     setObjectName("ReportMakerFrm");
     setWindowTitle("Таблица результатов...");

@@ -54,7 +54,8 @@ private:
     void ShowError(const std::exception_ptr& error, const QString& caption);
 
     TReportMaker maker_;
-    std::unique_ptr<TRepViewDlg> viewer_;
+    // A child window, so that it goes with this one.
+    TRepViewDlg* viewer_;
     TReportSteps steps_;
     std::thread worker_;
     std::atomic<bool> finished_{false};
