@@ -79,6 +79,8 @@ void TReportMakerFrm::MakeResultsTable(bool withProgress)
         return;
     }
 
+    if (worker_.joinable())
+        worker_.join();
     steps_.Cancelled = false;
     steps_.Stage = 0;
     steps_.Position = 0;
@@ -86,6 +88,7 @@ void TReportMakerFrm::MakeResultsTable(bool withProgress)
     result_.reset();
     error_ = nullptr;
     finished_ = false;
+    CancelBtn->setEnabled(true);
     Label1->setText("Подготовка данных...");
     ProgressBar1->setRange(0, 1);
     ProgressBar1->setValue(0);
@@ -131,7 +134,8 @@ void TReportMakerFrm::showEvent(QShowEvent* event)
 
 void TReportMakerFrm::Start()
 {
-    if (worker_.joinable())
+    // A cancel before the start leaves nothing to do.
+    if (worker_.joinable() || !isVisible() || steps_.Cancelled)
         return;
     timer_.start();
     worker_ = std::thread([this] {

@@ -6,6 +6,7 @@
 #include "desktop/testing/WindowPng.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -39,8 +40,8 @@ public:
 };
 
 // Runs `user` once `window` shows, from inside whatever modal loop runs then, and closes the window
-// after it if the user left it open and `close` asks so.
-void WhenVisible(QDialog& window, std::function<void()> user, bool close = true)
+// after it if the user left it open and `close` asks so. The watch ends with the timer it returns.
+QTimer* WhenVisible(QDialog& window, std::function<void()> user, bool close = true)
 {
     auto* timer = new QTimer(&window);
     timer->setInterval(20);
@@ -54,6 +55,7 @@ void WhenVisible(QDialog& window, std::function<void()> user, bool close = true)
             window.reject();
     });
     timer->start();
+    return timer;
 }
 
 QString PageText(TRepViewDlg& viewer)
@@ -204,7 +206,7 @@ private slots:
             QTRY_VERIFY(!frm.isVisible());
         });
         bool viewerShown = false;
-        WhenVisible(frm.Viewer(), [&] { viewerShown = true; });
+        QPointer<QTimer> watch(WhenVisible(frm.Viewer(), [&] { viewerShown = true; }));
         frm.MakeResultsTable(true);
         QVERIFY(cancelled);
         QVERIFY(!frm.isVisible());
@@ -213,6 +215,16 @@ private slots:
         QVERIFY(!frm.Viewer().Report());
         QCOMPARE(PageFilesIn(fs::temp_directory_path()), pagesBefore);
         QVERIFY(desktop::TDialogs::Instance().AskedMessages().isEmpty());
+
+        // The window is ready for the next table.
+        delete watch.data();
+        frm.Steps().OnStep = nullptr;
+        WhenVisible(frm.Viewer(), [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(frm.Viewer().PageLoaded(), 20000);
+            viewerShown = true;
+        });
+        frm.MakeResultsTable(true);
+        QVERIFY(viewerShown);
     }
 
     void TheProtocolShowsTheGivenAndTheRightValues()
