@@ -5,6 +5,8 @@
 #include "platform/FileNames.h"
 #include "platform/Utf8Text.h"
 
+#include <libxml/parser.h>
+
 namespace zelmora::console {
 
 namespace fs = std::filesystem;
@@ -105,7 +107,13 @@ xml::DocPtr TResultsXml::BuildProtocolXml(int reportId, fs::path& testFolder)
     std::error_code error;
     if (!IsSafeBareFileName(reportFile) || fs::symlink_status(file, error).type() != fs::file_type::regular)
         throw Error(kReportFileNotFound);
-    const xml::DocPtr report = xml::ParseFileOr(file, "cannot read report file '" + reportFile + "'");
+    // Answers the examinee typed may come as CDATA sections: they are text like any other.
+    xml::DocPtr report;
+    try {
+        report = xml::ParseFile(file, XML_PARSE_NOCDATA);
+    } catch (const xml::XmlError&) {
+        throw Error("cannot read report file '" + reportFile + "'");
+    }
 
     xml::DocPtr document = xml::NewDocument("test-report");
     xmlNode* root = xmlDocGetRootElement(document.get());

@@ -11,6 +11,7 @@
 #include "console/profiledlgs/EditViewProfDlg.h"
 #include "console/serverdlg/OptimizeDlg.h"
 #include "console/settings/AppSettings.h"
+#include "console/reports/ReportMakerFrm.h"
 #include "console/testdialogs/AppointedTestsDlg.h"
 #include "console/testdialogs/EditTestDlg.h"
 #include "console/testdialogs/SetAppointDlg.h"
@@ -53,6 +54,8 @@ bool TProgramDialogs::Provides(TDialog dialog) const
     case TDialog::Filter:
     case TDialog::FilterOffer:
     case TDialog::Search:
+    case TDialog::ResultsTable:
+    case TDialog::Protocol:
         return true;
     default:
         return false;
@@ -66,6 +69,8 @@ void TProgramDialogs::Centre(QWidget& dialog) const
 }
 
 TSetAppointDlg& TProgramDialogs::AppointDlg() { return Made(appointDlg_, owner_); }
+
+TReportMakerFrm& TProgramDialogs::ReportMaker() { return Made(reportMaker_, owner_, module_, settings_); }
 
 std::optional<int> TProgramDialogs::LoadUser(int key, bool copy)
 {
@@ -160,10 +165,15 @@ void TProgramDialogs::HideSearch()
         searchDlg_->hide();
 }
 
-// The results table and protocol come with their own dialogs; until then the window shows their
-// commands disabled.
-void TProgramDialogs::MakeResultsTable(bool) {}
-void TProgramDialogs::MakeProtocol(int) {}
+void TProgramDialogs::MakeResultsTable(bool withProgress)
+{
+    ReportMaker().MakeResultsTable(withProgress);
+}
+
+void TProgramDialogs::MakeProtocol(int resultKey)
+{
+    ReportMaker().MakeProtocol(resultKey);
+}
 
 void TProgramDialogs::Optimize()
 {

@@ -20,6 +20,7 @@ class TEditViewProfDlg;
 class TFilterDlg;
 class TOptimizeDlg;
 class TOptionsDlg;
+class TReportMakerFrm;
 class TSearchDlg;
 class TSetAppointDlg;
 class TSetTestFileDlg;
@@ -58,6 +59,7 @@ private:
     // Centres a record dialog on the main window before it is shown.
     void Centre(QWidget& dialog) const;
     TSetAppointDlg& AppointDlg();
+    TReportMakerFrm& ReportMaker();
 
     TDataModule2& module_;
     TAppSettins& settings_;
@@ -77,6 +79,7 @@ private:
     QPointer<TFilterDlg> filterDlg_;
     QPointer<TAdvancedMsgDlg> offerDlg_;
     QPointer<TSearchDlg> searchDlg_;
+    QPointer<TReportMakerFrm> reportMaker_;
 };
 
 }  // namespace zelmora::console

@@ -232,7 +232,7 @@ TEST_F(ResultsXmlTest, ProtocolCopiesTheReportAroundItsSummary)
               "<test-time><pass><hour>00</hour><min>10</min><sec>00</sec></pass></test-time>"
               "<mark>5</mark></summary>"
               "<quest n=\"1\" kind=\"single\"><text> Сколько? </text></quest>"
-              "<quest n=\"2\"><img src=\"a b.png\"/></quest></test-report>";
+              "<quest n=\"2\">raw<img src=\"a b.png\"/></quest></test-report>";
     fs::path folder = "stale";
     EXPECT_EQ(Markup(xml_.BuildProtocolXml(id, folder)), "<test-report>" + user + rest);
     EXPECT_EQ(folder, module_.Paths().StoreFolder / "algebra");
@@ -257,6 +257,7 @@ TEST_F(ResultsXmlTest, HostileReportFilesGiveAClearMessage)
         {"link.xml", "Report file not found"},
         {"missing.xml", "Report file not found"},
         {"broken.xml", "cannot read report file 'broken.xml'"},
+        {" ", "Report file not found"},  // trimmed, it would name the report folder itself
     };
     for (const Case& c : cases) {
         const int id = Result(petrov_, algebra_, At(2007, 3, 1), 600, 0, "", c.repFile);

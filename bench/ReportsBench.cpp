@@ -1,0 +1,135 @@
+// The console's results table of 100,000 results: the report XML read from the database, then drawn
+// by the report style sheet (the installed one when the source tree has it, else a plain table of
+// the same data) with one progress step per result.
+#include "console/reports/ReportMaker.h"
+#include "console/settings/AppSettings.h"
+#include "database/ReportRows.h"
+#include "server/DataManager.h"
+#include "server/SettingsManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace zelmora::console {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kUsers = 2'000;
+constexpr int kResults = 100'000;
+constexpr int kTests = 50;
+
+constexpr const char* kPlainTable = R"xsl(<?xml version="1.0" encoding="UTF-8"?>
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+<xsl:output method="html" encoding="UTF-8"/>
+<xsl:param name="restitle"/>
+<xsl:template match="/">
+<html><head><title><xsl:value-of select="$restitle"/></title></head><body><table>
+<xsl:for-each select="*/result"><xsl:message>progress-inc</xsl:message>
+<tr><td><xsl:value-of select="concat(user/last-name, ' ', user/first-name)"/></td><td><xsl:value-of select="user/groop-name"/></td>
+<td><xsl:value-of select="test"/></td><td><xsl:value-of select="summary/rating/current"/></td></tr>
+</xsl:for-each></table></body></html>
+</xsl:template>
+</xsl:stylesheet>
+)xsl";
+
+class School {
+public:
+    School()
+    {
+        std::string pattern = (fs::temp_directory_path() / "zelmora-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot create a temporary folder");
+        folder_ = pattern;
+        ::setenv("ZELMORA_HOME", folder_.c_str(), 1);
+        fs::create_directories(folder_ / "data/Reports");
+        static_cast<void>(TDataManager(TSettingsManager(folder_)));
+        Fill();
+        settings_ = std::make_unique<TAppSettins>(folder_ / "ini", folder_ / "displ");
+        const fs::path installed = fs::path(ZELMORA_SOURCE_DIR) / "data/Programs/XSLStyles/admin/default.xsl";
+        fs::create_directories(settings_->DefaultStyleFile.parent_path());
+        if (fs::exists(installed))
+            fs::copy_file(installed, settings_->DefaultStyleFile, fs::copy_options::overwrite_existing);
+        else
+            std::ofstream(settings_->DefaultStyleFile) << kPlainTable;
+        module_ = std::make_unique<TDataModule2>(settings_->DataPaths());
+        module_->Connect();
+        maker_ = std::make_unique<TReportMaker>(*module_, *settings_);
+    }
+
+    ~School()
+    {
+        maker_.reset();
+        module_.reset();
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    TReportMaker& Maker() { return *maker_; }
+
+private:
+    void Fill()
+    {
+        TDataModule2 module(TDataPaths::InProgramFolder(folder_));
+        module.Connect();
+        db::Database& database = module.Connection();
+        soci::session& sql = database.Session();
+        db::Transaction transaction(database);
+        for (int t = 0; t < kTests; ++t) {
+            const std::string name = "Тест " + std::to_string(t);
+            sql << "INSERT INTO Tests (TESTNAME,TESTFILE,RLEVEL,MARKPROF,VIEWPROF) VALUES (:n,'test',2,'','')",
+                soci::use(name, "n");
+        }
+        for (int u = 0; u < kUsers; ++u) {
+            const std::string login = "user" + std::to_string(u), last = "Фамилия" + std::to_string(u % 977);
+            sql << "INSERT INTO Users (SYSLOGIN,SYSPASSWORD,GROOP,FIRSTNAME,LASTNAME) VALUES (:l,'',2,'Имя',:f)",
+                soci::use(login, "l"), soci::use(last, "f");
+        }
+        int firstUser = 0;
+        sql << "SELECT MIN(USER_ID) FROM Users WHERE SYSLOGIN LIKE 'user%'", soci::into(firstUser);
+        for (int r = 0; r < kResults; ++r) {
+            TResultInfo info;
+            info.BEGDATE = FromLocal({2007, 1 + r % 12, 1 + (r * 13) % 28, (r * 7) % 24, r % 60, (r * 11) % 60});
+            info.USERID = firstUser + (r * 31) % kUsers;
+            info.TESTID = 1 + r % kTests;
+            info.MARK = std::to_string(2 + r % 4);
+            InsertReportRow(database, info);
+        }
+        transaction.Commit();
+    }
+
+    fs::path folder_;
+    std::unique_ptr<TAppSettins> settings_;
+    std::unique_ptr<TDataModule2> module_;
+    std::unique_ptr<TReportMaker> maker_;
+};
+
+School& TheSchool()
+{
+    static School school;
+    return school;
+}
+
+void BM_ResultsTableOf100000(benchmark::State& state)
+{
+    TReportMaker& maker = TheSchool().Maker();
+    for (auto _ : state) {
+        TReportSteps steps;
+        const std::optional<TReport> report = maker.MakeResultsTable(&steps);
+        if (!report || steps.Position != 2 * kResults)
+            state.SkipWithError("the table does not hold every result");
+        else
+            state.counters["html_MB"] = static_cast<double>(report->Html.size()) / 1e6;
+    }
+}
+
+BENCHMARK(BM_ResultsTableOf100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace zelmora::console

@@ -1,0 +1,173 @@
+#include "console/reports/RepViewDlg.h"
+
+#include "desktop/Dialogs.h"
+#include "desktop/FileDialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEventLoop>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace zelmora::console {
+
+TRepViewDlg::TRepViewDlg(const TReportMaker& maker, QWidget* parent, QWebEngineProfile* profile)
+    : QDialog(parent), maker_(maker)
+{
+    setObjectName("RepViewDlg");
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    resize(960, 680);
+
+    ExportActn = new QAction("Экспорт", this);
+    ExportActn->setObjectName("ExportActn");
+    PrintActn = new QAction("Печать", this);
+    PrintActn->setObjectName("PrintActn");
+    PreviewActn = new QAction("Предварительный просмотр", this);
+    PreviewActn->setObjectName("PreviewActn");
+    connect(ExportActn, &QAction::triggered, this, [this] { Export(); });
+    connect(PrintActn, &QAction::triggered, this, [this] { Print(); });
+    connect(PreviewActn, &QAction::triggered, this, [this] { Preview(); });
+
+    auto* toolBar = new QToolBar(this);
+    toolBar->setObjectName("Dock1");
+    toolBar->setMovable(false);
+    toolBar->setFloatable(false);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolBar->addAction(ExportActn);
+    toolBar->addSeparator();
+    toolBar->addAction(PrintActn);
+    toolBar->addAction(PreviewActn);
+
+    PopupMenu = new QMenu(this);
+    PopupMenu->setObjectName("PopupMenu");
+    PopupMenu->addAction(PrintActn);
+    PopupMenu->addAction(PreviewActn);
+
+    auto* panel = new QWidget(this);
+    panel->setObjectName("Panel1");
+    view_ = new QWebEngineView(panel);
+    view_->setObjectName("WebBrowser");
+    if (profile)
+        view_->setPage(new QWebEnginePage(profile, view_));
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& point) { PopupMenu->popup(view_->mapToGlobal(point)); });
+    connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) { loaded_ = ok && pageFile_; });
+    connect(view_->page(), &QWebEnginePage::pdfPrintingFinished, this,
+            [this](const QString&, bool success) { emit PdfPrinted(success); });
+
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->addWidget(view_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolBar);
+    layout->addWidget(panel, 1);
+}
+
+// The page goes before its profile, which may be the caller's.
+TRepViewDlg::~TRepViewDlg()
+{
+    delete view_;
+}
+
+void TRepViewDlg::LoadReport(TReport report)
+{
+    loaded_ = false;
+    pageFile_.reset();
+    pageFile_ = std::make_unique<TPageFile>(report.Html);
+    setWindowTitle(QString::fromStdString(report.Caption));
+    report_ = std::move(report);
+    // A file, not setHtml: a table of thousands of rows is far larger than setHtml takes.
+    view_->load(QUrl::fromLocalFile(QString::fromStdString(pageFile_->Path().string())));
+}
+
+void TRepViewDlg::ShowReport(TReport report)
+{
+    LoadReport(std::move(report));
+    exec();
+}
+
+std::optional<std::filesystem::path> TRepViewDlg::PageFile() const
+{
+    return pageFile_ ? std::optional(pageFile_->Path()) : std::nullopt;
+}
+
+void TRepViewDlg::done(int result)
+{
+    loaded_ = false;
+    view_->setUrl(QUrl("about:blank"));
+    pageFile_.reset();
+    QDialog::done(result);
+}
+
+void TRepViewDlg::PrintToPdf(const QString& file)
+{
+    view_->page()->printToPdf(file, QPageLayout(QPageSize(QPageSize::A4),
+                                                ReportKind() == TReportKind::Protocol ? QPageLayout::Portrait
+                                                                                      : QPageLayout::Landscape,
+                                                QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+}
+
+void TRepViewDlg::Export()
+{
+    if (!report_)
+        return;
+    const bool table = report_->Kind == TReportKind::ResultsTable;
+    QString file;
+    if (!desktop::ShowFileDialog(this, table ? "csv" : "rtf", table ? "(*.csv)|*.csv|(*.rtf)|*.rtf" : "(*.rtf)|*.rtf",
+                                 {}, "Сохранить как...", file, false, true, false, false))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        maker_.Export(*report_, file.toStdString());
+        QApplication::restoreOverrideCursor();
+    } catch (const std::exception& error) {
+        QApplication::restoreOverrideCursor();
+        desktop::TDialogs::Instance().Message(this, windowTitle(), QString::fromStdString(error.what()),
+                                              QMessageBox::Ok, QMessageBox::Warning);
+    }
+}
+
+void TRepViewDlg::PrintTo(QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        view_->page()->printToPdf(printer.outputFileName(), printer.pageLayout());
+        return;
+    }
+    // The printer gets the page once it is drawn for it; the dialog waits for that.
+    QEventLoop loop;
+    connect(view_, &QWebEngineView::printFinished, &loop, &QEventLoop::quit);
+    view_->print(&printer);
+    loop.exec();
+}
+
+void TRepViewDlg::Print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        PrintTo(printer);
+}
+
+void TRepViewDlg::Preview()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer, this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
+        QEventLoop loop;
+        connect(view_, &QWebEngineView::printFinished, &loop, &QEventLoop::quit);
+        view_->print(target);
+        loop.exec();
+    });
+    preview.exec();
+}
+
+}  // namespace zelmora::console

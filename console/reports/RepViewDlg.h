@@ -1,0 +1,66 @@
+#pragma once
+
+#include "console/reports/ReportMaker.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <optional>
+
+class QAction;
+class QMenu;
+class QPrinter;
+class QToolBar;
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace zelmora::console {
+
+// Shows a results table or a testing protocol in a browser view and prints, previews and exports it.
+class TRepViewDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    // `profile` is the browser profile of the view; none takes the default one.
+    explicit TRepViewDlg(const TReportMaker& maker, QWidget* parent = nullptr, QWebEngineProfile* profile = nullptr);
+    ~TRepViewDlg() override;
+
+    // Puts the report into the view; ShowReport also shows the viewer modally.
+    void LoadReport(TReport report);
+    void ShowReport(TReport report);
+
+    const TReport* Report() const { return report_ ? &*report_ : nullptr; }
+    TReportKind ReportKind() const { return report_ ? report_->Kind : TReportKind::ResultsTable; }
+    // The temporary file the shown page is loaded from; nothing once the viewer is closed.
+    std::optional<std::filesystem::path> PageFile() const;
+    bool PageLoaded() const { return loaded_; }
+    QWebEngineView& Browser() { return *view_; }
+
+    // Prints the page into a PDF file, as the print dialog does for a PDF printer; PdfPrinted follows.
+    void PrintToPdf(const QString& file);
+
+    QAction* ExportActn;
+    QAction* PrintActn;
+    QAction* PreviewActn;
+    QMenu* PopupMenu;
+
+signals:
+    void PdfPrinted(bool success);
+
+public slots:
+    void done(int result) override;
+
+private:
+    void Export();
+    void Print();
+    void Preview();
+    void PrintTo(QPrinter& printer);
+
+    const TReportMaker& maker_;
+    QWebEngineView* view_;
+    std::optional<TReport> report_;
+    std::unique_ptr<TPageFile> pageFile_;
+    bool loaded_ = false;
+};
+
+}  // namespace zelmora::console

@@ -1,0 +1,262 @@
+#include "console/reports/ReportMakerFrm.h"
+#include "console/reports/tests/ReportsFixture.h"
+
+#include "desktop/Dialogs.h"
+#include "desktop/testing/OffscreenEnvironment.h"
+#include "desktop/testing/WindowPng.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace zelmora::console {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The report fixture outside GoogleTest, with a browser profile of its own; windows go first.
+class Fixture : public testing::ReportsFixture {
+public:
+    Fixture() : frm(std::make_unique<TReportMakerFrm>(module_, *settings_, nullptr, &profile)) {}
+    ~Fixture() override { frm.reset(); }
+    void TestBody() override {}
+
+    int ResultKey() const { return resultKey_; }
+    void Fill(int count) { FillResults(count); }
+    fs::path WorkFolder() const { return Work(); }
+
+    QWebEngineProfile profile;
+    std::unique_ptr<TReportMakerFrm> frm;
+};
+
+// Runs `user` once `window` shows, from inside whatever modal loop runs then, and closes the window
+// after it if the user left it open and `close` asks so. The watch ends with the timer it returns.
+QTimer* WhenVisible(QDialog& window, std::function<void()> user, bool close = true)
+{
+    auto* timer = new QTimer(&window);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, &window, [timer, &window, user, close] {
+        if (!window.isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        user();
+        if (close && window.isVisible())
+            window.reject();
+    });
+    timer->start();
+    return timer;
+}
+
+QString PageText(TRepViewDlg& viewer)
+{
+    QString text;
+    bool answered = false;
+    viewer.Browser().page()->toPlainText([&](const QString& value) {
+        text = value;
+        answered = true;
+    });
+    QTest::qWaitFor([&] { return answered; }, 10000);
+    return text;
+}
+
+// A view is blank for a moment after it loads; a picture of one colour is not painted yet.
+void Picture(TRepViewDlg& viewer, const QString& name)
+{
+    QImage last;
+    QTest::qWaitFor(
+        [&] {
+            QTest::qWait(50);
+            const QImage now = viewer.Browser().grab().toImage();
+            const bool same = now == last && now.pixel(2, 2) != now.pixel(now.width() / 3, 60);
+            last = now;
+            return same;
+        },
+        5000);
+    desktop::testing::SaveWindowPng(viewer, name);
+}
+
+std::size_t PageFilesIn(const fs::path& folder)
+{
+    std::size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        count += entry.path().filename().string().rfind("zelmora-report-", 0) == 0 ? 1 : 0;
+    return count;
+}
+
+bool PngOfPdf(const fs::path& pdf, const std::string& name)
+{
+    const fs::path shots = fs::path(ZELMORA_REPORT_SHOTS_DIR);
+    fs::create_directories(shots);
+    const std::string command = "pdftoppm -png -r 50 -f 1 -l 1 '" + pdf.string() + "' '" + (shots / name).string() + "'";
+    return std::system(command.c_str()) == 0;
+}
+
+}  // namespace
+
+class ReportWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { desktop::TDialogs::Instance().ClearRecord(); }
+
+    // Ten thousand results: the progress window, then the table shown, printed and exported.
+    void TheTableOfTenThousandResultsIsShownPrintedAndExported()
+    {
+        Fixture f;
+        f.Fill(10000);
+        TReportMakerFrm& frm = *f.frm;
+        TRepViewDlg& viewer = frm.Viewer();
+        // The worker waits halfway through the rows until the window's picture is taken.
+        std::atomic<bool> pictured{false};
+        frm.Steps().OnStep = [&] {
+            for (int i = 0; i < 1000 && frm.Steps().Position == 5000 && !pictured; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        };
+        WhenVisible(frm, [&] {
+            QTRY_COMPARE(frm.ProgressBar1->value(), 5000);
+            QCOMPARE(frm.ProgressBar1->maximum(), 20000);
+            QCOMPARE(frm.Label1->text(), QString("Подготовка данных..."));
+            QCOMPARE(frm.CancelBtn->text(), QString("Отмена"));
+            desktop::testing::SaveWindowPng(frm, "ReportMakerFrm");
+            pictured = true;
+        }, false);
+        const fs::path pdf = f.WorkFolder() / "table.pdf";
+        std::optional<fs::path> page;
+        WhenVisible(viewer, [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(viewer.PageLoaded(), 20000);
+            QCOMPARE(viewer.windowTitle(), QString("Таблица результатов"));
+            page = viewer.PageFile();
+            const QString text = PageText(viewer);
+            QVERIFY(text.contains("10000\tАндреева\tСтолицы"));
+            Picture(viewer, "RepViewDlg-table");
+
+            bool printed = false;
+            QObject::connect(&viewer, &TRepViewDlg::PdfPrinted, &viewer, [&](bool ok) { printed = ok; });
+            viewer.PrintToPdf(QString::fromStdString(pdf.string()));
+            QTRY_VERIFY_WITH_TIMEOUT(printed, 60000);
+
+            for (const char* name : {"table.csv", "table.rtf"}) {
+                desktop::TDialogs::Instance().SetNextFileName(QString::fromStdString((f.WorkFolder() / name).string()));
+                viewer.ExportActn->trigger();
+            }
+            QCOMPARE(desktop::TDialogs::Instance().LastFileRequest()->caption, QString("Сохранить как..."));
+            viewer.reject();
+        });
+        frm.MakeResultsTable(true);
+        QVERIFY(!frm.isVisible());
+        QVERIFY(page && !fs::exists(*page));
+        QVERIFY(!viewer.PageFile());
+        QVERIFY(desktop::TDialogs::Instance().AskedMessages().isEmpty());
+
+        QVERIFY(PngOfPdf(pdf, "table-pdf"));
+        std::ifstream csv(f.WorkFolder() / "table.csv", std::ios::binary);
+        std::string first;
+        std::getline(csv, first);
+        QCOMPARE(first, std::string("\xEF\xBB\xBF\"Пользователь\";\"Тест\";\"Оценка\"\r"));
+        std::ifstream rtf(f.WorkFolder() / "table.rtf", std::ios::binary);
+        std::getline(rtf, first);
+        QVERIFY(first.rfind("{\\rtf1", 0) == 0);
+    }
+
+    // A cancel by the button or by Esc, while the rows are read or while the table is drawn.
+    void ACancelShowsNoTableAndLeavesNoPage_data()
+    {
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("reading, button") << 0 << 300 << false;
+        QTest::newRow("reading, Esc") << 0 << 10 << true;
+        QTest::newRow("drawing, button") << 1 << 1500 << false;
+        QTest::newRow("drawing, Esc") << 1 << 1999 << true;
+    }
+    void ACancelShowsNoTableAndLeavesNoPage()
+    {
+        QFETCH(int, stage);
+        QFETCH(int, position);
+        QFETCH(bool, escape);
+        Fixture f;
+        f.Fill(1000);
+        TReportMakerFrm& frm = *f.frm;
+        const std::size_t pagesBefore = PageFilesIn(fs::temp_directory_path());
+        frm.Steps().OnStep = [&] {
+            for (int i = 0; i < 1000 && frm.Steps().Stage == stage && frm.Steps().Position == position &&
+                            !frm.Steps().Cancelled;
+                 ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        };
+        bool cancelled = false;
+        WhenVisible(frm, [&] {
+            QTRY_VERIFY(frm.Steps().Stage == stage && frm.Steps().Position == position);
+            if (escape)
+                QTest::keyClick(frm.CancelBtn, Qt::Key_Escape);
+            else
+                QTest::mouseClick(frm.CancelBtn, Qt::LeftButton);
+            cancelled = frm.Steps().Cancelled;
+            QTRY_VERIFY(!frm.isVisible());
+        });
+        bool viewerShown = false;
+        QPointer<QTimer> watch(WhenVisible(frm.Viewer(), [&] { viewerShown = true; }));
+        frm.MakeResultsTable(true);
+        QVERIFY(cancelled);
+        QVERIFY(!frm.isVisible());
+        QCOMPARE(frm.Steps().Position.load(), position);
+        QVERIFY(!viewerShown);
+        QVERIFY(!frm.Viewer().Report());
+        QCOMPARE(PageFilesIn(fs::temp_directory_path()), pagesBefore);
+        QVERIFY(desktop::TDialogs::Instance().AskedMessages().isEmpty());
+
+        // The window is ready for the next table.
+        delete watch.data();
+        frm.Steps().OnStep = nullptr;
+        WhenVisible(frm.Viewer(), [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(frm.Viewer().PageLoaded(), 20000);
+            viewerShown = true;
+        });
+        frm.MakeResultsTable(true);
+        QVERIFY(viewerShown);
+    }
+
+    void TheProtocolShowsTheGivenAndTheRightValues()
+    {
+        Fixture f;
+        TRepViewDlg& viewer = f.frm->Viewer();
+        WhenVisible(viewer, [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(viewer.PageLoaded(), 20000);
+            QCOMPARE(viewer.windowTitle(), QString("Протокол тестирования"));
+            QCOMPARE(viewer.ReportKind(), TReportKind::Protocol);
+            const QString text = PageText(viewer);
+            for (const char* line : {"Москва: ответ «1», верно «1»", "Нил: ответ «», верно «1»"})
+                QVERIFY2(text.contains(QString::fromUtf8(line)), qPrintable(text));
+            Picture(viewer, "RepViewDlg-protocol");
+            // The next report replaces the page file of this one.
+            const fs::path first = *viewer.PageFile();
+            viewer.LoadReport(f.frm->Maker().MakeProtocol(f.ResultKey()));
+            QVERIFY(!fs::exists(first));
+            QVERIFY(fs::exists(*viewer.PageFile()));
+        });
+        f.frm->MakeProtocol(f.ResultKey());
+        QVERIFY(!viewer.PageFile());
+
+        // A result without its report file: the message, and no viewer.
+        desktop::TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
+        f.frm->MakeProtocol(99999);
+        QCOMPARE(desktop::TDialogs::Instance().AskedMessages().size(), 1);
+        QVERIFY(desktop::TDialogs::Instance().AskedMessages().front().contains("Report file not found"));
+    }
+};
+
+}  // namespace zelmora::console
+
+ZELMORA_QT_TEST_MAIN(zelmora::console::ReportWindowTest)
+#include "ReportWindowTest.moc"
