@@ -487,18 +487,14 @@ private slots:
         QTRY_VERIFY(ran);
     }
 
-    // The program's own dialogs: the record dialogs work; commands whose dialog the program does not
-    // have yet show but stay disabled.
-    void commandsOfAbsentDialogsAreDisabled()
+    // The program has every dialog its commands open: with a row to act on, each command is on.
+    void theProgramsOwnDialogsTurnEveryCommandOn()
     {
         Start(false);
         Frm().SelectNode("Результаты");
         SelectRows({0});
-        for (const char* name : {"PrintResultsActn", "PrintReportsActn"}) {
-            QVERIFY2(Action(name).isVisible(), name);
-            QVERIFY2(!Action(name).isEnabled(), name);
-        }
-        QVERIFY(Action("FilterActn").isEnabled());
+        for (const char* name : {"PrintResultsActn", "PrintReportsActn", "FilterActn"})
+            QVERIFY2(Action(name).isEnabled(), name);
         Frm().SelectNode("Пользователи");
         SelectRows({0});
         for (const char* name : {"AddActn", "CopyActn", "EditActn", "SetTestActn", "DocSpravActn", "DeleteActn",
