@@ -173,9 +173,14 @@ void CompareWithNginx(const LoadOptions& options, const PhaseResult& last, const
         PrintLatency("GET latency ms", Summarise(read.turnLatency));
         for (const std::string& failure : read.failures)
             std::printf("  failure: %s\n", failure.c_str());
-        if (options.thinkMax == 0 && last.seconds > 0 && turnsPerSecond > 0)
-            std::printf("  relaybrook's last phase made %.1f%% of nginx's turns/s\n",
+        if (options.thinkMax == 0 && last.seconds > 0 && turnsPerSecond > 0) {
+            const SteadyPart steady = FindSteadyPart(last.examineeTimes, last.turnTimes, last.turnLatency);
+            std::printf("  relaybrook's last phase made %.1f%% of nginx's turns/s over the whole phase",
                         100 * static_cast<double>(last.turns) / last.seconds / turnsPerSecond);
+            if (!steady.Empty())
+                std::printf(", %.1f%% in its steady part", 100 * steady.turnsPerSecond / turnsPerSecond);
+            std::printf("\n");
+        }
     } catch (const std::exception& error) {
         std::printf("nginx: cannot run here (%s), comparison skipped\n", error.what());
     }
