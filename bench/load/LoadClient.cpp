@@ -193,7 +193,6 @@ PhaseResult RunExaminees(unsigned short port, int testId, int examinees, const P
             co_await timer.async_wait(use_awaitable);
         };
         std::vector<double> turns;
-        std::vector<double> ends;
         std::vector<TurnTimes> times;
         std::optional<double> startLatency;
         ExamineeTimes road;
@@ -229,8 +228,7 @@ PhaseResult RunExaminees(unsigned short port, int testId, int examinees, const P
                 co_await browser.Expect(http::verb::post, "/testinput", 302, "testview", std::move(form));
                 page = co_await browser.Expect(http::verb::get, "/testview", 200, "");
                 turns.push_back(MicrosSince(start));
-                ends.push_back(since());
-                times.push_back({startAt, ends.back()});
+                times.push_back({startAt, since()});
             }
         } catch (const std::exception& error) {
             failure = SchoolFolder::Login(index) + ": " + error.what();
@@ -245,7 +243,6 @@ PhaseResult RunExaminees(unsigned short port, int testId, int examinees, const P
                                          browser.latencies.end());
             result.turns += turns.size();
             result.turnLatency.insert(result.turnLatency.end(), turns.begin(), turns.end());
-            result.turnEnds.insert(result.turnEnds.end(), ends.begin(), ends.end());
             result.turnTimes.insert(result.turnTimes.end(), times.begin(), times.end());
             if (startLatency)
                 result.startLatency.push_back(*startLatency);

@@ -39,10 +39,9 @@ struct PhaseResult {
     // Microseconds of one request, and of one page turn (the post and the page after it).
     std::vector<double> requestLatency;
     std::vector<double> turnLatency;
-    // When the phase began, and when each page turn ended, in seconds from then (in the order of
-    // turnLatency).
+    // When the phase began, and when each page turn began and ended, in seconds from then (in the
+    // order of turnLatency).
     std::chrono::steady_clock::time_point began;
-    std::vector<double> turnEnds;
     std::vector<TurnTimes> turnTimes;
     // Microseconds from connecting to the first test page (login, start, first page), one per
     // examinee that got that far, and each examinee's road in seconds from the phase's start.
@@ -61,7 +60,7 @@ PhaseResult RunExaminees(unsigned short port, int testId, int examinees, const P
 
 // `connections` readers at once, each on its own kept-alive connection asking for `target` `pages`
 // times in a row with no think time: the page-turn loop of a phase with GET alone, for a server
-// other than relaybrook.
+// other than relaybrook. Fills the counts and latencies of the result, not the times.
 PhaseResult ReadPages(unsigned short port, const std::string& target, int connections, int pages,
                       const ClientThreads& threads, std::chrono::seconds limit);
 

@@ -134,8 +134,8 @@ bool ReportLock(const PhaseResult& phase, const DatabaseLock& lock)
     // The rate counts the part of the lock that the phase lasted.
     const double to = std::min(released, phase.seconds);
     std::vector<double> during;
-    for (std::size_t i = 0; i < phase.turnEnds.size(); ++i) {
-        if (phase.turnEnds[i] >= from && phase.turnEnds[i] < to)
+    for (std::size_t i = 0; i < phase.turnTimes.size(); ++i) {
+        if (phase.turnTimes[i].end >= from && phase.turnTimes[i].end < to)
             during.push_back(phase.turnLatency[i]);
     }
     std::printf("  database write-locked by another connection from %.1f s to %.1f s of the phase (%.1f s long): "
