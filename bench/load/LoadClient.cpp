@@ -68,7 +68,12 @@ public:
         socket.open(net::ip::tcp::v4());
         socket.bind(net::ip::tcp::endpoint(source, 0));
         stream_.expires_after(kRequestDeadline);
-        co_await stream_.async_connect(net::ip::tcp::endpoint(net::ip::address_v4::loopback(), port), use_awaitable);
+        try {
+            co_await stream_.async_connect(net::ip::tcp::endpoint(net::ip::address_v4::loopback(), port),
+                                           use_awaitable);
+        } catch (const std::exception& error) {
+            throw std::runtime_error(std::string("connect: ") + error.what());
+        }
     }
 
     awaitable<void> Send(http::verb method, std::string target,

@@ -1,6 +1,7 @@
 // zelmora-load: the real relaybrook under many examinees at once, over loopback. It prepares a
 // program folder, starts the server pinned to its processors, runs each phase of examinees, checks
-// that every run left its report file and Reports row, then holds thousands of idle connections.
+// that every run left its report file and Reports row, on request measures nginx serving one of
+// its pages for comparison, then holds thousands of idle connections.
 #include "DatabaseLock.h"
 #include "LoadClient.h"
 #include "LoadOptions.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -47,6 +49,18 @@ void PrintLatency(const char* what, const LatencySummary& summary)
                 summary.p99, summary.max, summary.count);
 }
 
+// This program's own resident memory (VmRSS), in KiB.
+std::size_t ClientResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmRSS:"))
+            return std::stoul(line.substr(6));
+    }
+    return 0;
+}
+
 // Resident memory of the server, in all and per examinee of the phase.
 void PrintMemory(const char* when, const ServerProcess::Memory& memory, int examinees)
 {
@@ -71,8 +85,14 @@ std::string PaceText(const Pace& pace)
     return text;
 }
 
+// The memory of the server, and of this client, when every examinee of a phase was running.
+struct RunningMemory {
+    ServerProcess::Memory server;
+    std::size_t clientKiB = 0;
+};
+
 bool ReportPhase(const PhaseResult& phase, const Pace& pace, int recordedBefore,
-                 const SchoolFolder::Recorded& recorded, const std::optional<ServerProcess::Memory>& running,
+                 const SchoolFolder::Recorded& recorded, const std::optional<RunningMemory>& running,
                  const ServerProcess::Memory& atEnd)
 {
     const double turnsPerSecond = phase.seconds > 0 ? static_cast<double>(phase.turns) / phase.seconds : 0;
@@ -94,8 +114,10 @@ bool ReportPhase(const PhaseResult& phase, const Pace& pace, int recordedBefore,
         PrintLatency(what, Summarise(steady.latency));
         std::printf("  steady part: %.0f turns/s\n", steady.turnsPerSecond);
     }
-    if (running)
-        PrintMemory("with every examinee running", *running, phase.examinees);
+    if (running) {
+        PrintMemory("with every examinee running", running->server, phase.examinees);
+        std::printf("  client memory then: RSS %.1f MiB\n", static_cast<double>(running->clientKiB) / 1024);
+    }
     PrintMemory("after the end", atEnd, phase.examinees);
     const int newRows = recorded.rows - recordedBefore;
     std::printf("  recorded runs: %d new Reports rows for %d finished runs, %d rows without their file\n", newRows,
@@ -209,9 +231,10 @@ int Run(const LoadOptions& options)
         std::optional<DatabaseLock> lock;
         if (options.lockDatabase.count() > 0 && i + 1 == options.examinees.size())
             lock.emplace(school.Home() / "data/tsdat.db", options.lockAfter, options.lockDatabase);
-        std::optional<ServerProcess::Memory> running;
-        PhaseResult phase = RunExaminees(port, school.TestId(), examinees, pace, threads, options.phaseLimit,
-                                         [&running, &server] { running = server.ResidentMemory(); });
+        std::optional<RunningMemory> running;
+        PhaseResult phase =
+            RunExaminees(port, school.TestId(), examinees, pace, threads, options.phaseLimit,
+                         [&running, &server] { running = RunningMemory{server.ResidentMemory(), ClientResidentKiB()}; });
         if (lock)
             lock->Join();
         const SchoolFolder::Recorded recorded =
