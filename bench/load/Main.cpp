@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -122,8 +123,22 @@ bool ReportPhase(const PhaseResult& phase, const Pace& pace, int recordedBefore,
     const int newRows = recorded.rows - recordedBefore;
     std::printf("  recorded runs: %d new Reports rows for %d finished runs, %d rows without their file\n", newRows,
                 phase.finished, recorded.missingFiles);
-    for (std::size_t i = 0; i < phase.failures.size() && i < 5; ++i)
-        std::printf("  failure: %s\n", phase.failures[i].c_str());
+    // Thousands of examinees tend to fail the same way: one line per kind, with its count and the first one.
+    std::map<std::string, std::pair<int, std::string>> kinds;
+    for (const std::string& failure : phase.failures) {
+        const std::size_t colon = failure.find(": ");
+        auto& [count, first] = kinds[colon == std::string::npos ? failure : failure.substr(colon + 2)];
+        if (count++ == 0)
+            first = failure;
+    }
+    int shown = 0;
+    for (const auto& [kind, counted] : kinds) {
+        if (shown++ == 5) {
+            std::printf("  ... %zu kinds of failure in all\n", kinds.size());
+            break;
+        }
+        std::printf("  failure (%d like it): %s\n", counted.first, counted.second.c_str());
+    }
     std::fflush(stdout);
     return phase.failures.empty() && newRows == phase.examinees && recorded.missingFiles == 0;
 }
