@@ -247,9 +247,11 @@ int Run(const LoadOptions& options)
         if (options.lockDatabase.count() > 0 && i + 1 == options.examinees.size())
             lock.emplace(school.Home() / "data/tsdat.db", options.lockAfter, options.lockDatabase);
         std::optional<RunningMemory> running;
+        const auto sampleMemory = [&running, &server] {
+            running = RunningMemory{server.ResidentMemory(), ClientResidentKiB()};
+        };
         PhaseResult phase =
-            RunExaminees(port, school.TestId(), examinees, pace, threads, options.phaseLimit,
-                         [&running, &server] { running = RunningMemory{server.ResidentMemory(), ClientResidentKiB()}; });
+            RunExaminees(port, school.TestId(), examinees, pace, threads, options.phaseLimit, sampleMemory);
         if (lock)
             lock->Join();
         const SchoolFolder::Recorded recorded =
