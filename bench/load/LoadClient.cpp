@@ -21,6 +21,8 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -66,7 +68,12 @@ public:
         socket.open(net::ip::tcp::v4());
         socket.bind(net::ip::tcp::endpoint(source, 0));
         stream_.expires_after(kRequestDeadline);
-        co_await stream_.async_connect(net::ip::tcp::endpoint(net::ip::address_v4::loopback(), port), use_awaitable);
+        try {
+            co_await stream_.async_connect(net::ip::tcp::endpoint(net::ip::address_v4::loopback(), port),
+                                           use_awaitable);
+        } catch (const std::exception& error) {
+            throw std::runtime_error(std::string("connect: ") + error.what());
+        }
     }
 
     awaitable<void> Send(http::verb method, std::string target,
@@ -104,7 +111,16 @@ public:
         if (answer.result_int() != status || std::string(answer[http::field::location]) != location)
             throw std::runtime_error(target + " answered " + std::to_string(answer.result_int()) + " '" +
                                      std::string(answer[http::field::location]) + "'");
-        co_return answer.body();
+        co_return std::move(response_.body());
+    }
+
+    // Gives back the read buffer while the examinee thinks: thousands of them hold a connection
+    // each, and a page's worth of buffer apiece would be most of the client's memory.
+    void Release()
+    {
+        buffer_.clear();
+        buffer_.shrink_to_fit();
+        response_ = {};
     }
 
     std::vector<double> latencies;
@@ -155,45 +171,76 @@ double RunBounded(const ClientThreads& threads, std::chrono::seconds limit,
 
 }  // namespace
 
-double Percentile(std::vector<double> values, double fraction)
-{
-    if (values.empty())
-        return 0;
-    const auto at = values.begin() + static_cast<std::ptrdiff_t>(fraction * static_cast<double>(values.size() - 1));
-    std::nth_element(values.begin(), at, values.end());
-    return *at;
-}
-
-PhaseResult RunExaminees(unsigned short port, int testId, int examinees, const ClientThreads& threads,
-                         std::chrono::seconds limit)
+PhaseResult RunExaminees(unsigned short port, int testId, int examinees, const Pace& pace,
+                         const ClientThreads& threads, std::chrono::seconds limit,
+                         const std::function<void()>& allRunning)
 {
     PhaseResult result;
     result.examinees = examinees;
     result.began = Clock::now();
     std::mutex mutex;
+    std::atomic<int> unsettled = examinees;
+    const auto settle = [&unsettled, &allRunning] {
+        if (--unsettled == 0 && allRunning)
+            allRunning();
+    };
+    const auto since = [&result] { return MicrosSince(result.began) / 1e6; };
+    const bool thinking = pace.thinkMax > 0;
     const auto examinee = [&](int index, std::function<void()> done) -> awaitable<void> {
-        Browser browser(co_await net::this_coro::executor);
+        const auto executor = co_await net::this_coro::executor;
+        Browser browser(executor);
+        net::steady_timer timer(executor);
+        std::seed_seq seed{pace.seed, static_cast<unsigned>(index)};
+        std::mt19937 engine(seed);
+        std::uniform_real_distribution<double> think(pace.thinkMin, pace.thinkMax);
+        const auto pause = [&timer](double seconds) -> awaitable<void> {
+            timer.expires_after(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)));
+            co_await timer.async_wait(use_awaitable);
+        };
         std::vector<double> turns;
-        std::vector<double> ends;
+        std::vector<TurnTimes> times;
+        std::optional<double> startLatency;
+        ExamineeTimes road;
+        std::string page;
         std::string failure;
         try {
+            if (pace.startWave > 0)
+                co_await pause(pace.startWave * index / examinees);
+            const Clock::time_point connecting = Clock::now();
             co_await browser.Connect(port, SourceAddress(index));
             co_await browser.Expect(http::verb::post, "/autch", 302, "home",
                                     "user=" + SchoolFolder::Login(index) + "&password=" + SchoolFolder::Password());
             co_await browser.Expect(http::verb::get, "/runtest?id=" + std::to_string(testId), 302, "/testview");
-            std::string page = co_await browser.Expect(http::verb::get, "/testview", 200, "");
+            page = co_await browser.Expect(http::verb::get, "/testview", 200, "");
+            startLatency = MicrosSince(connecting);
+            road.running = since();
+            if (index == 0) {
+                std::lock_guard lock(mutex);
+                result.samplePage = page;
+            }
+            settle();
             for (int pages = 0; HasNextButton(page); ++pages) {
                 if (pages == kMaxPages)
                     throw std::runtime_error("the run did not end after " + std::to_string(kMaxPages) + " pages");
+                std::string form = AnswerForm(page);
+                if (thinking) {
+                    page = {};
+                    browser.Release();
+                    co_await pause(think(engine));
+                }
                 const Clock::time_point start = Clock::now();
-                co_await browser.Expect(http::verb::post, "/testinput", 302, "testview", AnswerForm(page));
+                const double startAt = since();
+                co_await browser.Expect(http::verb::post, "/testinput", 302, "testview", std::move(form));
                 page = co_await browser.Expect(http::verb::get, "/testview", 200, "");
                 turns.push_back(MicrosSince(start));
-                ends.push_back(MicrosSince(result.began) / 1e6);
+                times.push_back({startAt, since()});
             }
         } catch (const std::exception& error) {
             failure = SchoolFolder::Login(index) + ": " + error.what();
+            if (!road.running)
+                settle();
         }
+        road.left = since();
         {
             std::lock_guard lock(mutex);
             result.requests += browser.latencies.size();
@@ -201,7 +248,10 @@ PhaseResult RunExaminees(unsigned short port, int testId, int examinees, const C
                                          browser.latencies.end());
             result.turns += turns.size();
             result.turnLatency.insert(result.turnLatency.end(), turns.begin(), turns.end());
-            result.turnEnds.insert(result.turnEnds.end(), ends.begin(), ends.end());
+            result.turnTimes.insert(result.turnTimes.end(), times.begin(), times.end());
+            if (startLatency)
+                result.startLatency.push_back(*startLatency);
+            result.examineeTimes.push_back(road);
             if (failure.empty())
                 ++result.finished;
             else
@@ -216,6 +266,49 @@ PhaseResult RunExaminees(unsigned short port, int testId, int examinees, const C
                 net::co_spawn(context, examinee(i, done), net::detached);
         },
         examinees);
+    return result;
+}
+
+PhaseResult ReadPages(unsigned short port, const std::string& target, int connections, int pages,
+                      const ClientThreads& threads, std::chrono::seconds limit)
+{
+    PhaseResult result;
+    result.examinees = connections;
+    result.began = Clock::now();
+    std::mutex mutex;
+    const auto reader = [&](int index, std::function<void()> done) -> awaitable<void> {
+        Browser browser(co_await net::this_coro::executor);
+        std::vector<double> turns;
+        std::string failure;
+        try {
+            co_await browser.Connect(port, SourceAddress(index));
+            for (int page = 0; page < pages; ++page) {
+                const Clock::time_point start = Clock::now();
+                co_await browser.Expect(http::verb::get, target, 200, "");
+                turns.push_back(MicrosSince(start));
+            }
+        } catch (const std::exception& error) {
+            failure = "reader " + std::to_string(index) + ": " + error.what();
+        }
+        {
+            std::lock_guard lock(mutex);
+            result.requests += browser.latencies.size();
+            result.turns += turns.size();
+            result.turnLatency.insert(result.turnLatency.end(), turns.begin(), turns.end());
+            if (failure.empty())
+                ++result.finished;
+            else if (result.failures.size() < 10)
+                result.failures.push_back(failure);
+        }
+        done();
+    };
+    result.seconds = RunBounded(
+        threads, limit,
+        [&](net::io_context& context, std::function<void()> done) {
+            for (int i = 0; i < connections; ++i)
+                net::co_spawn(context, reader(i, done), net::detached);
+        },
+        connections);
     return result;
 }
 

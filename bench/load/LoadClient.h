@@ -1,7 +1,10 @@
 #pragma once
 
+#include "PhaseFigures.h"
+
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,10 +16,20 @@ struct ClientThreads {
     std::vector<int> cpus;
 };
 
-// N examinees at once, each on its own kept-alive connection with no think time: log in, start
-// the test, then answer every page (POST /testinput with the page's fields and CMD/NEXT, GET
-// /testview) until the run's end page. Every thousand connections, here and below, come from a
-// loopback address of their own (127.0.0.2, 127.0.0.3, ...), within the server's share per address.
+// How the examinees of a phase behave: a random think time before each page turn (uniform in
+// [thinkMin, thinkMax] seconds, from an engine of each examinee's own seeded with `seed` and his
+// number), and their logins spread evenly over `startWave` seconds (0: all at once).
+struct Pace {
+    double thinkMin = 0;
+    double thinkMax = 0;
+    unsigned seed = 1;
+    double startWave = 0;
+};
+
+// N examinees at once, each on its own kept-alive connection: log in, start the test, then answer
+// every page (POST /testinput with the page's fields and CMD/NEXT, GET /testview) until the run's
+// end page. Every thousand connections, here and below, come from a loopback address of their own
+// (127.0.0.2, 127.0.0.3, ...), within the server's share per address.
 struct PhaseResult {
     int examinees = 0;
     int finished = 0;
@@ -26,15 +39,30 @@ struct PhaseResult {
     // Microseconds of one request, and of one page turn (the post and the page after it).
     std::vector<double> requestLatency;
     std::vector<double> turnLatency;
-    // When the phase began, and when each page turn ended, in seconds from then (in the order of
-    // turnLatency).
+    // When the phase began, and when each page turn began and ended, in seconds from then (in the
+    // order of turnLatency).
     std::chrono::steady_clock::time_point began;
-    std::vector<double> turnEnds;
+    std::vector<TurnTimes> turnTimes;
+    // Microseconds from connecting to the first test page (login, start, first page), one per
+    // examinee that got that far, and each examinee's road in seconds from the phase's start.
+    std::vector<double> startLatency;
+    std::vector<ExamineeTimes> examineeTimes;
+    // The first test page as the server sent it.
+    std::string samplePage;
     std::vector<std::string> failures;
 };
 
-PhaseResult RunExaminees(unsigned short port, int testId, int examinees, const ClientThreads& threads,
-                         std::chrono::seconds limit);
+// `allRunning` is called once, on a client thread, when every examinee has his first test page or
+// has failed before it.
+PhaseResult RunExaminees(unsigned short port, int testId, int examinees, const Pace& pace,
+                         const ClientThreads& threads, std::chrono::seconds limit,
+                         const std::function<void()>& allRunning = {});
+
+// `connections` readers at once, each on its own kept-alive connection asking for `target` `pages`
+// times in a row with no think time: the page-turn loop of a phase with GET alone, for a server
+// other than relaybrook. Fills the counts and latencies of the result, not the times.
+PhaseResult ReadPages(unsigned short port, const std::string& target, int connections, int pages,
+                      const ClientThreads& threads, std::chrono::seconds limit);
 
 // Opens `count` connections, makes one request on each and keeps them all open; meanwhile one
 // more connection asks for pages, and at the end every held connection asks once more.
@@ -49,8 +77,5 @@ struct IdleResult {
 
 IdleResult HoldIdleConnections(unsigned short port, int count, const ClientThreads& threads,
                                std::chrono::seconds limit);
-
-// The value at `fraction` (0.5 for the median) of the sorted values; 0 for none.
-double Percentile(std::vector<double> values, double fraction);
 
 }  // namespace zelmora::load

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 namespace zelmora::load {
 
@@ -16,7 +18,32 @@ int PositiveNumber(std::string_view text)
     return value;
 }
 
-// "0,1" or "2-7" or "2,4-5".
+double Seconds(std::string_view text)
+{
+    std::size_t used = 0;
+    const double value = std::stod(std::string(text), &used);
+    if (used != text.size() || !(value >= 0))
+        throw std::invalid_argument("not a number of seconds: " + std::string(text));
+    return value;
+}
+
+// "2-8" or "0.1-0.3"; one number is a fixed time.
+std::pair<double, double> SecondsRange(std::string_view text)
+{
+    const std::size_t dash = text.find('-');
+    if (dash == std::string_view::npos) {
+        const double value = Seconds(text);
+        return {value, value};
+    }
+    const double low = Seconds(text.substr(0, dash));
+    const double high = Seconds(text.substr(dash + 1));
+    if (high < low)
+        throw std::invalid_argument("an empty range: " + std::string(text));
+    return {low, high};
+}
+
+}  // namespace
+
 std::vector<int> NumberList(std::string_view text)
 {
     std::vector<int> numbers;
@@ -36,14 +63,12 @@ std::vector<int> NumberList(std::string_view text)
     return numbers;
 }
 
-}  // namespace
-
 const char* LoadOptions::Usage()
 {
     return "usage: zelmora-load [--server FILE] [--stage FOLDER] [--examinees 100,1000] [--idle 10000]\n"
            "                    [--server-cpus 0,1] [--client-cpus 2-7] [--client-threads 2]\n"
            "                    [--phase-limit SECONDS] [--lock-database SECONDS] [--lock-after SECONDS]\n"
-           "                    [--keep]\n";
+           "                    [--think MIN-MAX] [--seed N] [--start-wave SECONDS] [--nginx] [--keep]\n";
 }
 
 LoadOptions LoadOptions::Parse(int argc, char** argv)
@@ -53,8 +78,8 @@ LoadOptions LoadOptions::Parse(int argc, char** argv)
     options.server = options.stage / "Programs/relaybrook";
     for (int i = 1; i < argc; ++i) {
         const std::string_view name = argv[i];
-        if (name == "--keep") {
-            options.keepFolder = true;
+        if (name == "--keep" || name == "--nginx") {
+            (name == "--keep" ? options.keepFolder : options.nginx) = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -81,6 +106,12 @@ LoadOptions LoadOptions::Parse(int argc, char** argv)
                 options.lockDatabase = std::chrono::seconds(PositiveNumber(value));
             else if (name == "--lock-after")
                 options.lockAfter = std::chrono::seconds(PositiveNumber(value));
+            else if (name == "--think")
+                std::tie(options.thinkMin, options.thinkMax) = SecondsRange(value);
+            else if (name == "--seed")
+                options.seed = static_cast<unsigned>(PositiveNumber(value));
+            else if (name == "--start-wave")
+                options.startWave = Seconds(value);
             else
                 throw std::invalid_argument("unknown argument");
         } catch (const std::logic_error&) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zelmora::load {
@@ -25,10 +26,24 @@ struct LoadOptions {
     // starting this long after the phase began.
     std::chrono::seconds lockDatabase{0};
     std::chrono::seconds lockAfter{5};
+    // Every examinee waits a random time in [thinkMin, thinkMax] seconds before each page turn, drawn
+    // from an engine of his own seeded with `seed` and his number (0 and 0: no think time).
+    double thinkMin = 0;
+    double thinkMax = 0;
+    unsigned seed = 1;
+    // The examinees of a phase log in one after another, spread evenly over this many seconds
+    // (0: all at once).
+    double startWave = 0;
+    // After the phases, the same page served by nginx on the server's processors, read by as many
+    // connections as the largest phase with no think time.
+    bool nginx = false;
 
     // Raises std::invalid_argument with the usage text on a bad argument.
     static LoadOptions Parse(int argc, char** argv);
     static const char* Usage();
 };
+
+// "0,1" or "2-7" or "2,4-5"; raises std::invalid_argument on anything else.
+std::vector<int> NumberList(std::string_view text);
 
 }  // namespace zelmora::load

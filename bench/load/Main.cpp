@@ -1,9 +1,11 @@
 // zelmora-load: the real relaybrook under many examinees at once, over loopback. It prepares a
 // program folder, starts the server pinned to its processors, runs each phase of examinees, checks
-// that every run left its report file and Reports row, then holds thousands of idle connections.
+// that every run left its report file and Reports row, on request measures nginx serving one of
+// its pages for comparison, then holds thousands of idle connections.
 #include "DatabaseLock.h"
 #include "LoadClient.h"
 #include "LoadOptions.h"
+#include "NginxPage.h"
 #include "SchoolFolder.h"
 #include "ServerProcess.h"
 
@@ -11,9 +13,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace zelmora::load {
@@ -39,24 +44,101 @@ std::vector<int> DefaultClientCpus()
     return cpus;
 }
 
-bool ReportPhase(const PhaseResult& phase, int recordedBefore, const SchoolFolder::Recorded& recorded,
-                 std::size_t peakKiB)
+void PrintLatency(const char* what, const LatencySummary& summary)
+{
+    std::printf("  %s: p50 %.2f  p95 %.2f  p99 %.2f  max %.2f  (%zu)\n", what, summary.p50, summary.p95,
+                summary.p99, summary.max, summary.count);
+}
+
+// This program's own resident memory (VmRSS), in KiB.
+std::size_t ClientResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmRSS:"))
+            return std::stoul(line.substr(6));
+    }
+    return 0;
+}
+
+// Resident memory of the server, in all and per examinee of the phase.
+void PrintMemory(const char* when, const ServerProcess::Memory& memory, int examinees)
+{
+    const double each = examinees > 0 ? 1.0 / examinees : 0;
+    std::printf("  server memory %s: VmHWM %.1f MiB, RSS %.1f MiB = %.1f / %.1f KiB per examinee\n", when,
+                static_cast<double>(memory.peakKiB) / 1024, static_cast<double>(memory.residentKiB) / 1024,
+                static_cast<double>(memory.peakKiB) * each, static_cast<double>(memory.residentKiB) * each);
+}
+
+std::string PaceText(const Pace& pace)
+{
+    std::string text;
+    char buffer[96];
+    if (pace.thinkMax > 0) {
+        std::snprintf(buffer, sizeof buffer, ", think %g-%g s", pace.thinkMin, pace.thinkMax);
+        text += buffer;
+    }
+    if (pace.startWave > 0) {
+        std::snprintf(buffer, sizeof buffer, ", start wave %g s", pace.startWave);
+        text += buffer;
+    }
+    return text;
+}
+
+// The memory of the server, and of this client, when every examinee of a phase was running.
+struct RunningMemory {
+    ServerProcess::Memory server;
+    std::size_t clientKiB = 0;
+};
+
+bool ReportPhase(const PhaseResult& phase, const Pace& pace, int recordedBefore,
+                 const SchoolFolder::Recorded& recorded, const std::optional<RunningMemory>& running,
+                 const ServerProcess::Memory& atEnd)
 {
     const double turnsPerSecond = phase.seconds > 0 ? static_cast<double>(phase.turns) / phase.seconds : 0;
-    std::printf("examinees %d: finished %d, %zu page turns in %.2f s = %.0f turns/s (%.0f requests/s)\n",
-                phase.examinees, phase.finished, phase.turns, phase.seconds, turnsPerSecond,
+    std::printf("examinees %d%s: finished %d, %zu page turns in %.2f s = %.0f turns/s (%.0f requests/s)\n",
+                phase.examinees, PaceText(pace).c_str(), phase.finished, phase.turns, phase.seconds, turnsPerSecond,
                 static_cast<double>(phase.requests) / phase.seconds);
-    std::printf("  request latency ms: p50 %.2f  p99 %.2f  max %.2f\n", Percentile(phase.requestLatency, 0.5) / 1000,
-                Percentile(phase.requestLatency, 0.99) / 1000, Percentile(phase.requestLatency, 1.0) / 1000);
-    std::printf("  page turn latency ms (post + page): p50 %.2f  p99 %.2f  max %.2f\n",
-                Percentile(phase.turnLatency, 0.5) / 1000, Percentile(phase.turnLatency, 0.99) / 1000,
-                Percentile(phase.turnLatency, 1.0) / 1000);
-    std::printf("  server peak memory (VmHWM) %.1f MiB\n", static_cast<double>(peakKiB) / 1024);
+    const SteadyPart steady = FindSteadyPart(phase.examineeTimes, phase.turnTimes, phase.turnLatency);
+    if (steady.allRunning)
+        std::printf("  %d of %d examinees running (first page received) by %.2f s\n", steady.running,
+                    phase.examinees, *steady.allRunning);
+    PrintLatency("starts ms (login + first page)", Summarise(phase.startLatency));
+    PrintLatency("request latency ms", Summarise(phase.requestLatency));
+    PrintLatency("page turn latency ms (post + page), whole run", Summarise(phase.turnLatency));
+    if (steady.Empty()) {
+        std::printf("  no steady part: an examinee was done before the last one was running\n");
+    } else {
+        char what[96];
+        std::snprintf(what, sizeof what, "page turn latency ms, steady part (%.1f-%.1f s)", steady.from, steady.to);
+        PrintLatency(what, Summarise(steady.latency));
+        std::printf("  steady part: %.0f turns/s\n", steady.turnsPerSecond);
+    }
+    if (running) {
+        PrintMemory("with every examinee running", running->server, phase.examinees);
+        std::printf("  client memory then: RSS %.1f MiB\n", static_cast<double>(running->clientKiB) / 1024);
+    }
+    PrintMemory("after the end", atEnd, phase.examinees);
     const int newRows = recorded.rows - recordedBefore;
     std::printf("  recorded runs: %d new Reports rows for %d finished runs, %d rows without their file\n", newRows,
                 phase.finished, recorded.missingFiles);
-    for (std::size_t i = 0; i < phase.failures.size() && i < 5; ++i)
-        std::printf("  failure: %s\n", phase.failures[i].c_str());
+    // Thousands of examinees tend to fail the same way: one line per kind, with its count and the first one.
+    std::map<std::string, std::pair<int, std::string>> kinds;
+    for (const std::string& failure : phase.failures) {
+        const std::size_t colon = failure.find(": ");
+        auto& [count, first] = kinds[colon == std::string::npos ? failure : failure.substr(colon + 2)];
+        if (count++ == 0)
+            first = failure;
+    }
+    int shown = 0;
+    for (const auto& [kind, counted] : kinds) {
+        if (shown++ == 5) {
+            std::printf("  ... %zu kinds of failure in all\n", kinds.size());
+            break;
+        }
+        std::printf("  failure (%d like it): %s\n", counted.first, counted.second.c_str());
+    }
     std::fflush(stdout);
     return phase.failures.empty() && newRows == phase.examinees && recorded.missingFiles == 0;
 }
@@ -89,8 +171,8 @@ bool ReportLock(const PhaseResult& phase, const DatabaseLock& lock)
     // The rate counts the part of the lock that the phase lasted.
     const double to = std::min(released, phase.seconds);
     std::vector<double> during;
-    for (std::size_t i = 0; i < phase.turnEnds.size(); ++i) {
-        if (phase.turnEnds[i] >= from && phase.turnEnds[i] < to)
+    for (std::size_t i = 0; i < phase.turnTimes.size(); ++i) {
+        if (phase.turnTimes[i].end >= from && phase.turnTimes[i].end < to)
             during.push_back(phase.turnLatency[i]);
     }
     std::printf("  database write-locked by another connection from %.1f s to %.1f s of the phase (%.1f s long): "
@@ -99,6 +181,47 @@ bool ReportLock(const PhaseResult& phase, const DatabaseLock& lock)
                 to > from ? static_cast<double>(during.size()) / (to - from) : 0.0,
                 Percentile(during, 0.5) / 1000, Percentile(during, 0.99) / 1000);
     return true;
+}
+
+// The page turns of the phase's loop with GET alone, against nginx serving the page relaybrook
+// sent; skipped (with a note) where nginx is not installed or does not start.
+void CompareWithNginx(const LoadOptions& options, const PhaseResult& last, const ClientThreads& threads)
+{
+    const std::optional<std::filesystem::path> nginx = NginxPage::Find();
+    if (!nginx) {
+        std::printf("nginx: not installed, comparison skipped\n");
+        return;
+    }
+    if (last.samplePage.empty() || last.finished == 0) {
+        std::printf("nginx: no page of relaybrook to serve, comparison skipped\n");
+        return;
+    }
+    const int pages = static_cast<int>(last.turns / static_cast<std::size_t>(last.finished));
+    try {
+        NginxPage server(*nginx, last.samplePage, options.serverCpus,
+                         std::max<int>(1, static_cast<int>(NumberList(options.serverCpus).size())), last.examinees);
+        const PhaseResult read =
+            ReadPages(server.Port(), NginxPage::kTarget, last.examinees, pages, threads, options.phaseLimit);
+        const double turnsPerSecond = read.seconds > 0 ? static_cast<double>(read.turns) / read.seconds : 0;
+        std::printf("nginx on cpus %s, the same %zu-byte page: %d connections x %d GETs, %zu turns in %.2f s = %.0f "
+                    "turns/s\n",
+                    options.serverCpus.c_str(), last.samplePage.size(), last.examinees, pages, read.turns,
+                    read.seconds, turnsPerSecond);
+        PrintLatency("GET latency ms", Summarise(read.turnLatency));
+        for (const std::string& failure : read.failures)
+            std::printf("  failure: %s\n", failure.c_str());
+        if (options.thinkMax == 0 && last.seconds > 0 && turnsPerSecond > 0) {
+            const SteadyPart steady = FindSteadyPart(last.examineeTimes, last.turnTimes, last.turnLatency);
+            std::printf("  relaybrook's last phase made %.1f%% of nginx's turns/s over the whole phase",
+                        100 * static_cast<double>(last.turns) / last.seconds / turnsPerSecond);
+            if (!steady.Empty())
+                std::printf(", %.1f%% in its steady part", 100 * steady.turnsPerSecond / turnsPerSecond);
+            std::printf("\n");
+        }
+    } catch (const std::exception& error) {
+        std::printf("nginx: cannot run here (%s), comparison skipped\n", error.what());
+    }
+    std::fflush(stdout);
 }
 
 int Run(const LoadOptions& options)
@@ -114,22 +237,32 @@ int Run(const LoadOptions& options)
     std::printf("relaybrook on cpus %s, port %u; client: %d threads\n", options.serverCpus.c_str(), port,
                 threads.count);
 
+    const Pace pace{options.thinkMin, options.thinkMax, options.seed, options.startWave};
     bool sound = true;
+    PhaseResult last;
     for (std::size_t i = 0; i < options.examinees.size(); ++i) {
         const int examinees = options.examinees[i];
         const int before = school.CountReports().rows;
         std::optional<DatabaseLock> lock;
         if (options.lockDatabase.count() > 0 && i + 1 == options.examinees.size())
             lock.emplace(school.Home() / "data/tsdat.db", options.lockAfter, options.lockDatabase);
-        const PhaseResult phase = RunExaminees(port, school.TestId(), examinees, threads, options.phaseLimit);
+        std::optional<RunningMemory> running;
+        const auto sampleMemory = [&running, &server] {
+            running = RunningMemory{server.ResidentMemory(), ClientResidentKiB()};
+        };
+        PhaseResult phase =
+            RunExaminees(port, school.TestId(), examinees, pace, threads, options.phaseLimit, sampleMemory);
         if (lock)
             lock->Join();
         const SchoolFolder::Recorded recorded =
             WaitForRecords(school, before + phase.finished, std::chrono::seconds(60));
-        sound = ReportPhase(phase, before, recorded, server.PeakMemoryKiB()) && sound;
+        sound = ReportPhase(phase, pace, before, recorded, running, server.ResidentMemory()) && sound;
         if (lock)
             sound = ReportLock(phase, *lock) && sound;
+        last = std::move(phase);
     }
+    if (options.nginx)
+        CompareWithNginx(options, last, threads);
     if (options.idleConnections > 0) {
         const IdleResult idle = HoldIdleConnections(port, options.idleConnections, threads, options.phaseLimit);
         std::printf("idle connections: %d of %d held open; %d of %d requests answered meanwhile (p99 %.2f ms); "

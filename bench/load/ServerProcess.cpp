@@ -54,13 +54,27 @@ unsigned short FreeLoopbackPort()
 
 ServerProcess::ServerProcess(const std::filesystem::path& executable, const std::filesystem::path& home,
                              const std::string& cpus, unsigned short port)
+    : ServerProcess(std::vector<std::string>{executable.string()}, {{"ZELMORA_HOME", home.string()}}, cpus, port)
 {
+}
+
+ServerProcess::ServerProcess(const std::vector<std::string>& command,
+                             const std::vector<std::pair<std::string, std::string>>& environment,
+                             const std::string& cpus, unsigned short port)
+{
+    std::vector<std::string> words{"taskset", "-c", cpus};
+    words.insert(words.end(), command.begin(), command.end());
+    std::vector<char*> arguments;
+    for (std::string& word : words)
+        arguments.push_back(word.data());
+    arguments.push_back(nullptr);
     pid_ = ::fork();
     if (pid_ < 0)
         throw std::runtime_error("cannot start the server");
     if (pid_ == 0) {
-        ::setenv("ZELMORA_HOME", home.c_str(), 1);
-        ::execlp("taskset", "taskset", "-c", cpus.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+        for (const auto& [name, value] : environment)
+            ::setenv(name.c_str(), value.c_str(), 1);
+        ::execvp("taskset", arguments.data());
         ::_exit(127);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -80,15 +94,20 @@ ServerProcess::ServerProcess(const std::filesystem::path& executable, const std:
 
 ServerProcess::~ServerProcess() { Stop(); }
 
-std::size_t ServerProcess::PeakMemoryKiB() const
+std::size_t ServerProcess::PeakMemoryKiB() const { return ResidentMemory().peakKiB; }
+
+ServerProcess::Memory ServerProcess::ResidentMemory() const
 {
+    Memory memory;
     std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
     std::string line;
     while (std::getline(status, line)) {
         if (line.starts_with("VmHWM:"))
-            return std::stoul(line.substr(6));
+            memory.peakKiB = std::stoul(line.substr(6));
+        else if (line.starts_with("VmRSS:"))
+            memory.residentKiB = std::stoul(line.substr(6));
     }
-    return 0;
+    return memory;
 }
 
 int ServerProcess::Stop()

@@ -5,16 +5,22 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zelmora::load {
 
-// The real relaybrook, started on a program folder and pinned to the given processors through
-// taskset; stopped with SIGTERM as a service manager stops it.
+// A server program (the real relaybrook, or another to compare with), started pinned to the given
+// processors through taskset; stopped with SIGTERM as a service manager stops it.
 class ServerProcess {
 public:
-    // Returns once the server accepts connections on `port`; raises when it ends or does not
-    // listen within ten seconds.
+    // relaybrook on a program folder. Returns once the server accepts connections on `port`;
+    // raises when it ends or does not listen within ten seconds.
     ServerProcess(const std::filesystem::path& executable, const std::filesystem::path& home, const std::string& cpus,
+                  unsigned short port);
+    // Any server: the command and its arguments, with these variables added to its environment.
+    ServerProcess(const std::vector<std::string>& command,
+                  const std::vector<std::pair<std::string, std::string>>& environment, const std::string& cpus,
                   unsigned short port);
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
@@ -22,6 +28,12 @@ public:
 
     // Peak resident memory so far (VmHWM), in KiB.
     std::size_t PeakMemoryKiB() const;
+    // Peak (VmHWM) and current (VmRSS) resident memory, in KiB.
+    struct Memory {
+        std::size_t peakKiB = 0;
+        std::size_t residentKiB = 0;
+    };
+    Memory ResidentMemory() const;
     // SIGTERM, then the exit status; SIGKILL after ten seconds.
     int Stop();
 

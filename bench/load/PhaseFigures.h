@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace zelmora::load {
+
+// The value at `fraction` (0.5 for the median) of the sorted values; 0 for none.
+double Percentile(std::vector<double> values, double fraction);
+
+// Percentiles of a set of latencies, in milliseconds (the set is in microseconds).
+struct LatencySummary {
+    std::size_t count = 0;
+    double p50 = 0;
+    double p95 = 0;
+    double p99 = 0;
+    double max = 0;
+};
+
+LatencySummary Summarise(const std::vector<double>& micros);
+
+// One examinee's road through a phase, in seconds from the phase's start.
+struct ExamineeTimes {
+    // When his first test page arrived; empty when he never got that far.
+    std::optional<double> running;
+    // When he was done (the end page, or a failure).
+    double left = 0;
+};
+
+// One page turn: when the post went out and when the page after it arrived, in seconds from the
+// phase's start.
+struct TurnTimes {
+    double start = 0;
+    double end = 0;
+};
+
+// The steady part of a phase: from the moment the last examinee got his first page until the
+// first one left, among those who got a first page at all. Empty when nobody got running, or when
+// somebody left before the last one ran.
+struct SteadyPart {
+    // When every examinee that got running at all was running.
+    std::optional<double> allRunning;
+    int running = 0;
+    double from = 0;
+    double to = 0;
+    // The turns that began and ended inside the part, and their rate over its length.
+    std::vector<double> latency;
+    double turnsPerSecond = 0;
+
+    bool Empty() const { return to <= from; }
+};
+
+// `turns` and `latency` run in step: one latency in microseconds per turn.
+SteadyPart FindSteadyPart(const std::vector<ExamineeTimes>& examinees, const std::vector<TurnTimes>& turns,
+                          const std::vector<double>& latency);
+
+}  // namespace zelmora::load

@@ -1,0 +1,89 @@
+#include "PhaseFigures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+
+namespace zelmora::load {
+namespace {
+
+// 1..count milliseconds, in microseconds and shuffled: the summary must not lean on the order.
+std::vector<double> Milliseconds(int count)
+{
+    std::vector<double> values(static_cast<std::size_t>(count));
+    std::iota(values.begin(), values.end(), 1.0);
+    for (double& value : values)
+        value *= 1000;
+    std::shuffle(values.begin(), values.end(), std::mt19937(7));
+    return values;
+}
+
+TEST(LatencySummaryTest, GivesTheRankedValuesInMilliseconds)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> micros;
+        LatencySummary expected;
+    };
+    const Case cases[] = {
+        {"none", {}, {0, 0, 0, 0, 0}},
+        {"one", {2500}, {1, 2.5, 2.5, 2.5, 2.5}},
+        {"a hundred", Milliseconds(100), {100, 50, 95, 99, 100}},
+        {"a thousand", Milliseconds(1000), {1000, 500, 950, 990, 1000}},
+        {"twenty with one slow", {1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000,
+                                  1000, 1000, 1000, 1000, 1000, 900'000},
+         {20, 1, 1, 1, 900}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LatencySummary summary = Summarise(c.micros);
+        EXPECT_EQ(summary.count, c.expected.count);
+        EXPECT_DOUBLE_EQ(summary.p50, c.expected.p50);
+        EXPECT_DOUBLE_EQ(summary.p95, c.expected.p95);
+        EXPECT_DOUBLE_EQ(summary.p99, c.expected.p99);
+        EXPECT_DOUBLE_EQ(summary.max, c.expected.max);
+        EXPECT_DOUBLE_EQ(Percentile(c.micros, 0.99) / 1000, c.expected.p99);
+    }
+}
+
+TEST(SteadyPartTest, SpansFromTheLastStartToTheFirstLeaving)
+{
+    struct Case {
+        const char* name;
+        std::vector<ExamineeTimes> examinees;
+        std::vector<TurnTimes> turns;
+        std::optional<double> allRunning;
+        bool empty;
+        std::vector<double> latency;
+        double turnsPerSecond;
+    };
+    // Latencies tell the turns apart: turn i's is i + 1.
+    const Case cases[] = {
+        {"turns inside the part only",
+         {{1.0, 10.0}, {2.0, 12.0}, {3.0, 11.0}},
+         {{0.5, 1.5}, {3.0, 4.0}, {2.5, 3.5}, {9.5, 10.5}, {4.0, 9.0}},
+         3.0, false, {2, 5}, 2 / 7.0},
+        {"one who failed before his first page is left out",
+         {{1.0, 9.0}, {std::nullopt, 0.2}, {2.0, 8.0}},
+         {{2.0, 3.0}, {8.5, 8.7}},
+         2.0, false, {1}, 1 / 6.0},
+        {"the first left before the last started", {{1.0, 4.0}, {5.0, 9.0}}, {{6.0, 7.0}}, 5.0, true, {}, 0},
+        {"nobody got running", {{std::nullopt, 0.1}, {std::nullopt, 0.3}}, {}, std::nullopt, true, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> latency;
+        for (std::size_t i = 0; i < c.turns.size(); ++i)
+            latency.push_back(static_cast<double>(i + 1));
+        const SteadyPart part = FindSteadyPart(c.examinees, c.turns, latency);
+        EXPECT_EQ(part.allRunning, c.allRunning);
+        EXPECT_EQ(part.Empty(), c.empty);
+        EXPECT_EQ(part.latency, c.latency);
+        EXPECT_DOUBLE_EQ(part.turnsPerSecond, c.turnsPerSecond);
+    }
+}
+
+}  // namespace
+}  // namespace zelmora::load
