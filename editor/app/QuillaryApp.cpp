@@ -1,5 +1,7 @@
 #include "editor/app/QuillaryApp.h"
 
+#include "editor/app/ItemEditors.h"
+
 #include "editor/checks/ItemChecks.h"
 #include "editor/checks/ListHints.h"
 #include "editor/checks/MyToolTip.h"
@@ -25,6 +27,7 @@ TQuillaryApp::TQuillaryApp(std::unique_ptr<TEditorSettings> settings) : settings
     hintFonts_ = MakeHintFonts();
     toolTip_ = std::make_unique<TMyToolTip>();
     mainFrm_ = std::make_unique<TMainFrm>(*settings_, *parser_);
+    mainFrm_->SetEditorFactory(MakeItemEditorFactory(*mainFrm_, *settings_));
     mainFrm_->SetCheckText(
         [this](TItemKind kind, int index) { return CheckItem(mainFrm_->Document(), kind, index); });
     mainFrm_->SetListHint([this](const QPoint& globalPos, int row, int column) { ShowListHint(globalPos, row, column); });

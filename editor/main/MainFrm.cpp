@@ -100,6 +100,8 @@ TMainFrm::~TMainFrm()
     editors_.CloseAll();
 }
 
+const std::filesystem::path& TMainFrm::PictureFolder() const { return folder_->Path(); }
+
 QAction* TMainFrm::MakeAction(const char* name, const QString& caption, const QKeySequence& shortcut,
                               const QIcon& icon, void (TMainFrm::*command)())
 {

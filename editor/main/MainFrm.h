@@ -76,6 +76,8 @@ public:
     TItemKind ListMode() const { return listMode_; }
     const std::string& ProjectId() const { return projectId_; }
     const std::string& InternalName() const { return about_.InternalName; }
+    // The folder the open test is unpacked into: where the item editors keep their pictures.
+    const std::filesystem::path& PictureFolder() const;
     // The columns the list shows now, with the widths it last shared out.
     const std::vector<TListColumn>& Columns() const { return columns_; }
 

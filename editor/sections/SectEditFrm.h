@@ -119,7 +119,7 @@ private:
     QSpinBox* Edit1 = nullptr;
 };
 
-// The item editors the main window can make so far: a section editor for kind 1, none for the others.
+// The section editor for kind 1, none for the others.
 std::function<std::unique_ptr<IEditFrom>(TItemKind, IEditHost&)> MakeSectionEditorFactory(
     TTestDoc& document, TEditorSettings& settings, std::string internalName);
 

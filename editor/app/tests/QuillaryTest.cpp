@@ -190,12 +190,12 @@ private slots:
         QCOMPARE(Frm().statusBar()->currentMessage(), QString("Всего элементов: 0"));
         QCOMPARE(Frm().findChild<QLabel*>("Label1")->text(), QString("Вопросы"));
         QCOMPARE(Frm().ProjectId().size(), std::size_t(20));
-        // The item editors are not there yet: their commands are shown, but off.
-        for (const char* name : {"AddItemActn", "EditItemActn", "NewQuestActn", "CutActn", "PasteActn",
-                                 "SearchActn"})
+        // New items can be made at once; the commands on rows wait for a row.
+        for (const char* name : {"EditItemActn", "CutActn"})
             QVERIFY2(!Action(name).isEnabled(), name);
         for (const char* name : {"NewProjectActn", "OpenProjectActn", "ImportActn", "SaveActn", "SaveAsActn",
-                                 "PrOptionsActn", "RunProjectActn"})
+                                 "PrOptionsActn", "RunProjectActn", "AddItemActn", "NewQuestActn", "NewSectActn",
+                                 "NewMsgActn"})
             QVERIFY2(Action(name).isEnabled(), name);
     }
 
@@ -446,6 +446,38 @@ private slots:
         QCOMPARE(Frm().File().FileName(), std::string(TTestFile::kUntitled));
         QVERIFY(Frm().ProjectId() != id);
         QCOMPARE(ReadZip(fixture).count("keep.bmp"), std::size_t(1));
+    }
+
+    // The program's own editors, one per list, each opened on the selected row.
+    void EditOpensTheEditorOfEachKindOnItsRow()
+    {
+        Start({Q(WriteFixture().string())});
+        struct Case {
+            const char* list;
+            TItemKind kind;
+            int row;
+            QString title;
+            const char* className;
+        };
+        const Case cases[] = {
+            {"SwitchQuestActn", TItemKind::Question, 2, "Вопрос №3", "zelmora::editor::TQuestEditFrm"},
+            {"SwitchSectActn", TItemKind::Section, 1, "Секция №2", "zelmora::editor::TSectEditFrm"},
+            {"SwitchMsgActn", TItemKind::Message, 0, "Сообщение №1", "zelmora::editor::TMsgEditFrm"},
+        };
+        for (const Case& c : cases) {
+            Action(c.list).trigger();
+            List().clearSelection();
+            List().topLevelItem(c.row)->setSelected(true);
+            Action("EditItemActn").trigger();
+            QVERIFY2(Asked().isEmpty(), qPrintable(Asked().join('\n')));
+            auto* editor = dynamic_cast<QWidget*>(Frm().FindEditor(c.kind, c.row));
+            QVERIFY2(editor, c.list);
+            QCOMPARE(editor->metaObject()->className(), c.className);
+            QVERIFY(QTest::qWaitForWindowExposed(editor));
+            QCOMPARE(editor->windowTitle(), c.title);
+            QVERIFY(!Frm().FindEditor(c.kind, c.row)->IsModified());
+        }
+        QCOMPARE(Frm().Editors().Count(), std::size_t(3));
     }
 
     void EditingARowTwiceKeepsOneEditor()
