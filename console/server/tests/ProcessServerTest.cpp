@@ -94,7 +94,8 @@ TEST_F(ProcessServerTest, AServerIgnoringSigtermTimesOut)
     std::ofstream(folder.Path() / "stubborn") << "";
     TServerManager manager = Manager();
     manager.StartServer();
-    ASSERT_TRUE(testing::Eventually([&] { return ProcessServer(exe).Running(); }));
+    // A signal that came before the stand-in turned it off would still end it.
+    ASSERT_TRUE(testing::Eventually([&] { return std::filesystem::exists(folder.Path() / "ignoring"); }));
     EXPECT_THROW(manager.StopAndWait(), ETimeOut);
     EXPECT_TRUE(manager.Running);
 }

@@ -5,6 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <random>
+
 namespace zelmora::testing {
 
 namespace {
@@ -18,6 +21,20 @@ sockaddr_in Loopback(unsigned short port)
     return address;
 }
 
+// The lowest port the system hands out for outgoing connections and for port 0.
+unsigned short EphemeralLow()
+{
+    unsigned low = 0;
+    std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> low;
+    return low >= 10000 && low <= 65535 ? static_cast<unsigned short>(low) : 0;
+}
+
+bool Bind(int fd, unsigned short port)
+{
+    sockaddr_in address = Loopback(port);
+    return ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+}
+
 }  // namespace
 
 LoopbackSocket::LoopbackSocket() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
@@ -26,9 +43,19 @@ LoopbackSocket::~LoopbackSocket() { ::close(fd_); }
 
 unsigned short LoopbackSocket::Listen()
 {
-    sockaddr_in address = Loopback(0);
+    // A port below the ephemeral range: a test that frees its port for a server it starts would
+    // otherwise race every outgoing connection of the tests running beside it for that number.
+    bool bound = false;
+    if (const unsigned short low = EphemeralLow(); low > 10000) {
+        std::mt19937 random(std::random_device{}());
+        std::uniform_int_distribution<unsigned> pick(10000, low - 1u);
+        for (int attempt = 0; attempt < 100 && !bound; ++attempt)
+            bound = Bind(fd_, static_cast<unsigned short>(pick(random)));
+    }
+    if (!bound)
+        Bind(fd_, 0);
+    sockaddr_in address{};
     socklen_t length = sizeof address;
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
     ::listen(fd_, 1);
     ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
     return ntohs(address.sin_port);
