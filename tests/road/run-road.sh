@@ -95,8 +95,11 @@ awk -v test="$ZELMORA_ROAD_TEST" 'index($0, "Кузнецова Ольга") && 
 HOME=$work soffice --headless --norestore "-env:UserInstallation=file://$work/office" \
   --convert-to pdf --outdir "$work" "$work/protocol.rtf" >/dev/null 2>&1
 [[ -s $work/protocol.pdf ]] || { echo "cannot convert the protocol to PDF" >&2; exit 1; }
-pdftotext "$work/protocol.pdf" - | grep -q "Кузнецова" ||
-  { echo "the protocol's PDF does not name the examinee" >&2; exit 1; }
+# The protocol names the examinee and shows what was typed.
+protocol=$(pdftotext "$work/protocol.pdf" -)
+for text in "Кузнецова Ольга" "$ZELMORA_ROAD_TEST" "Москва" "144"; do
+  [[ $protocol == *"$text"* ]] || { echo "the protocol's PDF lacks '$text':" >&2; echo "$protocol" >&2; exit 1; }
+done
 pdftoppm -png -r 60 "$work/protocol.pdf" "$road_shots/protocol"
 cp "$shots"/windows/whole-road-*.png "$road_shots/"
 echo "the road is whole; its pictures are in $road_shots"
