@@ -8,7 +8,7 @@
 //
 // What the stages share comes from the environment the road's driver sets: ZELMORA_ROAD_WORK (the
 // console's settings and the exports), ZELMORA_ROAD_TEST_FILE, ZELMORA_ROAD_LOGIN,
-// ZELMORA_ROAD_PASSWORD and ZELMORA_ROAD_TEST.
+// ZELMORA_ROAD_TITLE (the test's name in its file), ZELMORA_ROAD_PASSWORD and ZELMORA_ROAD_TEST.
 
 #include "console/main/Form1.h"
 #include "console/main/WardenryApp.h"
@@ -144,7 +144,7 @@ private slots:
 
         Driver().Open("Тесты");
         const fs::path file = Setting("ZELMORA_ROAD_TEST_FILE").toStdString();
-        Driver().AddTest({test, file, "Общие знания", kMarkProfile + ".XML", kViewProfile + ".XML", kGroup}, true);
+        Driver().AddTest({test, file, Setting("ZELMORA_ROAD_TITLE"), kMarkProfile + ".XML", kViewProfile + ".XML", kGroup}, true);
         QVERIFY(Driver().Column(0).contains(test));
         Driver().Picture("main-tests");
     }

@@ -59,7 +59,11 @@ export ZELMORA_ROAD_PASSWORD='Пароль-9в'
 export ZELMORA_ROAD_TEST='Итоговый тест'
 export QT_QPA_PLATFORM=offscreen
 
+# The author's seam: a program that gets a work folder and prints the path of the test file it saved
+# there. The test it writes is tests/road/fixtures/general, whose title is below and whose answers
+# the examinee's stage knows.
 step "the author saves the test file"
+export ZELMORA_ROAD_TITLE='Общие знания'
 test_file=$("$author" "$work/author" | tail -n 1)
 [[ -s $test_file ]] || { echo "the author left no test file ('$test_file')" >&2; exit 1; }
 export ZELMORA_ROAD_TEST_FILE=$test_file
