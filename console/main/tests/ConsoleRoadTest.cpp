@@ -1,4 +1,5 @@
 #include "console/main/Form1.h"
+#include "console/main/tests/ConsoleDriving.h"
 #include "console/main/WardenryApp.h"
 #include "console/settings/AppSettings.h"
 
@@ -39,6 +40,9 @@ using desktop::testing::Find;
 using desktop::testing::SaveWindowPng;
 using desktop::testing::Type;
 using desktop::testing::WhenShown;
+using testing::Press;
+using testing::Retype;
+using testing::TAnswer;
 
 namespace {
 
@@ -79,63 +83,6 @@ public:
     }
 };
 
-// Answers the modal dialog of that object name once it is up, with `user`, which presses its OK or
-// Cancel; a dialog left open is rejected so that the road cannot hang. The dialog may not exist yet
-// when the answer is set up: the console makes each on first use.
-class TAnswer {
-public:
-    TAnswer(const char* name, std::function<void(QDialog&)> user)
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this, name, user = std::move(user)] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || dialog->objectName() != name)
-                return;
-            timer_.stop();
-            answered_ = true;
-            user(*dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        timer_.start(5);
-    }
-
-    bool Answered() const { return answered_; }
-
-private:
-    QTimer timer_;
-    bool answered_ = false;
-};
-
-void Press(QWidget& window, const char* button) { QTest::mouseClick(Find<QAbstractButton>(window, button), Qt::LeftButton); }
-
-void PressOk(QDialog& dialog) { Find<QDialogButtonBox>(dialog, "Buttons")->button(QDialogButtonBox::Ok)->click(); }
-
-void Retype(QLineEdit* edit, const QString& text)
-{
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    Type(edit, text);
-}
-
-QStringList Captions(QTreeWidget& list)
-{
-    QStringList texts;
-    for (int i = 0; i < list.topLevelItemCount(); ++i)
-        texts << list.topLevelItem(i)->text(0);
-    return texts;
-}
-
-void SelectOnly(QTreeWidget& list, const QString& caption)
-{
-    list.clearSelection();
-    for (int i = 0; i < list.topLevelItemCount(); ++i) {
-        if (list.topLevelItem(i)->text(0) == caption) {
-            list.setCurrentItem(list.topLevelItem(i));
-            list.topLevelItem(i)->setSelected(true);
-        }
-    }
-}
-
 std::set<std::string> FilesIn(const fs::path& folder)
 {
     std::set<std::string> names;
@@ -160,189 +107,23 @@ class ConsoleRoadTest : public QObject {
 
     std::unique_ptr<TRunningServer> server_;
     std::unique_ptr<TWardenryApp> app_;
+    std::unique_ptr<testing::TConsoleDriver> driver_;
 
     TForm1& Frm() { return app_->MainForm(); }
-    QTreeView& List() { return *Find<QTreeView>(Frm(), "ListView1"); }
-    QAction& Action(const char* name) { return *Find<QAction>(Frm(), name); }
-
-    QStringList Column(int column)
-    {
-        QStringList texts;
-        for (int row = 0; row < Frm().ListModel().rowCount(); ++row)
-            texts << Frm().ListModel().index(row, column).data().toString();
-        return texts;
-    }
-
-    // Opens a section as the administrator does, with a click on its node of the tree.
-    void Open(const QString& node)
-    {
-        auto* tree = Find<QTreeWidget>(Frm(), "TreeView1");
-        const QList<QTreeWidgetItem*> found = tree->findItems(node, Qt::MatchExactly | Qt::MatchRecursive);
-        QVERIFY2(!found.isEmpty(), qPrintable(node));
-        tree->scrollToItem(found.front());
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.front()).center());
-        QCOMPARE(tree->currentItem()->text(0), node);
-    }
-
-    void ClickRow(const QString& caption)
-    {
-        const int row = Column(0).indexOf(caption);
-        QVERIFY2(row >= 0, qPrintable(caption));
-        const QModelIndex index = Frm().ListModel().index(row, 0);
-        List().scrollTo(index);
-        QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, List().visualRect(index).center());
-        QCOMPARE(List().currentIndex().siblingAtColumn(0).data().toString(), caption);
-    }
-
-    // A command that opens a dialog, answered by `user`.
+    testing::TConsoleDriver& Driver() { return *driver_; }
+    QStringList Column(int column) { return driver_->Column(column); }
+    void Open(const QString& node) { driver_->Open(node); }
+    void ClickRow(const QString& caption) { driver_->ClickRow(caption); }
     void Run(const char* action, const char* dialog, std::function<void(QDialog&)> user)
     {
-        TAnswer answer(dialog, std::move(user));
-        Action(action).trigger();
-        QVERIFY2(answer.Answered(), dialog);
+        driver_->Run(action, dialog, std::move(user));
     }
+    void DeleteRow(const QString& caption) { driver_->DeleteRow(caption); }
+    void Picture(const QString& name) { driver_->Picture(name); }
 
-    void DeleteRow(const QString& caption)
-    {
-        ClickRow(caption);
-        TDialogs::Instance().SetNextAnswer(QMessageBox::Yes);
-        Action("DeleteActn").trigger();
-        QVERIFY2(!Column(0).contains(caption), qPrintable(caption));
-    }
-
-    // Each column of a fixed width shows every text of its rows whole; the stretched column takes what
-    // the others leave.
-    void ExpectReadableColumns()
-    {
-        const QHeaderView& header = *List().header();
-        for (int column = 0; column < header.count(); ++column) {
-            if (header.sectionResizeMode(column) == QHeaderView::Stretch)
-                continue;
-            const int needed = static_cast<QAbstractItemView&>(List()).sizeHintForColumn(column);
-            QVERIFY2(header.sectionSize(column) >= needed,
-                     qPrintable(Frm().ListModel().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()));
-        }
-    }
-
-    void Picture(const QString& name)
-    {
-        ExpectReadableColumns();
-        // The tool bar lays out its shown commands on the next turn of the event loop.
-        QCoreApplication::processEvents();
-        SaveWindowPng(Frm(), name);
-    }
-
-    void AddGroup(const QString& name, const QString& notes, bool picture)
-    {
-        Run("AddActn", "EditGroopDlg", [&](QDialog& dialog) {
-            Type(Find<QLineEdit>(dialog, "NameEdt"), name);
-            Type(Find<QLineEdit>(dialog, "NotesEdt"), notes);
-            if (picture)
-                SaveWindowPng(dialog, "road-group");
-            Press(dialog, "OKBtn");
-        });
-    }
-
-    void AddUser(const QString& last, const QString& first, const QString& login, const QString& group, bool picture)
-    {
-        Run("AddActn", "EditUserDlg", [&](QDialog& dialog) {
-            Type(Find<QLineEdit>(dialog, "Edit1"), last);
-            Type(Find<QLineEdit>(dialog, "Edit2"), first);
-            Type(Find<QLineEdit>(dialog, "Edit5"), login);
-            Find<QComboBox>(dialog, "ComboBox3")->setCurrentText(group);
-            auto& password = *Find<QDialog>(dialog, "SetPasswordDlg");
-            WhenShown(password, [&] {
-                Type(Find<QLineEdit>(password, "PasswoedEd"), "пароль");
-                Type(Find<QLineEdit>(password, "PasswordAgainEd"), "пароль");
-                if (picture)
-                    SaveWindowPng(password, "road-password");
-                Press(password, "OKBtn");
-            });
-            Press(dialog, "Button1");
-            QCOMPARE(Find<QLabel>(dialog, "PasswordLbl")->text(), QString("Пароль будет изменен"));
-            if (picture)
-                SaveWindowPng(dialog, "road-user");
-            Press(dialog, "OKBtn");
-        });
-    }
-
-    void AddMarkProfile(const QString& name, bool picture)
-    {
-        Run("AddActn", "EditMarkDlg", [&](QDialog& dialog) {
-            Retype(Find<QLineEdit>(dialog, "Edit2"), name);
-            Retype(Find<QLineEdit>(dialog, "Edit1"), "неуд");
-            for (const auto& [percent, mark] : {std::pair{85, "5"}, std::pair{70, "4"}, std::pair{50, "3"}}) {
-                auto& setMark = *Find<QDialog>(dialog, "SetMarkDlg");
-                WhenShown(setMark, [&] {
-                    Retype(Find<QLineEdit>(setMark, "Edit1"), QString::number(percent));
-                    Retype(Find<QLineEdit>(setMark, "Edit2"), mark);
-                    if (picture && percent == 50)
-                        SaveWindowPng(setMark, "road-set-mark");
-                    PressOk(setMark);
-                });
-                Press(dialog, "Button1");
-            }
-            QCOMPARE(Find<QTreeWidget>(dialog, "ListView1")->topLevelItemCount(), 3);
-            if (picture)
-                SaveWindowPng(dialog, "road-mark-profile");
-            PressOk(dialog);
-        });
-    }
-
-    void AddViewProfile(const QString& name, bool picture)
-    {
-        Run("AddActn", "EditViewProfDlg", [&](QDialog& dialog) {
-            Retype(Find<QLineEdit>(dialog, "Edit1"), name);
-            Find<QComboBox>(dialog, "TntComboBox1")->setCurrentIndex(1);
-            if (picture) {
-                SaveWindowPng(dialog, "road-view-profile");
-                Find<QTabWidget>(dialog, "PageControl1")->setCurrentIndex(1);
-                SaveWindowPng(dialog, "road-view-profile-options");
-            }
-            Press(dialog, "Button2");
-        });
-    }
-
-    // A test imported from its file in the test dialog, with its profiles and participants.
     void AddTest(const QString& name, const fs::path& file, const QString& participants, bool picture)
     {
-        Run("AddActn", "EditTestDlg", [&](QDialog& dialog) {
-            TAnswer chooseFile("SetTestFileDlg", [&](QDialog& files) {
-                TDialogs::Instance().SetNextFileName(QString::fromStdString(file.string()));
-                Press(files, "Button1");
-                auto* list = Find<QTreeWidget>(files, "ListView1");
-                QVERIFY(list->currentItem() != nullptr && list->currentItem()->isSelected());
-                if (picture)
-                    SaveWindowPng(files, "road-test-file");
-                Press(files, "OKBtn");
-            });
-            Press(dialog, "SpeedButton1");
-            QVERIFY(chooseFile.Answered());
-            QCOMPARE(Find<QLineEdit>(dialog, "Edit1")->text(), QString("Столицы"));
-            Retype(Find<QLineEdit>(dialog, "Edit1"), name);
-            if (!participants.isEmpty()) {
-                Find<QComboBox>(dialog, "ComboBox2")->setCurrentText("Пятибалльная.XML");
-                Find<QComboBox>(dialog, "ComboBox3")->setCurrentText("Экзамен.XML");
-                QCOMPARE(Find<QComboBox>(dialog, "ComboBox2")->currentText(), QString("Пятибалльная.XML"));
-                QCOMPARE(Find<QComboBox>(dialog, "ComboBox3")->currentText(), QString("Экзамен.XML"));
-                if (picture)
-                    SaveWindowPng(dialog, "road-test");
-                Find<QTabWidget>(dialog, "PageControl1")->setCurrentIndex(1);
-                auto& appoint = *Find<QDialog>(Frm(), "SetAppointDlg");
-                WhenShown(appoint, [&] {
-                    auto& list = *Find<QTreeWidget>(appoint, "ListView1");
-                    SelectOnly(list, participants);
-                    if (picture)
-                        SaveWindowPng(appoint, "road-participants");
-                    Press(appoint, "OKBtn");
-                });
-                Press(dialog, "Button1");
-                QCOMPARE(Captions(*Find<QTreeWidget>(dialog, "ListView1")), QStringList{participants});
-                if (picture)
-                    SaveWindowPng(dialog, "road-test-participants");
-            }
-            Press(dialog, "OKBtn");
-        });
+        driver_->AddTest({name, file, "Столицы", "Пятибалльная.XML", "Экзамен.XML", participants}, picture);
     }
 
 private slots:
@@ -355,10 +136,12 @@ private slots:
         app_->Start();
         QVERIFY(QTest::qWaitForWindowExposed(&Frm()));
         QVERIFY(Frm().Connected());
+        driver_ = std::make_unique<testing::TConsoleDriver>(Frm(), "road");
     }
 
     void cleanup()
     {
+        driver_.reset();
         app_.reset();
         server_.reset();
         QVERIFY(!TDialogs::Instance().HasPendingAnswers());
@@ -369,15 +152,15 @@ private slots:
     {
         // Accounts.
         Open("Группы");
-        AddGroup("7 «А»", "математический класс", true);
-        AddGroup("8 «Б»", "", false);
+        Driver().AddGroup("7 «А»", "математический класс", true);
+        Driver().AddGroup("8 «Б»", "", false);
         QCOMPARE(Column(0), (QStringList{"7 «А»", "8 «Б»", "по умолчанию"}));
-        Picture("road-main-groups");
+        Picture("main-groups");
 
         Open("Пользователи");
-        AddUser("Орлова", "Мария", "orlova", "7 «А»", true);
-        AddUser("Белов", "Пётр", "belov", "7 «А»", false);
-        AddUser("Зуев", "Олег", "zuev", "8 «Б»", false);
+        Driver().AddUser("Орлова", "Мария", "orlova", "7 «А»", "пароль", true);
+        Driver().AddUser("Белов", "Пётр", "belov", "7 «А»", "пароль", false);
+        Driver().AddUser("Зуев", "Олег", "zuev", "8 «Б»", "пароль", false);
         ClickRow("orlova");
         Run("EditActn", "EditUserDlg", [&](QDialog& dialog) {
             QCOMPARE(Find<QLineEdit>(dialog, "Edit2")->text(), QString("Мария"));
@@ -387,7 +170,7 @@ private slots:
         QCOMPARE(Column(1)[Column(0).indexOf("orlova")], QString("Орлова Марина"));
         DeleteRow("belov");
         QCOMPARE(Column(0), (QStringList{"anna", "orlova", "zuev"}));
-        Picture("road-main-users");
+        Picture("main-users");
 
         Run("DocSpravActn", "EditDocsDlg", [&](QDialog& dialog) {
             auto* list = Find<QListWidget>(dialog, "ListView1");
@@ -404,22 +187,22 @@ private slots:
             list->setCurrentRow(list->count() - 1);
             Find<QAction>(dialog, "EditActn")->trigger();
             edit("Пропуск школьника");
-            SaveWindowPng(dialog, "road-documents");
+            SaveWindowPng(dialog, Driver().PictureName("documents"));
             Press(dialog, "OKBtn");
         });
 
         // Profiles, before the test that uses them.
         Open("Профили оценок");
-        AddMarkProfile("Пятибалльная", true);
-        AddMarkProfile("Зачёт", false);
+        Driver().AddMarkProfile("Пятибалльная", "неуд", true);
+        Driver().AddMarkProfile("Зачёт", "неуд", false);
         DeleteRow("Зачёт.XML");
         QCOMPARE(Column(0), QStringList{"Пятибалльная.XML"});
-        Picture("road-main-markprofiles");
+        Picture("main-markprofiles");
 
         Open("Профили отображения");
-        AddViewProfile("Экзамен", true);
+        Driver().AddViewProfile("Экзамен", 1, true);
         QCOMPARE(Column(0), QStringList{"Экзамен.XML"});
-        Picture("road-main-viewprofiles");
+        Picture("main-viewprofiles");
 
         // Tests.
         Open("Тесты");
@@ -428,7 +211,7 @@ private slots:
         DeleteRow("Черновик");
         QCOMPARE(Column(0), QStringList{"Столицы мира"});
         QCOMPARE(Column(1), QStringList{"Индивидуально"});
-        Picture("road-main-tests");
+        Picture("main-tests");
 
         // The database and the profile folders hold what the road made, and nothing else.
         QCOMPARE(server_->Rows("SELECT COALESCE(GRNAME,'')||'|'||COALESCE(NOTES,'') FROM Groops WHERE GROOP_ID>2 "
@@ -478,7 +261,7 @@ private slots:
         QCOMPARE(Column(0), QStringList{"Столицы мира"});
         QCOMPARE(Column(2), QStringList{"Орлова Марина"});
         QCOMPARE(Column(3), QStringList{"7 «А»"});
-        Picture("road-main-results");
+        Picture("main-results");
         ClickRow("Столицы мира");
         TAnswer result("ShowResultDlg", [&](QDialog& dialog) {
             auto* fields = Find<QTableWidget>(dialog, "ListView1");
@@ -486,9 +269,9 @@ private slots:
             // One point of three is below every threshold of the test's profile: its lowest mark.
             QCOMPARE(fields->item(6, 1)->text(), QString("1 из 3"));
             QCOMPARE(fields->item(7, 1)->text(), QString("неуд"));
-            SaveWindowPng(dialog, "road-result");
+            SaveWindowPng(dialog, Driver().PictureName("result"));
         });
-        QTest::keyClick(&List(), Qt::Key_Return);
+        QTest::keyClick(&Driver().List(), Qt::Key_Return);
         QVERIFY(result.Answered());
     }
 };

@@ -122,10 +122,11 @@ export async function expectPicturesShown(page, label) {
   return pictures.length;
 }
 
-// Answers one question of the sample test by clicking and typing, rightly or wrongly.
-export async function answer(page, owner, inputs, how) {
-  const question = sheet[owner];
-  assert.ok(question, `question ${owner} is not in the sample test`);
+// Answers one question of the sample test (or of the test `answers` describes in the same way) by
+// clicking and typing, rightly or wrongly.
+export async function answer(page, owner, inputs, how, answers = sheet) {
+  const question = answers[owner];
+  assert.ok(question, `question ${owner} is not in the test's answer sheet`);
   const given = question[how];
   const byAnswer = (id) => page.locator(`[name="${inputs.find((i) => i.answer === String(id))?.name}"]`);
   switch (question.kind) {
