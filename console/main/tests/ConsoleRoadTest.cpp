@@ -174,13 +174,21 @@ private slots:
 
         Run("DocSpravActn", "EditDocsDlg", [&](QDialog& dialog) {
             auto* list = Find<QListWidget>(dialog, "ListView1");
+            // The row's editor that is open now; a closed one may linger hidden until it is deleted.
+            const auto openEditor = [&]() -> QLineEdit* {
+                for (QLineEdit* editor : list->findChildren<QLineEdit*>())
+                    if (editor->isVisible())
+                        return editor;
+                return nullptr;
+            };
             const auto edit = [&](const QString& text) {
                 QLineEdit* editor = nullptr;
-                QTRY_VERIFY((editor = list->findChild<QLineEdit*>()) != nullptr && editor->isVisible());
+                QTRY_VERIFY((editor = openEditor()) != nullptr);
                 editor->selectAll();
                 Type(editor, text);
                 QTest::keyClick(editor, Qt::Key_Return);
-                QTRY_VERIFY(list->findChild<QLineEdit*>() == nullptr || !list->findChild<QLineEdit*>()->isVisible());
+                QTRY_VERIFY(openEditor() == nullptr);
+                QTRY_COMPARE(list->item(list->count() - 1)->text(), text);
             };
             Find<QAction>(dialog, "AddActn")->trigger();
             edit("Пропуск");
