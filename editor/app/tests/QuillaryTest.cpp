@@ -4,7 +4,10 @@
 #include "editor/main/MainIcons.h"
 #include "editor/main/TestFile.h"
 #include "editor/preview/PreviewFrm.h"
+#include "editor/questions/QuestEditFrm.h"
 #include "editor/settings/EditorSettings.h"
+#include "editor/surface/EditingSurface.h"
+#include "editor/surface/MyCustomWB.h"
 #include "model/TestDoc.h"
 #include "model/TestParserObj.h"
 #include "model/archive/tests/ZipFixture.h"
@@ -13,6 +16,7 @@
 
 #include "desktop/Dialogs.h"
 #include "desktop/testing/OffscreenEnvironment.h"
+#include "desktop/testing/WidgetDriving.h"
 #include "desktop/testing/WindowPng.h"
 #include "platform/FileNames.h"
 
@@ -34,6 +38,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <variant>
 
 namespace zelmora::editor {
 
@@ -519,6 +524,56 @@ private slots:
         QCOMPARE(last->GetIndex(), 2);
         QCOMPARE(Frm().FindEditor(TItemKind::Question, 0), first);
         QCOMPARE(Frm().Editors().Count(), std::size_t(2));
+    }
+
+    // An editor left open while an earlier question goes saves over its own question, not over the
+    // one that moved into its old place.
+    void AnOpenQuestionEditorSavesItsQuestionAfterAnEarlierOneIsDeleted()
+    {
+        Start({Q(WriteFixture().string())});
+        // A number question saves only with a right answer the number field reads.
+        Frm().Document().Questions.Items(3).Answers.Items(0).SetRight("49");
+        List().topLevelItem(3)->setSelected(true);
+        Action("EditItemActn").trigger();
+        auto* editor = dynamic_cast<TQuestEditFrm*>(Frm().FindEditor(TItemKind::Question, 3));
+        QVERIFY(editor);
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        QTRY_VERIFY(editor->Surface().Call("document.body.textContent").toString().contains("площадь квадрата"));
+
+        List().clearSelection();
+        List().topLevelItem(0)->setSelected(true);
+        TDialogs::Instance().SetNextAnswer(QMessageBox::Yes);
+        Action("DeleteItemActn").trigger();
+        QCOMPARE(Rows(), 3);
+        QCOMPARE(Frm().FindEditor(TItemKind::Question, 2), editor);
+        QCOMPARE(editor->windowTitle(), QString("Вопрос №3"));
+
+        editor->activateWindow();
+        editor->Surface().Focus();
+        QTRY_VERIFY(editor->Surface().Call("document.hasFocus()").toBool());
+        editor->Surface().ExecCommand("selectAll");
+        desktop::testing::Type(editor->Surface().Browser().focusProxy(), "Вычислите периметр квадрата");
+        QTRY_VERIFY(editor->Surface().Call("document.body.textContent").toString().contains("периметр"));
+        editor->SaveActn->trigger();
+        QVERIFY2(Asked().size() == 1, qPrintable(Asked().join('\n')));
+        QVERIFY(!editor->IsModified());
+
+        const auto text = [this](int index) {
+            QString runs;
+            const TQuestion& question = Frm().Document().Questions.Items(index);
+            for (int i = 0; i < question.Content.Count(); ++i)
+                if (const auto* run = std::get_if<TStrItm>(&question.Content.Items(i)))
+                    runs += QString::fromStdString(run->Text);
+            return runs;
+        };
+        QCOMPARE(Frm().Document().Questions.Count(), 3);
+        QVERIFY2(text(0).contains("Отметьте чётные числа"), qPrintable(text(0)));
+        QVERIFY2(text(1).contains("Как называется сторона"), qPrintable(text(1)));
+        QVERIFY2(text(2).contains("Вычислите периметр квадрата"), qPrintable(text(2)));
+        QVERIFY2(!text(2).contains("площадь"), qPrintable(text(2)));
+        QCOMPARE(Frm().Document().Questions.Items(2).KindCode(), kNumberKind);
+        QCOMPARE(Cell(2, 1), QString("Вычислите периметр квадрата"));
+        QCOMPARE(Cell(1, 1), QString("Как называется сторона прямоугольного треугольника против прямого угла?"));
     }
 
     void ClosingWithOnlyAModifiedEditorAsks()
