@@ -1,8 +1,19 @@
 #include "desktop/Dialogs.h"
 
 #include <QFileDialog>
+#include <QTimer>
 
 namespace zelmora::desktop {
+
+namespace {
+
+void EndWhenUnanswered(QDialog& dialog, std::chrono::milliseconds limit, const QString& what)
+{
+    if (limit.count() > 0)
+        QTimer::singleShot(limit, &dialog, [what] { qFatal("a dialog nobody answered: %s", qPrintable(what)); });
+}
+
+}  // namespace
 
 TDialogs& TDialogs::Instance()
 {
@@ -23,6 +34,7 @@ QMessageBox::StandardButton TDialogs::Message(QWidget* parent, const QString& ca
     QMessageBox box(icon, caption, text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
+    EndWhenUnanswered(box, unansweredLimit_, caption + ": " + text);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -46,6 +58,7 @@ std::optional<QString> TDialogs::FileName(QWidget* parent, const FileRequest& re
         dialog.setDefaultSuffix(request.defaultSuffix);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
+    EndWhenUnanswered(dialog, unansweredLimit_, request.caption);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().front();

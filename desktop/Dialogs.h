@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <deque>
 #include <optional>
 
@@ -55,6 +56,9 @@ public:
     const QStringList& AskedMessages() const { return asked_; }
     const std::optional<FileRequest>& LastFileRequest() const { return lastFileRequest_; }
     void ClearRecord();
+    // A test program that meets a real dialog nobody answers ends with the dialog's text after
+    // `limit`, instead of waiting for a click that never comes; zero waits as long as it takes.
+    void SetUnansweredLimit(std::chrono::milliseconds limit) { unansweredLimit_ = limit; }
 
 private:
     TDialogs() = default;
@@ -63,6 +67,7 @@ private:
     std::deque<std::optional<QString>> fileNames_;
     QStringList asked_;
     std::optional<FileRequest> lastFileRequest_;
+    std::chrono::milliseconds unansweredLimit_{0};
 };
 
 }  // namespace zelmora::desktop

@@ -12,6 +12,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace zelmora::console {
 
 using account_parts::ToQ;
@@ -70,9 +72,7 @@ TEditDocsDlg::TEditDocsDlg(TDataModule2& module, QWidget* parent)
     connect(deleteActn_, &QAction::triggered, this, &TEditDocsDlg::DeleteRow);
     connect(listView1_, &QListWidget::itemSelectionChanged, this, &TEditDocsDlg::UpdateActions);
     connect(listView1_, &QListWidget::itemDoubleClicked, this, &TEditDocsDlg::EditRow);
-    // The list is rebuilt after the view has finished with its editor.
-    connect(listView1_->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, &TEditDocsDlg::EditClosed,
-            Qt::QueuedConnection);
+    connect(listView1_->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, &TEditDocsDlg::EditClosed);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(listView1_);
@@ -132,13 +132,22 @@ void TEditDocsDlg::EditRow()
 
 void TEditDocsDlg::EditClosed()
 {
-    const int index = editedRow_;
-    editedRow_ = -1;
+    // The row and its text are taken now, while they are the closed editor's: another edit, or OK,
+    // may come before any queued work runs.
+    const int index = std::exchange(editedRow_, -1);
     if (index < 0 || index >= listView1_->count())
         return;
     const std::string text = ToS(listView1_->item(index)->text());
     account_parts::WriteOrShow(*this, [&] { logic_.EndEdit(index, text); });
-    ShowRows();
+    // The list is rebuilt after the view has finished with its editor, and not under an editor
+    // opened meanwhile: that one rebuilds it when it closes.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (editedRow_ < 0)
+                ShowRows();
+        },
+        Qt::QueuedConnection);
 }
 
 void TEditDocsDlg::DeleteRow()

@@ -1,5 +1,7 @@
 #include "desktop/testing/OffscreenEnvironment.h"
 
+#include "desktop/Dialogs.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -23,6 +25,9 @@ void PrepareOffscreenEnvironment()
         QFile::setPermissions(QString::fromLocal8Bit(folder), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         ::setenv(name, folder.constData(), 1);
     }
+    // A window test that opens a dialog it did not answer ends with that dialog's text at once
+    // rather than at the test runner's time limit.
+    TDialogs::Instance().SetUnansweredLimit(std::chrono::seconds(60));
 }
 
 }  // namespace zelmora::desktop::testing

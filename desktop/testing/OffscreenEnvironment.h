@@ -9,7 +9,8 @@ namespace zelmora::desktop::testing {
 
 // Windows without a display: the offscreen platform, WebEngine without its sandbox and GPU (tests
 // run as root in CI), and HOME and the XDG folders in a fresh temporary folder, removed at exit,
-// so that no test reads or writes the real user's settings. Call before the application is made.
+// so that no test reads or writes the real user's settings; a dialog left unanswered ends the program
+// after a minute. Call before the application is made.
 void PrepareOffscreenEnvironment();
 
 }  // namespace zelmora::desktop::testing

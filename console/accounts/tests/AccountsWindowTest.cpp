@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFocusEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -260,6 +261,44 @@ private slots:
         QCOMPARE(Texts(copy)[0], std::string("sidorov"));
         QCOMPARE(db_->Rows("SELECT SYSPASSWORD||'|'||NOTES FROM Users WHERE USER_ID=" + std::to_string(copy->Key)),
                  QStringList{"|копия"});
+    }
+
+    // A row edited again at once, before the list has caught up with the last edit, keeps what is
+    // typed into it.
+    void ARowEditedAgainAtOnceKeepsItsText()
+    {
+        TEditDocsDlg dialog(db_->Module());
+        WhenShown(dialog, [&] {
+            auto* list = Find<QListWidget>(dialog, "ListView1");
+            const auto openEditor = [&]() -> QLineEdit* {
+                for (QLineEdit* editor : list->findChildren<QLineEdit*>())
+                    if (editor->isVisible())
+                        return editor;
+                return nullptr;
+            };
+            Find<QAction>(dialog, "AddActn")->trigger();
+            QLineEdit* editor = openEditor();
+            QVERIFY(editor);
+            Type(editor, "Пропуск");
+            // Leaving the editor ends the edit at once, and the row is edited again before any
+            // event runs.
+            QFocusEvent leave(QEvent::FocusOut);
+            QApplication::sendEvent(editor, &leave);
+            QVERIFY(openEditor() == nullptr);
+            list->setCurrentRow(list->count() - 1);
+            Find<QAction>(dialog, "EditActn")->trigger();
+            QTRY_VERIFY((editor = openEditor()) != nullptr);
+            editor->selectAll();
+            Type(editor, "Пропуск школьника");
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_VERIFY(openEditor() == nullptr);
+            QTRY_COMPARE(list->item(list->count() - 1)->text(), QString("Пропуск школьника"));
+            Press(dialog, "OKBtn");
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QCOMPARE(db_->Rows("SELECT DOCNAME FROM Documents WHERE SYSREC=0 ORDER BY USDOC_ID"),
+                 (QStringList{"Паспорт", "Военный билет", "Студенческий билет", "Служебное удостоверение",
+                              "Пропуск школьника"}));
     }
 
     void DocumentCatalogueWritesAllOrNothing()
