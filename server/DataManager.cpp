@@ -120,6 +120,11 @@ db::Database TDataManager::OpenOrCreate(const fs::path& file)
     if (!marked)
         TDatabaseCreator::WriteMarker(file);
     try {
+        TDatabaseCreator::Upgrade(database);
+    } catch (const std::exception& error) {
+        throw db::DatabaseError("cannot upgrade database '" + file.string() + "': " + error.what());
+    }
+    try {
         HashPlainPasswords(database);
     } catch (const std::exception& error) {
         throw db::DatabaseError("cannot hash the passwords stored in database '" + file.string() + "': " +
