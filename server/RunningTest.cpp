@@ -9,6 +9,7 @@
 #include "server/RandomDigits.h"
 #include "server/ServerException.h"
 #include "server/SettingsManager.h"
+#include "server/TestFileCache.h"
 #include "server/TransformProcessor.h"
 #include "database/XMLTools.h"
 
@@ -99,7 +100,7 @@ void TRunningTest::Start(int testId)
         xslParams_ = viewProfile_->GetXslParams();
 
         const auto content = FindInFolderNoCase(folder, "Content.xml");
-        modules_.Parser.LoadFromFile(content ? *content : folder / "Content.xml", *doc_);
+        modules_.TestFiles.Load(content ? *content : folder / "Content.xml", *doc_);
         doc_->TimeLimit = info.TESTTIME;
         testName_ = info.TESTNAME;
         begDate_ = Clock::Instance().Now();

@@ -154,6 +154,71 @@ TEST_F(RunningTestTest, AFailedStartRecordsTheLastRunAndLeavesNothingToShow)
     }
 }
 
+TEST_F(RunningTestTest, AStoredTestIsReadAgainOnlyWhenItsFileChangesTimeOrSize)
+{
+    const int testId = AddCapitals();
+    const fs::path file = Programs() / "cache/capitals/Content.xml";
+    const std::string original = ReadFileBytes(file);
+    // Another question id of the same length, so that only the file's time tells the change.
+    const std::string renamed = std::regex_replace(original, std::regex("capital"), "kapital");
+    ASSERT_EQ(renamed.size(), original.size());
+    const fs::file_time_type time = fs::last_write_time(file);
+    const auto write = [&](const std::string& content, fs::file_time_type at) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
+        fs::last_write_time(file, at);
+    };
+    struct Case {
+        const char* change;
+        std::string content;
+        bool keepsTime;
+        const char* shows;
+    };
+    const Case cases[] = {
+        {"nothing the stamp shows", renamed, true, "capital"},
+        {"the time", renamed, false, "kapital"},
+        {"the size", renamed + "<!-- -->", true, "kapital"},
+        {"to a file that does not read", std::string(original.size(), '<'), false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        write(original, time);
+        Run().Start(testId);
+        ASSERT_EQ(Shows(), "capital");
+        write(c.content, c.keepsTime ? time : time + std::chrono::seconds(10));
+        if (c.shows == nullptr) {
+            EXPECT_THROW(Run().Start(testId), Error);
+            continue;
+        }
+        Run().Start(testId);
+        EXPECT_EQ(Shows(), c.shows);
+    }
+}
+
+TEST_F(RunningTestTest, TwoRunsOfOneStoredTestKeepTheirOwnAnswersAndPages)
+{
+    const int testId = AddCapitals();
+    const int otherUser = AddUser("other");
+    AppointToUser(testId, otherUser);
+    TRunningTest other(otherUser, Modules());
+    Run().Start(testId);
+    other.Start(testId);
+
+    Post({Choice(kCapital, "0")});
+    EXPECT_EQ(Shows(), "river");
+    EXPECT_TRUE(Run().Doc().Questions.Items(kCapital).Answered);
+    EXPECT_FALSE(other.Doc().Questions.Items(kCapital).Answered);
+    EXPECT_TRUE(other.IsRunning());
+
+    other.ApplyInput({{"ANSW/" + other.AnswerCode() + "/0", "1"}, {"CMD/NEXT", ""}});
+    other.ApplyInput({{"ANSW/" + other.AnswerCode() + "/1", "0"}, {"CMD/NEXT", ""}});
+    Post({Choice(kRiver, "1")});
+    WaitForRecords();
+    std::vector<std::pair<int, int>> ratings;
+    for (const auto& row : testing::Rows(Sql(), "SELECT USERID,RATING FROM Reports ORDER BY USERID"))
+        ratings.emplace_back(std::stoi(row.substr(0, row.find('|'))), std::stoi(row.substr(row.find('|') + 1)));
+    EXPECT_EQ(ratings, (std::vector<std::pair<int, int>>{{userId_, 3}, {otherUser, 0}}));
+}
+
 TEST_F(RunningTestTest, StartingAgainRecordsTheRunningRunAsStoppedByTheUser)
 {
     const int testId = AddCapitals();
