@@ -163,8 +163,10 @@ void TRunningTest::ApplyInput(const TPostedFields& fields)
 
 void TRunningTest::Tick()
 {
-    if (!IsRunning())
+    if (!IsRunning()) {
+        ReleaseStoredRun();
         return;
+    }
     SyncClock();
     if (OutOfTime() && BeyondGrace())
         EndOutOfTime();
@@ -308,6 +310,20 @@ void TRunningTest::RecordResult()
     }
     pageBack();
     record_ = modules_.Recorder.Submit(std::move(info), reportLines_);
+}
+
+void TRunningTest::ReleaseStoredRun()
+{
+    if (!record_ || !record_->Saved() || !doc_->Pager)
+        return;
+    // An examinee may stay on the end page for hours: of the ended run only that page stays.
+    auto ended = std::make_unique<TTestDoc>();
+    ended->Page = std::move(doc_->Page);
+    ended->TimeLimit = doc_->TimeLimit;
+    ended->PassTime = doc_->PassTime;
+    doc_ = std::move(ended);
+    std::string().swap(reportLines_);
+    std::string().swap(pageLines_);
 }
 
 void TRunningTest::BuildReportXml()

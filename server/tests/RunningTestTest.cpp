@@ -219,6 +219,40 @@ TEST_F(RunningTestTest, TwoRunsOfOneStoredTestKeepTheirOwnAnswersAndPages)
     EXPECT_EQ(ratings, (std::vector<std::pair<int, int>>{{userId_, 3}, {otherUser, 0}}));
 }
 
+TEST_F(RunningTestTest, AnEndedRunKeepsOnlyItsEndPageOnceStored)
+{
+    const int testId = AddCapitals();
+    // The recorder cannot store the run until the trigger goes.
+    Sql() << "CREATE TRIGGER refuse BEFORE INSERT ON Reports BEGIN SELECT RAISE(ABORT, 'disk full'); END";
+    Run().Start(testId);
+    AnswerBothRight();
+    ASSERT_FALSE(Run().IsRunning());
+    Run().Tick();
+    EXPECT_EQ(Run().Doc().Questions.Count(), 2) << "kept while the run is not stored";
+    EXPECT_FALSE(Run().ReportLines().empty());
+
+    Sql() << "DROP TRIGGER refuse";
+    WaitForRecords();
+    const std::string endPage = Run().GetHtml();
+    Run().Tick();
+    EXPECT_EQ(Run().Doc().Questions.Count(), 0);
+    EXPECT_EQ(Run().Doc().Sections.Count(), 0);
+    EXPECT_TRUE(Run().ReportLines().empty());
+    EXPECT_FALSE(Run().IsRunning());
+    for (const char* step : {"tick", "resume", "post"}) {
+        SCOPED_TRACE(step);
+        if (std::string(step) == "resume")
+            Run().Resume();
+        if (std::string(step) == "post")
+            Post({Choice(kCapital, "1")});
+        EXPECT_EQ(Shows(), "stop test-end");
+        EXPECT_EQ(Run().GetHtml(), endPage);
+    }
+    EXPECT_EQ(Reports().size(), 1u);
+    Run().Start(testId);
+    EXPECT_EQ(Shows(), "capital") << "the next run starts afresh";
+}
+
 TEST_F(RunningTestTest, StartingAgainRecordsTheRunningRunAsStoppedByTheUser)
 {
     const int testId = AddCapitals();
