@@ -8,6 +8,7 @@
 #include <libxml/tree.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
     // from a folder that had it). A database of an older version gets the indexes it lacks, and
     // passwords stored as plain text are replaced by their hashes; the database and the report folder are made readable by the server's user only.
     explicit TDataManager(const TSettingsManager& settings);
+    TDataManager(const TDataManager&) = delete;
+    TDataManager& operator=(const TDataManager&) = delete;
+    ~TDataManager();
 
     db::Database& Connection() { return database_; }
 
@@ -78,11 +82,17 @@ public:
     int InsertReport(const TResultInfo& info);
 
 private:
+    struct TKeptQueries;
+
     static db::Database OpenOrCreate(const std::filesystem::path& file);
+    TKeptQueries& Kept();
 
     std::filesystem::path viewProfileFolder_;
     std::filesystem::path reportFolder_;
     db::Database database_;
+    // The queries of the pages every examinee asks for, prepared when first needed; they go
+    // before the connection.
+    std::unique_ptr<TKeptQueries> kept_;
 };
 
 }  // namespace zelmora
