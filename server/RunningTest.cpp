@@ -52,6 +52,37 @@ void MarkAnswerInputs(xmlNode* node, const std::string& code)
     }
 }
 
+// True when the nodes below `node` may be moved into the page as they are: the page is then the
+// one ImportNode's copies make, which keep elements and text only, without namespaces, and whose
+// neighbouring texts merge.
+bool MovesAsCopied(const xmlNode* node)
+{
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+        if (child->type == XML_TEXT_NODE) {
+            if (child->next != nullptr && child->next->type == XML_TEXT_NODE)
+                return false;
+            continue;
+        }
+        if (child->type != XML_ELEMENT_NODE || child->ns != nullptr || child->nsDef != nullptr)
+            return false;
+        for (const xmlAttr* attribute = child->properties; attribute != nullptr; attribute = attribute->next) {
+            const xmlNode* value = attribute->children;
+            if (attribute->ns != nullptr ||
+                (value != nullptr && (value->type != XML_TEXT_NODE || value->next != nullptr)))
+                return false;
+        }
+        if (!MovesAsCopied(child))
+            return false;
+    }
+    return true;
+}
+
+void SetDocText(xmlChar*& field, const char* value)
+{
+    xmlFree(field);
+    field = value != nullptr ? xmlStrdup(reinterpret_cast<const xmlChar*>(value)) : nullptr;
+}
+
 }  // namespace
 
 TRunningTest::TRunningTest(int userId, const TServerModules& modules)
@@ -248,12 +279,33 @@ TRunningTest::TPageParts TRunningTest::PageParts()
 
 xml::DocPtr TRunningTest::AssemblePage(TPageParts parts)
 {
-    const xml::DocPtr testOut = xml::ParseMemory(JoinLines(parts.lines), "test-out");
-    const xmlNode* source = xmlDocGetRootElement(testOut.get());
+    xml::DocPtr testOut = xml::ParseMemory(JoinLines(parts.lines), "test-out");
+    xmlNode* source = xmlDocGetRootElement(testOut.get());
     MarkAnswerInputs(source->children, parts.answerCode);
+    const std::string mode = xml::Attribute(source, "mode").value_or("");
+    const xmlNode* builtPage = xml::FirstChildElement(xmlDocGetRootElement(parts.page.get()), "test-page");
 
+    if (testOut->intSubset == nullptr && MovesAsCopied(source)) {
+        // The parsed run page becomes the page document, instead of a copy of every node of a
+        // long list page: only the small user and test elements are copied into it.
+        xmlNode* root = xmlNewDocNode(testOut.get(), nullptr, reinterpret_cast<const xmlChar*>("tc-out"), nullptr);
+        xmlDocSetRootElement(testOut.get(), root);
+        ImportNode(builtPage, root);
+        xmlNode* testPage = xml::FirstChildElement(root, "test-page");
+        xml::SetAttribute(testPage, "test-mode", mode);
+        while (source->children != nullptr) {
+            xmlNode* child = source->children;
+            xmlUnlinkNode(child);
+            xmlAddChild(testPage, child);
+        }
+        xmlFreeNode(source);
+        // As a new page has them: no address the style sheet could read relative to.
+        SetDocText(const_cast<xmlChar*&>(testOut->URL), nullptr);
+        SetDocText(const_cast<xmlChar*&>(testOut->encoding), "utf-8");
+        return testOut;
+    }
     xmlNode* testPage = xml::FirstChildElement(xmlDocGetRootElement(parts.page.get()), "test-page");
-    xml::SetAttribute(testPage, "test-mode", xml::Attribute(source, "mode").value_or(""));
+    xml::SetAttribute(testPage, "test-mode", mode);
     for (const xmlNode* child = source->children; child != nullptr; child = child->next)
         ImportNode(child, testPage);
     return std::move(parts.page);

@@ -680,6 +680,47 @@ TEST_F(RunningTestTest, TestPageWrapsTheRunsPageForTheStyleSheet)
     testing::ExpectSameShape(Run().BuildPageXml().get(), "test-stop-user.xml");
 }
 
+TEST_F(RunningTestTest, TheRunsPageKeepsOnlyElementsAndTextWithoutNamespaces)
+{
+    const int testId = AddCapitals();
+    struct Case {
+        const char* kind;
+        const char* lines;
+        std::string content;  // of the page after its user and test
+    };
+    const Case cases[] = {
+        {"elements, text and attributes", "<q id=\"a\">Текст <b class=\"\">жирный</b> &amp; <answ-input id=\"1\"/></q>",
+         "<q id=\"a\">Текст <b class=\"\">жирный</b> &amp; <answ-input id=\"1\" se-id=\"@\"/></q>"},
+        {"a comment between texts", "<q>до<!-- заметка -->после</q><p/>", "<q>допосле</q><p/>"},
+        {"a processing instruction", "<q><?pi x?><i>t</i></q>", "<q><i>t</i></q>"},
+        {"CDATA", "<q>a<![CDATA[<x>]]></q>", "<q>a</q>"},
+        {"namespaces", "<q xmlns:m=\"urn:m\"><m:i m:k=\"1\">t</m:i><answ-input xmlns=\"urn:d\"/></q>",
+         "<q><i k=\"1\">t</i><answ-input se-id=\"@\"/></q>"},
+        {"an attribute with a character reference", "<q t=\"a&#10;b\"/>", "<q t=\"a&#10;b\"/>"},
+    };
+    Run().Start(testId);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Run().Doc().Page = {std::string("<test-out mode=\"step\">") + c.lines + "</test-out>"};
+        const xml::DocPtr page = Run().BuildPageXml();
+        const xmlNode* root = xmlDocGetRootElement(page.get());
+        ASSERT_EQ(xml::Name(root), "tc-out");
+        EXPECT_EQ(root->next, nullptr);
+        const xmlNode* testPage = xml::FirstChildElement(root, "test-page");
+        ASSERT_NE(testPage, nullptr);
+        EXPECT_EQ(xml::Attribute(testPage, "test-mode"), "step");
+        std::string content;
+        int element = 0;
+        for (const xmlNode* child = testPage->children; child != nullptr; child = child->next) {
+            if (child->type != XML_ELEMENT_NODE || ++element > 2)
+                content += NodeXml(child);
+        }
+        EXPECT_EQ(content, std::regex_replace(c.content, std::regex("@"), Run().AnswerCode()));
+        EXPECT_EQ(page->URL, nullptr);
+        EXPECT_STREQ(reinterpret_cast<const char*>(page->encoding), "utf-8");
+    }
+}
+
 TEST_F(RunningTestTest, TestPageHtmlCarriesTheAnswerFormAndPicturesOfTheTestFolder)
 {
     const int testId = AddCapitals(Test("Столицы").Folder("Мои столицы"));
