@@ -285,7 +285,9 @@ xml::DocPtr TRunningTest::AssemblePage(TPageParts parts)
     const std::string mode = xml::Attribute(source, "mode").value_or("");
     const xmlNode* builtPage = xml::FirstChildElement(xmlDocGetRootElement(parts.page.get()), "test-page");
 
-    if (testOut->intSubset == nullptr && MovesAsCopied(source)) {
+    // Only a run page whose root is all its document holds (no document type, comment or
+    // instruction around it) is taken as it is.
+    if (testOut->children == source && source->next == nullptr && MovesAsCopied(source)) {
         // The parsed run page becomes the page document, instead of a copy of every node of a
         // long list page: only the small user and test elements are copied into it.
         xmlNode* root = xmlNewDocNode(testOut.get(), nullptr, reinterpret_cast<const xmlChar*>("tc-out"), nullptr);

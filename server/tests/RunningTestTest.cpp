@@ -687,6 +687,7 @@ TEST_F(RunningTestTest, TheRunsPageKeepsOnlyElementsAndTextWithoutNamespaces)
         const char* kind;
         const char* lines;
         std::string content;  // of the page after its user and test
+        const char* prolog = "";
     };
     const Case cases[] = {
         {"elements, text and attributes", "<q id=\"a\">Текст <b class=\"\">жирный</b> &amp; <answ-input id=\"1\"/></q>",
@@ -697,14 +698,17 @@ TEST_F(RunningTestTest, TheRunsPageKeepsOnlyElementsAndTextWithoutNamespaces)
         {"namespaces", "<q xmlns:m=\"urn:m\"><m:i m:k=\"1\">t</m:i><answ-input xmlns=\"urn:d\"/></q>",
          "<q><i k=\"1\">t</i><answ-input se-id=\"@\"/></q>"},
         {"an attribute with a character reference", "<q t=\"a&#10;b\"/>", "<q t=\"a&#10;b\"/>"},
+        {"a comment before the root", "<q/>", "<q/>", "<!-- перед -->"},
+        {"a document type", "<q/>", "<q/>", "<!DOCTYPE test-out>"},
     };
     Run().Start(testId);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        Run().Doc().Page = {std::string("<test-out mode=\"step\">") + c.lines + "</test-out>"};
+        Run().Doc().Page = {c.prolog, std::string("<test-out mode=\"step\">") + c.lines + "</test-out>"};
         const xml::DocPtr page = Run().BuildPageXml();
         const xmlNode* root = xmlDocGetRootElement(page.get());
         ASSERT_EQ(xml::Name(root), "tc-out");
+        EXPECT_EQ(page->children, root);
         EXPECT_EQ(root->next, nullptr);
         const xmlNode* testPage = xml::FirstChildElement(root, "test-page");
         ASSERT_NE(testPage, nullptr);
