@@ -1,8 +1,9 @@
-// The queries behind the examinee's main page and results page, for a user with 10,000 results
-// of 100 appointed tests, among 5,000 users with results of their own.
+// The queries behind the examinee's login, main page, test page and results page, for a user with
+// 10,000 results of 100 appointed tests, among 5,000 users with results of their own.
 #include "platform/XmlDocument.h"
 #include "profiles/ViewProfile.h"
 #include "server/DataManager.h"
+#include "server/LoginCheck.h"
 #include "server/SettingsManager.h"
 
 #include <benchmark/benchmark.h>
@@ -125,6 +126,26 @@ void BM_FindAutoRunTest(benchmark::State& state)
         benchmark::DoNotOptimize(library.Data().FindAutoRunTest(library.UserId()));
 }
 BENCHMARK(BM_FindAutoRunTest)->Unit(benchmark::kMicrosecond);
+
+// A login typed in another letter case than the one stored, among every user's login.
+void BM_LoginCandidates(benchmark::State& state)
+{
+    Library& library = Shared();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindLoginCandidates(library.Data().Connection(), "USER4321").Users.size());
+}
+BENCHMARK(BM_LoginCandidates)->Unit(benchmark::kMicrosecond);
+
+// The user's names that every test page shows.
+void BM_UserNode(benchmark::State& state)
+{
+    Library& library = Shared();
+    for (auto _ : state) {
+        const xml::DocPtr page = xml::NewDocument("tc-out");
+        library.Data().AddUserNode(xmlDocGetRootElement(page.get()), library.UserId());
+    }
+}
+BENCHMARK(BM_UserNode)->Unit(benchmark::kMicrosecond);
 
 void BM_TestList(benchmark::State& state)
 {

@@ -111,6 +111,16 @@ std::string UsersStatement(const db::SqlDialect& dialect, const TRegFieldList& f
     return sql + ")";
 }
 
+// Logins are looked up as lower(trim(SYSLOGIN)), at every login and registration: the index is
+// on that very expression, so the lookup reads a few rows instead of folding every user's login.
+// lower() is the connections' own deterministic Unicode folding; every program that writes Users
+// registers it, so the index stays in step whoever writes the row.
+void AddUserIndexes(db::Database& database)
+{
+    database.Session() << "CREATE INDEX IF NOT EXISTS UsersByLogin ON Users(" +
+                              database.Dialect().NoCase("trim(SYSLOGIN)") + ")";
+}
+
 }  // namespace
 
 TDatabaseCreator::TDatabaseCreator(TableObserver afterTable) : afterTable_(std::move(afterTable)) {}
@@ -155,6 +165,11 @@ void TDatabaseCreator::WriteMarker(const fs::path& databaseFile)
                               "missing, restore it from a backup.\n");
 }
 
+void TDatabaseCreator::Upgrade(db::Database& database)
+{
+    database.Run([&] { AddUserIndexes(database); });
+}
+
 void TDatabaseCreator::Done(std::string_view table) const
 {
     if (afterTable_)
@@ -197,6 +212,7 @@ void TDatabaseCreator::CreateTables(db::Database& database) const
     Done("Groops");
 
     sql << UsersStatement(d, ReadRegFields(database));
+    AddUserIndexes(database);
     Done("Users");
 
     sql << "CREATE TABLE Tests(TEST_ID " + key + ",DELETED " + flag + ",TESTNAME " + d.TextColumnType(100) +

@@ -30,6 +30,10 @@ public:
     // Writes the marker of a database; raises Error when it cannot.
     static void WriteMarker(const std::filesystem::path& databaseFile);
 
+    // Brings a database made by an older version up to date: adds the indexes it lacks. Safe to
+    // run on a current database; raises DatabaseError.
+    static void Upgrade(db::Database& database);
+
 private:
     void CreateTables(db::Database& database) const;
     void Done(std::string_view table) const;

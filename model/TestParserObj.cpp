@@ -72,14 +72,25 @@ std::string TTestParserObj::LoadFromStream(std::istream& stream, TTestDoc& docum
 std::string TTestParserObj::LoadFromMemory(std::string_view bytes, TTestDoc& document, const std::string& name)
 {
     document_ = &document;
-    xml::DocPtr doc = ParseStrictly(bytes, name);
+    const xml::DocPtr doc = ParseChecked(bytes, name);
     const char* declared = reinterpret_cast<const char*>(doc->encoding);
     const std::string encoding(file_encoding::ForReading(declared != nullptr ? declared : "", bytes));
-    xmlNode* root = xmlDocGetRootElement(doc.get());
-    NormalizeTables(root);
-    schema_.Validate(doc.get());
-    ReadTest(root);
+    LoadFromTree(*doc, document);
     return encoding;
+}
+
+xml::DocPtr TTestParserObj::ParseChecked(std::string_view bytes, const std::string& name)
+{
+    xml::DocPtr doc = ParseStrictly(bytes, name);
+    NormalizeTables(xmlDocGetRootElement(doc.get()));
+    schema_.Validate(doc.get());
+    return doc;
+}
+
+void TTestParserObj::LoadFromTree(const xmlDoc& tree, TTestDoc& document)
+{
+    document_ = &document;
+    ReadTest(xmlDocGetRootElement(&tree));
 }
 
 std::string TTestParserObj::SaveToFile(const TTestDoc& document, const std::filesystem::path& file,

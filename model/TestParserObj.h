@@ -2,6 +2,7 @@
 
 #include "model/MarkProfile.h"
 #include "model/TestSchema.h"
+#include "platform/XmlDocument.h"
 
 #include <libxml/tree.h>
 
@@ -38,6 +39,12 @@ public:
     std::string LoadFromFile(const std::filesystem::path& file, TTestDoc& document);
     std::string LoadFromStream(std::istream& stream, TTestDoc& document);
     std::string LoadFromMemory(std::string_view bytes, TTestDoc& document, const std::string& name = "content.xml");
+    // The two halves of a load, for a reader that keeps the checked tree of a file and loads it into
+    // many documents: the text parsed, its tables normalised and checked against its schema (raises
+    // as LoadFromMemory), and the tree then read into `document`, which should be empty. The tree
+    // is only read.
+    xml::DocPtr ParseChecked(std::string_view bytes, const std::string& name);
+    void LoadFromTree(const xmlDoc& tree, TTestDoc& document);
 
     // Writes `document` in the encoding named (one of the four, spelt exactly; any other name gives
     // UTF-8) and returns the encoding written, which is also what the file declares. A character the

@@ -95,7 +95,72 @@ void RestrictReportFolder(const fs::path& folder)
         throw Error("cannot restrict the access to '" + folder.string() + "': " + error.message());
 }
 
+// Runs a kept query for its first row and hands the row to `read`; false when there is none. The
+// statement is then stepped to its end, so that no read stays open on the connection between
+// requests: an open read would hold back the journal's checkpoints, and a later write of this
+// connection would fail once another program has written.
+template <typename Read>
+bool FetchFirst(soci::statement& statement, const soci::row& row, Read read)
+{
+    if (!statement.execute(true))
+        return false;
+    struct TDrain {
+        soci::statement& statement;
+        ~TDrain()
+        {
+            try {
+                while (statement.fetch()) {
+                }
+            } catch (...) {
+                // The next run starts the statement afresh anyway.
+            }
+        }
+    } drain{statement};
+    read(row);
+    return true;
+}
+
 }  // namespace
+
+// Bound by reference: each run sets the values, then fetches.
+struct TDataManager::TKeptQueries {
+    explicit TKeptQueries(soci::session& sql)
+        : userNames((sql.prepare << "SELECT FIRSTNAME,LASTNAME,PATRONYMIC FROM Users WHERE USER_ID=:parUserId",
+                     soci::use(userId, "parUserId"), soci::into(userNamesRow))),
+          testInfo((sql.prepare << std::string("SELECT t.TESTFILE,t.TESTNAME,t.TESTTIME,t.RUNCOUNT,t.MARKPROF,"
+                                               "t.VIEWPROF,t.RLEVEL,") +
+                                       kRunsOfUser + " FROM Tests t WHERE t.TEST_ID=:parTestId AND t.DELETED=0 AND " +
+                                       kAppointedToUser,
+                    soci::use(testId, "parTestId"), soci::use(userId, "parUserId"), soci::into(testInfoRow))),
+          autoRun((sql.prepare << std::string("SELECT t.TEST_ID FROM Tests t WHERE t.AUTORUN=1 AND t.DELETED=0 AND ") +
+                                      kAppointedToUser +
+                                      " AND NOT EXISTS (SELECT 1 FROM Reports r WHERE r.USERID=:parUserId AND "
+                                      "r.TESTID=t.TEST_ID) ORDER BY t.TEST_ID LIMIT 1",
+                   soci::use(userId, "parUserId"), soci::into(autoRunRow))),
+          openGroup((sql.prepare << "SELECT GROOP_ID FROM Groops WHERE AUTOREG=1 LIMIT 1", soci::into(openGroupRow)))
+    {
+    }
+
+    int userId = 0;
+    int testId = 0;
+    soci::row userNamesRow;
+    soci::row testInfoRow;
+    soci::row autoRunRow;
+    soci::row openGroupRow;
+    soci::statement userNames;
+    soci::statement testInfo;
+    soci::statement autoRun;
+    soci::statement openGroup;
+};
+
+TDataManager::~TDataManager() = default;
+
+TDataManager::TKeptQueries& TDataManager::Kept()
+{
+    if (!kept_)
+        kept_ = database_.Run([&] { return std::make_unique<TKeptQueries>(database_.Session()); });
+    return *kept_;
+}
 
 TDataManager::TDataManager(const TSettingsManager& settings)
     : viewProfileFolder_(settings.ViewProfileFolder()),
@@ -120,6 +185,11 @@ db::Database TDataManager::OpenOrCreate(const fs::path& file)
     if (!marked)
         TDatabaseCreator::WriteMarker(file);
     try {
+        TDatabaseCreator::Upgrade(database);
+    } catch (const std::exception& error) {
+        throw db::DatabaseError("cannot upgrade database '" + file.string() + "': " + error.what());
+    }
+    try {
         HashPlainPasswords(database);
     } catch (const std::exception& error) {
         throw db::DatabaseError("cannot hash the passwords stored in database '" + file.string() + "': " +
@@ -137,12 +207,8 @@ TLoginFlags TDataManager::GetLoginFlags() { return ReadLoginFlags(database_); }
 
 bool TDataManager::RegistrationAllowed()
 {
-    return database_.Run([&] {
-        soci::session& sql = database_.Session();
-        int groupId = 0;
-        sql << "SELECT GROOP_ID FROM Groops WHERE AUTOREG=1 LIMIT 1", soci::into(groupId);
-        return sql.got_data();
-    });
+    TKeptQueries& kept = Kept();
+    return database_.Run([&] { return FetchFirst(kept.openGroup, kept.openGroupRow, [](const soci::row&) {}); });
 }
 
 TRegFieldList TDataManager::GetRegFields() { return ReadRegFields(database_); }
@@ -205,55 +271,50 @@ int TDataManager::InsertUser(const TRegElementList& elements)
 
 int TDataManager::FindAutoRunTest(int userId)
 {
+    TKeptQueries& kept = Kept();
     return database_.Run([&] {
-        soci::session& sql = database_.Session();
+        kept.userId = userId;
         int testId = -1;
-        sql << std::string("SELECT t.TEST_ID FROM Tests t WHERE t.AUTORUN=1 AND t.DELETED=0 AND ") +
-                   kAppointedToUser +
-                   " AND NOT EXISTS (SELECT 1 FROM Reports r WHERE r.USERID=:parUserId AND r.TESTID=t.TEST_ID)"
-                   " ORDER BY t.TEST_ID LIMIT 1",
-            soci::use(userId, "parUserId"), soci::into(testId);
-        return sql.got_data() ? testId : -1;
+        FetchFirst(kept.autoRun, kept.autoRunRow, [&](const soci::row& row) { testId = IntAt(row, 0); });
+        return testId;
     });
 }
 
 TTestInfo TDataManager::GetTestInfo(int testId, int userId)
 {
+    TKeptQueries& kept = Kept();
     return database_.Run([&] {
-        soci::session& sql = database_.Session();
-        soci::row row;
-        sql << std::string("SELECT t.TESTFILE,t.TESTNAME,t.TESTTIME,t.RUNCOUNT,t.MARKPROF,t.VIEWPROF,t.RLEVEL,") +
-                   kRunsOfUser + " FROM Tests t WHERE t.TEST_ID=:parTestId AND t.DELETED=0 AND " + kAppointedToUser,
-            soci::use(testId, "parTestId"), soci::use(userId, "parUserId"), soci::into(row);
-        if (!sql.got_data())
-            throw EServerException(kOtherFailureCode, kTestNotFound);
+        kept.testId = testId;
+        kept.userId = userId;
         TTestInfo info;
-        info.TESTFILE = Trim(db::TextAt(row, 0));
-        info.TESTNAME = db::TextAt(row, 1);
-        info.TESTTIME = std::chrono::seconds(db::IntegerAt(row, 2));
-        const int runCount = IntAt(row, 3);
-        info.MARKPROF = Trim(db::TextAt(row, 4));
-        info.VIEWPROF = Trim(db::TextAt(row, 5));
-        info.RLEVEL = IntAt(row, 6);
-        // Never -1 for a limited test: -1 means unlimited, also after RUNCOUNT was lowered.
-        info.RunsLeft = runCount != 0 ? std::max(runCount - IntAt(row, 7), 0) : -1;
+        const bool found = FetchFirst(kept.testInfo, kept.testInfoRow, [&](const soci::row& row) {
+            info.TESTFILE = Trim(db::TextAt(row, 0));
+            info.TESTNAME = db::TextAt(row, 1);
+            info.TESTTIME = std::chrono::seconds(db::IntegerAt(row, 2));
+            const int runCount = IntAt(row, 3);
+            info.MARKPROF = Trim(db::TextAt(row, 4));
+            info.VIEWPROF = Trim(db::TextAt(row, 5));
+            info.RLEVEL = IntAt(row, 6);
+            // Never -1 for a limited test: -1 means unlimited, also after RUNCOUNT was lowered.
+            info.RunsLeft = runCount != 0 ? std::max(runCount - IntAt(row, 7), 0) : -1;
+        });
+        if (!found)
+            throw EServerException(kOtherFailureCode, kTestNotFound);
         return info;
     });
 }
 
 void TDataManager::AddUserNode(xmlNode* parent, int userId)
 {
+    TKeptQueries& kept = Kept();
     database_.Run([&] {
-        soci::session& sql = database_.Session();
-        soci::row row;
-        sql << "SELECT FIRSTNAME,LASTNAME,PATRONYMIC FROM Users WHERE USER_ID=:parUserId",
-            soci::use(userId, "parUserId"), soci::into(row);
-        if (!sql.got_data())
-            return;
-        xmlNode* user = xml::AddElement(parent, "user");
-        xml::AddElement(user, "first-name", db::TextAt(row, 0));
-        xml::AddElement(user, "last-name", db::TextAt(row, 1));
-        xml::AddElement(user, "patronymic-name", db::TextAt(row, 2));
+        kept.userId = userId;
+        FetchFirst(kept.userNames, kept.userNamesRow, [&](const soci::row& row) {
+            xmlNode* user = xml::AddElement(parent, "user");
+            xml::AddElement(user, "first-name", db::TextAt(row, 0));
+            xml::AddElement(user, "last-name", db::TextAt(row, 1));
+            xml::AddElement(user, "patronymic-name", db::TextAt(row, 2));
+        });
     });
 }
 

@@ -8,6 +8,7 @@
 #include <libxml/tree.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,13 @@ class TDataManager {
 public:
     // Opens the database that the settings name, creating it with its default rows when the
     // folder never had one (DatabaseError when either fails, or when the database is missing
-    // from a folder that had it). Passwords stored as plain text are replaced by their hashes;
-    // the database and the report folder are made readable by the server's user only.
+    // from a folder that had it). A database of an older version gets the indexes it lacks, and
+    // passwords stored as plain text are replaced by their hashes; the database and the report
+    // folder are made readable by the server's user only.
     explicit TDataManager(const TSettingsManager& settings);
+    TDataManager(const TDataManager&) = delete;
+    TDataManager& operator=(const TDataManager&) = delete;
+    ~TDataManager();
 
     db::Database& Connection() { return database_; }
 
@@ -78,11 +83,17 @@ public:
     int InsertReport(const TResultInfo& info);
 
 private:
+    struct TKeptQueries;
+
     static db::Database OpenOrCreate(const std::filesystem::path& file);
+    TKeptQueries& Kept();
 
     std::filesystem::path viewProfileFolder_;
     std::filesystem::path reportFolder_;
     db::Database database_;
+    // The queries of the pages every examinee asks for, prepared when first needed; they go
+    // before the connection.
+    std::unique_ptr<TKeptQueries> kept_;
 };
 
 }  // namespace zelmora

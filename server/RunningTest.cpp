@@ -9,6 +9,7 @@
 #include "server/RandomDigits.h"
 #include "server/ServerException.h"
 #include "server/SettingsManager.h"
+#include "server/TestFileCache.h"
 #include "server/TransformProcessor.h"
 #include "database/XMLTools.h"
 
@@ -49,6 +50,37 @@ void MarkAnswerInputs(xmlNode* node, const std::string& code)
             xml::SetAttribute(node, "se-id", code);
         MarkAnswerInputs(node->children, code);
     }
+}
+
+// True when the nodes below `node` may be moved into the page as they are: the page is then the
+// one ImportNode's copies make, which keep elements and text only, without namespaces, and whose
+// neighbouring texts merge.
+bool MovesAsCopied(const xmlNode* node)
+{
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+        if (child->type == XML_TEXT_NODE) {
+            if (child->next != nullptr && child->next->type == XML_TEXT_NODE)
+                return false;
+            continue;
+        }
+        if (child->type != XML_ELEMENT_NODE || child->ns != nullptr || child->nsDef != nullptr)
+            return false;
+        for (const xmlAttr* attribute = child->properties; attribute != nullptr; attribute = attribute->next) {
+            const xmlNode* value = attribute->children;
+            if (attribute->ns != nullptr ||
+                (value != nullptr && (value->type != XML_TEXT_NODE || value->next != nullptr)))
+                return false;
+        }
+        if (!MovesAsCopied(child))
+            return false;
+    }
+    return true;
+}
+
+void SetDocText(xmlChar*& field, const char* value)
+{
+    xmlFree(field);
+    field = value != nullptr ? xmlStrdup(reinterpret_cast<const xmlChar*>(value)) : nullptr;
 }
 
 }  // namespace
@@ -99,7 +131,7 @@ void TRunningTest::Start(int testId)
         xslParams_ = viewProfile_->GetXslParams();
 
         const auto content = FindInFolderNoCase(folder, "Content.xml");
-        modules_.Parser.LoadFromFile(content ? *content : folder / "Content.xml", *doc_);
+        modules_.TestFiles.Load(content ? *content : folder / "Content.xml", *doc_);
         doc_->TimeLimit = info.TESTTIME;
         testName_ = info.TESTNAME;
         begDate_ = Clock::Instance().Now();
@@ -162,8 +194,10 @@ void TRunningTest::ApplyInput(const TPostedFields& fields)
 
 void TRunningTest::Tick()
 {
-    if (!IsRunning())
+    if (!IsRunning()) {
+        ReleaseStoredRun();
         return;
+    }
     SyncClock();
     if (OutOfTime() && BeyondGrace())
         EndOutOfTime();
@@ -245,12 +279,35 @@ TRunningTest::TPageParts TRunningTest::PageParts()
 
 xml::DocPtr TRunningTest::AssemblePage(TPageParts parts)
 {
-    const xml::DocPtr testOut = xml::ParseMemory(JoinLines(parts.lines), "test-out");
-    const xmlNode* source = xmlDocGetRootElement(testOut.get());
+    xml::DocPtr testOut = xml::ParseMemory(JoinLines(parts.lines), "test-out");
+    xmlNode* source = xmlDocGetRootElement(testOut.get());
     MarkAnswerInputs(source->children, parts.answerCode);
+    const std::string mode = xml::Attribute(source, "mode").value_or("");
+    const xmlNode* builtPage = xml::FirstChildElement(xmlDocGetRootElement(parts.page.get()), "test-page");
 
+    // Only a run page whose root is all its document holds (no document type, comment or
+    // instruction around it) is taken as it is.
+    if (testOut->children == source && source->next == nullptr && MovesAsCopied(source)) {
+        // The parsed run page becomes the page document, instead of a copy of every node of a
+        // long list page: only the small user and test elements are copied into it.
+        xmlNode* root = xmlNewDocNode(testOut.get(), nullptr, reinterpret_cast<const xmlChar*>("tc-out"), nullptr);
+        xmlDocSetRootElement(testOut.get(), root);
+        ImportNode(builtPage, root);
+        xmlNode* testPage = xml::FirstChildElement(root, "test-page");
+        xml::SetAttribute(testPage, "test-mode", mode);
+        while (source->children != nullptr) {
+            xmlNode* child = source->children;
+            xmlUnlinkNode(child);
+            xmlAddChild(testPage, child);
+        }
+        xmlFreeNode(source);
+        // As a new page has them: no address the style sheet could read relative to.
+        SetDocText(const_cast<xmlChar*&>(testOut->URL), nullptr);
+        SetDocText(const_cast<xmlChar*&>(testOut->encoding), "utf-8");
+        return testOut;
+    }
     xmlNode* testPage = xml::FirstChildElement(xmlDocGetRootElement(parts.page.get()), "test-page");
-    xml::SetAttribute(testPage, "test-mode", xml::Attribute(source, "mode").value_or(""));
+    xml::SetAttribute(testPage, "test-mode", mode);
     for (const xmlNode* child = source->children; child != nullptr; child = child->next)
         ImportNode(child, testPage);
     return std::move(parts.page);
@@ -307,6 +364,20 @@ void TRunningTest::RecordResult()
     }
     pageBack();
     record_ = modules_.Recorder.Submit(std::move(info), reportLines_);
+}
+
+void TRunningTest::ReleaseStoredRun()
+{
+    if (!record_ || !record_->Saved() || !doc_->Pager)
+        return;
+    // An examinee may stay on the end page for hours: of the ended run only that page stays.
+    auto ended = std::make_unique<TTestDoc>();
+    ended->Page = std::move(doc_->Page);
+    ended->TimeLimit = doc_->TimeLimit;
+    ended->PassTime = doc_->PassTime;
+    doc_ = std::move(ended);
+    std::string().swap(reportLines_);
+    std::string().swap(pageLines_);
 }
 
 void TRunningTest::BuildReportXml()

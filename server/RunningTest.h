@@ -51,6 +51,7 @@ public:
     // A question part that is no integer raises EConvertError after the fields before it.
     void ApplyInput(const TPostedFields& fields);
     // Brings the run's clock up to date; a run out of time beyond the grace ends and is recorded.
+    // An ended run that is stored keeps only its end page from then on.
     void Tick();
     // Ends a running run as stopped by the user and records it; nothing when no run goes.
     void StopByUser();
@@ -106,6 +107,9 @@ private:
     // Parses the lines, marks their inputs with the answer code and adds them to the page.
     static xml::DocPtr AssemblePage(TPageParts parts);
 
+    // Drops the document and report of an ended run once the recorder has stored it; the end
+    // page stays as it is.
+    void ReleaseStoredRun();
     // Runs an operation of the document and records the run when the operation ended it.
     template <typename Operation>
     void RecordIfEnded(Operation operation);

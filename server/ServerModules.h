@@ -7,6 +7,7 @@ class TErrorManager;
 class TResultRecorder;
 class TServerLog;
 class TSettingsManager;
+class TTestFileCache;
 class TTestParserObj;
 class TTransformProcessor;
 
@@ -17,6 +18,7 @@ struct TServerModules {
     TDataManager& Data;
     const TErrorManager& Errors;
     TTestParserObj& Parser;
+    TTestFileCache& TestFiles;
     TTransformProcessor& Transformer;
     TResultRecorder& Recorder;
     // Takes what no page shows: a profile file that does not read, a run that cannot be recorded.

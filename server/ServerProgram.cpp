@@ -45,7 +45,7 @@ void TServerProgram::Start()
     }
     recorder_ = std::make_unique<TResultRecorder>(settings_.DatabaseFile(), settings_.ReportFolder(), log_);
     commands_ = std::make_unique<TAboutFrm>(
-        TServerModules{settings_, *data_, errors_, parser_, transformer_, *recorder_, log_});
+        TServerModules{settings_, *data_, errors_, parser_, testFiles_, transformer_, *recorder_, log_});
 }
 
 void TServerProgram::CreateMissingDatabase(const TSettingsManager& settings) { OpenDatabase(settings); }

@@ -7,6 +7,7 @@
 #include "server/ResultRecorder.h"
 #include "server/ServerLog.h"
 #include "server/SettingsManager.h"
+#include "server/TestFileCache.h"
 #include "server/TransformProcessor.h"
 #include "server/http/HttpServerOptions.h"
 
@@ -52,6 +53,7 @@ private:
     TSettingsManager settings_;
     TErrorManager errors_;
     TTestParserObj parser_;
+    TTestFileCache testFiles_{parser_};
     TTransformProcessor transformer_;
     TServerLog log_;
     std::unique_ptr<TDataManager> data_;

@@ -78,7 +78,8 @@ TEST_F(DatabaseCreatorTest, NewDatabaseHoldsExactlyTheDefaultRows)
                   "DOCORG VARCHAR(50) -", "PHONEHOME VARCHAR(40) -", "PHONEWORK VARCHAR(40) -",
                   "PHONEMOB VARCHAR(40) -", "ADDRES TEXT -", "MAIL VARCHAR(80) -", "NOTES TEXT -"}));
     EXPECT_EQ(testing::Rows(sql, "SELECT name FROM sqlite_master WHERE type='index' AND name NOT LIKE 'sqlite%' ORDER BY name"),
-              (std::vector<std::string>{"AppointByGroup", "AppointByTest", "AppointByUser", "ReportsByUserTest"}));
+              (std::vector<std::string>{"AppointByGroup", "AppointByTest", "AppointByUser", "ReportsByUserTest",
+                                        "UsersByLogin"}));
     EXPECT_TRUE(Data().RegistrationAllowed());
 }
 
@@ -127,6 +128,40 @@ TEST_F(DatabaseCreatorTest, ExistingDatabaseIsOpenedUnchanged)
     Sql() << "DELETE FROM Documents WHERE USDOC_ID>1";
     data_.reset();
     EXPECT_EQ(testing::Rows(Sql(), "SELECT COUNT(*) FROM Documents"), std::vector<std::string>{"1"});
+}
+
+TEST_F(DatabaseCreatorTest, LoginsAreLookedUpThroughAnIndexInANewAndInAnUpgradedDatabase)
+{
+    const int ivan = AddUser("Иван");
+    const int tree = AddUser("  Ёлка ");
+    const int street = AddUser("STRASSE");
+    const auto lookupPlan = [&] {
+        std::vector<std::string> plan = testing::Rows(
+            Sql(), "EXPLAIN QUERY PLAN SELECT USER_ID FROM Users WHERE DELETED=0 AND lower(trim(SYSLOGIN))=lower('x')");
+        std::string joined;
+        for (const std::string& row : plan)
+            joined += row + "\n";
+        return joined;
+    };
+    for (const char* database : {"new", "older, without the index"}) {
+        SCOPED_TRACE(database);
+        if (std::string(database) != "new") {
+            Sql() << "DROP INDEX UsersByLogin";
+            ASSERT_EQ(lookupPlan().find("UsersByLogin"), std::string::npos);
+            data_.reset();
+        }
+        EXPECT_NE(lookupPlan().find("USING INDEX UsersByLogin"), std::string::npos) << lookupPlan();
+        // Users written after the upgrade are in the index too.
+        const int late = AddUser("Пётр");
+        const struct {
+            const char* login;
+            int expected;
+        } cases[] = {{"иВАН", ivan}, {"ИВАН", ivan}, {"ёлка", tree}, {" ЁЛКА", tree}, {"strasse", street},
+                     {"ПЁТР", late}, {"иван2", -1}};
+        for (const auto& c : cases)
+            EXPECT_EQ(Data().CheckLogin(c.login, ""), c.expected) << c.login;
+        Sql() << "DELETE FROM Users WHERE USER_ID=:u", soci::use(late, "u");
+    }
 }
 
 TEST_F(DatabaseCreatorTest, AFailureAtAnyStepLeavesNoFileAndNamesTheCause)

@@ -188,6 +188,43 @@ TEST_F(DataManagerTest, UserNodeHoldsTheNamesOrNothing)
                          "<patronymic-name>Отчество olga</patronymic-name></user>");
 }
 
+TEST_F(DataManagerTest, PageQueriesAskedAgainSeeOtherProgramsChangesAndHoldNoReadOpen)
+{
+    const int user = AddUser("olga");
+    const int testId = AddTest(Test("Первый").AutoRun());
+    AppointToUser(testId, user);
+    db::Database console = db::Database::Open(settings_->DatabaseFile());
+    struct Case {
+        const char* query;
+        std::function<std::string()> ask;
+        const char* change;  // what the other program writes meanwhile
+        std::string before, after;
+    };
+    const Case cases[] = {
+        {"user names",
+         [&] {
+             xmlNode* parent = xml::AddElement(Page(), "case");
+             Data().AddUserNode(parent, user);
+             return xml::Text(xml::FirstChildElement(xml::FirstChildElement(parent, "user"), "first-name"));
+         },
+         "UPDATE Users SET FIRSTNAME='Ольга'", "Имя olga", "Ольга"},
+        {"test info", [&] { return Data().GetTestInfo(testId, user).TESTNAME; },
+         "UPDATE Tests SET TESTNAME='Второй'", "Первый", "Второй"},
+        {"auto run", [&] { return std::to_string(Data().FindAutoRunTest(user)); }, "UPDATE Tests SET AUTORUN=0",
+         std::to_string(testId), "-1"},
+        {"open group", [&] { return std::string(Data().RegistrationAllowed() ? "open" : "closed"); },
+         "UPDATE Groops SET AUTOREG=0", "open", "closed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        EXPECT_EQ(c.ask(), c.before);
+        console.Session() << c.change;
+        // A read left open by the query would make this connection's next write fail.
+        EXPECT_NO_THROW(Data().InsertReport(TResultInfo{}));
+        EXPECT_EQ(c.ask(), c.after);
+    }
+}
+
 TEST_F(DataManagerTest, RegistrationNeedsAnOpenGroupAndOffersOnlyOpenGroups)
 {
     AddGroup("  Вечерники ", true);

@@ -68,7 +68,10 @@ RunFixture::RunFixture() : programs_(folder_.Path() / "Programs")
     userId_ = AddUser("anna", "secret");
 }
 
-TServerModules RunFixture::Modules() { return {*settings_, Data(), errors_, parser_, transformer_, Recorder(), serverLog_}; }
+TServerModules RunFixture::Modules()
+{
+    return {*settings_, Data(), errors_, parser_, testFiles_, transformer_, Recorder(), serverLog_};
+}
 
 TResultRecorder& RunFixture::Recorder()
 {

@@ -6,6 +6,7 @@
 #include "server/ResultRecorder.h"
 #include "server/RunningTest.h"
 #include "server/ServerLog.h"
+#include "server/TestFileCache.h"
 #include "server/TransformProcessor.h"
 #include "server/tests/ServerFixture.h"
 
@@ -59,6 +60,7 @@ protected:
     std::filesystem::path programs_;
     TErrorManager errors_;
     TTestParserObj parser_;
+    TTestFileCache testFiles_{parser_};
     TTransformProcessor transformer_;
     std::ostringstream recorderLog_;
     TServerLog serverLog_{recorderLog_};

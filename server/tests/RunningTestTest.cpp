@@ -154,6 +154,105 @@ TEST_F(RunningTestTest, AFailedStartRecordsTheLastRunAndLeavesNothingToShow)
     }
 }
 
+TEST_F(RunningTestTest, AStoredTestIsReadAgainOnlyWhenItsFileChangesTimeOrSize)
+{
+    const int testId = AddCapitals();
+    const fs::path file = Programs() / "cache/capitals/Content.xml";
+    const std::string original = ReadFileBytes(file);
+    // Another question id of the same length, so that only the file's time tells the change.
+    const std::string renamed = std::regex_replace(original, std::regex("capital"), "kapital");
+    ASSERT_EQ(renamed.size(), original.size());
+    const fs::file_time_type time = fs::last_write_time(file);
+    const auto write = [&](const std::string& content, fs::file_time_type at) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
+        fs::last_write_time(file, at);
+    };
+    struct Case {
+        const char* change;
+        std::string content;
+        bool keepsTime;
+        const char* shows;
+    };
+    const Case cases[] = {
+        {"nothing the stamp shows", renamed, true, "capital"},
+        {"the time", renamed, false, "kapital"},
+        {"the size", renamed + "<!-- -->", true, "kapital"},
+        {"to a file that does not read", std::string(original.size(), '<'), false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        write(original, time);
+        Run().Start(testId);
+        ASSERT_EQ(Shows(), "capital");
+        write(c.content, c.keepsTime ? time : time + std::chrono::seconds(10));
+        if (c.shows == nullptr) {
+            EXPECT_THROW(Run().Start(testId), Error);
+            continue;
+        }
+        Run().Start(testId);
+        EXPECT_EQ(Shows(), c.shows);
+    }
+}
+
+TEST_F(RunningTestTest, TwoRunsOfOneStoredTestKeepTheirOwnAnswersAndPages)
+{
+    const int testId = AddCapitals();
+    const int otherUser = AddUser("other");
+    AppointToUser(testId, otherUser);
+    TRunningTest other(otherUser, Modules());
+    Run().Start(testId);
+    other.Start(testId);
+
+    Post({Choice(kCapital, "0")});
+    EXPECT_EQ(Shows(), "river");
+    EXPECT_TRUE(Run().Doc().Questions.Items(kCapital).Answered);
+    EXPECT_FALSE(other.Doc().Questions.Items(kCapital).Answered);
+    EXPECT_TRUE(other.IsRunning());
+
+    other.ApplyInput({{"ANSW/" + other.AnswerCode() + "/0", "1"}, {"CMD/NEXT", ""}});
+    other.ApplyInput({{"ANSW/" + other.AnswerCode() + "/1", "0"}, {"CMD/NEXT", ""}});
+    Post({Choice(kRiver, "1")});
+    WaitForRecords();
+    std::vector<std::pair<int, int>> ratings;
+    for (const auto& row : testing::Rows(Sql(), "SELECT USERID,RATING FROM Reports ORDER BY USERID"))
+        ratings.emplace_back(std::stoi(row.substr(0, row.find('|'))), std::stoi(row.substr(row.find('|') + 1)));
+    EXPECT_EQ(ratings, (std::vector<std::pair<int, int>>{{userId_, 3}, {otherUser, 0}}));
+}
+
+TEST_F(RunningTestTest, AnEndedRunKeepsOnlyItsEndPageOnceStored)
+{
+    const int testId = AddCapitals();
+    // The recorder cannot store the run until the trigger goes.
+    Sql() << "CREATE TRIGGER refuse BEFORE INSERT ON Reports BEGIN SELECT RAISE(ABORT, 'disk full'); END";
+    Run().Start(testId);
+    AnswerBothRight();
+    ASSERT_FALSE(Run().IsRunning());
+    Run().Tick();
+    EXPECT_EQ(Run().Doc().Questions.Count(), 2) << "kept while the run is not stored";
+    EXPECT_FALSE(Run().ReportLines().empty());
+
+    Sql() << "DROP TRIGGER refuse";
+    WaitForRecords();
+    const std::string endPage = Run().GetHtml();
+    Run().Tick();
+    EXPECT_EQ(Run().Doc().Questions.Count(), 0);
+    EXPECT_EQ(Run().Doc().Sections.Count(), 0);
+    EXPECT_TRUE(Run().ReportLines().empty());
+    EXPECT_FALSE(Run().IsRunning());
+    for (const char* step : {"tick", "resume", "post"}) {
+        SCOPED_TRACE(step);
+        if (std::string(step) == "resume")
+            Run().Resume();
+        if (std::string(step) == "post")
+            Post({Choice(kCapital, "1")});
+        EXPECT_EQ(Shows(), "stop test-end");
+        EXPECT_EQ(Run().GetHtml(), endPage);
+    }
+    EXPECT_EQ(Reports().size(), 1u);
+    Run().Start(testId);
+    EXPECT_EQ(Shows(), "capital") << "the next run starts afresh";
+}
+
 TEST_F(RunningTestTest, StartingAgainRecordsTheRunningRunAsStoppedByTheUser)
 {
     const int testId = AddCapitals();
@@ -579,6 +678,51 @@ TEST_F(RunningTestTest, TestPageWrapsTheRunsPageForTheStyleSheet)
 
     Run().StopByUser();
     testing::ExpectSameShape(Run().BuildPageXml().get(), "test-stop-user.xml");
+}
+
+TEST_F(RunningTestTest, TheRunsPageKeepsOnlyElementsAndTextWithoutNamespaces)
+{
+    const int testId = AddCapitals();
+    struct Case {
+        const char* kind;
+        const char* lines;
+        std::string content;  // of the page after its user and test
+        const char* prolog = "";
+    };
+    const Case cases[] = {
+        {"elements, text and attributes", "<q id=\"a\">Текст <b class=\"\">жирный</b> &amp; <answ-input id=\"1\"/></q>",
+         "<q id=\"a\">Текст <b class=\"\">жирный</b> &amp; <answ-input id=\"1\" se-id=\"@\"/></q>"},
+        {"a comment between texts", "<q>до<!-- заметка -->после</q><p/>", "<q>допосле</q><p/>"},
+        {"a processing instruction", "<q><?pi x?><i>t</i></q>", "<q><i>t</i></q>"},
+        {"CDATA", "<q>a<![CDATA[<x>]]></q>", "<q>a</q>"},
+        {"namespaces", "<q xmlns:m=\"urn:m\"><m:i m:k=\"1\">t</m:i><answ-input xmlns=\"urn:d\"/></q>",
+         "<q><i k=\"1\">t</i><answ-input se-id=\"@\"/></q>"},
+        {"an attribute with a character reference", "<q t=\"a&#10;b\"/>", "<q t=\"a&#10;b\"/>"},
+        {"a comment before the root", "<q/>", "<q/>", "<!-- перед -->"},
+        {"a document type", "<q/>", "<q/>", "<!DOCTYPE test-out>"},
+    };
+    Run().Start(testId);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Run().Doc().Page = {c.prolog, std::string("<test-out mode=\"step\">") + c.lines + "</test-out>"};
+        const xml::DocPtr page = Run().BuildPageXml();
+        const xmlNode* root = xmlDocGetRootElement(page.get());
+        ASSERT_EQ(xml::Name(root), "tc-out");
+        EXPECT_EQ(page->children, root);
+        EXPECT_EQ(root->next, nullptr);
+        const xmlNode* testPage = xml::FirstChildElement(root, "test-page");
+        ASSERT_NE(testPage, nullptr);
+        EXPECT_EQ(xml::Attribute(testPage, "test-mode"), "step");
+        std::string content;
+        int element = 0;
+        for (const xmlNode* child = testPage->children; child != nullptr; child = child->next) {
+            if (child->type != XML_ELEMENT_NODE || ++element > 2)
+                content += NodeXml(child);
+        }
+        EXPECT_EQ(content, std::regex_replace(c.content, std::regex("@"), Run().AnswerCode()));
+        EXPECT_EQ(page->URL, nullptr);
+        EXPECT_STREQ(reinterpret_cast<const char*>(page->encoding), "utf-8");
+    }
 }
 
 TEST_F(RunningTestTest, TestPageHtmlCarriesTheAnswerFormAndPicturesOfTheTestFolder)

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/XmlDocument.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+namespace zelmora {
+
+class TTestDoc;
+class TTestParserObj;
+
+// Test files of the test storage, each parsed and checked against its schema once: every run
+// builds a document of its own from the checked tree, and a file is read again only when its
+// modification time or size changes (or another file takes its path). The trees are only read,
+// so no run sees another's answers.
+//
+// Not thread-safe: the server uses it under its request lock.
+class TTestFileCache {
+public:
+    explicit TTestFileCache(TTestParserObj& parser);
+    TTestFileCache(const TTestFileCache&) = delete;
+    TTestFileCache& operator=(const TTestFileCache&) = delete;
+    ~TTestFileCache();
+
+    // Loads the test file into `document`, which should be empty. Raises as the test file reader
+    // does; a file that fails is not kept, and the next load reads it again.
+    void Load(const std::filesystem::path& file, TTestDoc& document);
+
+    // Files kept; a storage holds few tests, but one changing them all the time must not pile up.
+    static constexpr std::size_t kMostFiles = 256;
+
+private:
+    struct TEntry {
+        std::filesystem::file_time_type time;
+        std::uintmax_t size = 0;
+        std::shared_ptr<const xmlDoc> tree;
+    };
+
+    TTestParserObj& parser_;
+    std::map<std::filesystem::path, TEntry> files_;
+};
+
+}  // namespace zelmora
