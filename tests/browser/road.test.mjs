@@ -11,7 +11,8 @@ import {
 const kBrowserFlags = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
   '--disable-component-update', '--disable-sync', '--no-first-run'];
 
-// The answer sheet of tests/road/fixtures/general, by the question's position in the file.
+// The answer sheet of the test road-author makes (tests/road/RoadAuthor.cpp), by the question's
+// position in the file.
 const kSheet = {
   0: { kind: 'single', right: 1 },
   1: { kind: 'check', right: [0, 2] },

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The road through the three programs, each stage handing over to the next through files and the
 # database only:
-#   1. the author packs a test file (road-author prints its path);
+#   1. the author makes the test in quillary's windows and saves it (road-author prints its path);
 #   2. on a fresh program folder made by zelmora-prepare, with relaybrook running there, the
 #      administrator imports it in the console's windows, makes a group and its examinee, the mark
 #      and view profiles, and appoints the test to the group (road-console administer);
@@ -60,8 +60,8 @@ export ZELMORA_ROAD_TEST='Итоговый тест'
 export QT_QPA_PLATFORM=offscreen
 
 # The author's seam: a program that gets a work folder and prints the path of the test file it saved
-# there. The test it writes is tests/road/fixtures/general, whose title is below and whose answers
-# the examinee's stage knows.
+# there. The test it authors (tests/road/RoadAuthor.cpp) bears the title below, and the examinee's
+# stage knows its answers.
 step "the author saves the test file"
 export ZELMORA_ROAD_TITLE='Общие знания'
 test_file=$("$author" "$work/author" | tail -n 1)

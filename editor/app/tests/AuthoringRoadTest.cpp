@@ -2,18 +2,10 @@
 // through the document type, then taken on the server over HTTP and scored as it was authored.
 #include "desktop/Dialogs.h"
 #include "desktop/testing/OffscreenEnvironment.h"
-#include "desktop/testing/WidgetDriving.h"
-#include "desktop/testing/WindowPng.h"
-#include "editor/answers/AnswEditDlg.h"
-#include "editor/answers/RightAnswFram.h"
 #include "editor/app/QuillaryApp.h"
+#include "editor/app/tests/EditorDriving.h"
 #include "editor/main/MainFrm.h"
-#include "editor/messages/MsgEditFrm.h"
-#include "editor/questions/QuestEditFrm.h"
-#include "editor/sections/SectEditFrm.h"
 #include "editor/settings/EditorSettings.h"
-#include "editor/surface/EditingSurface.h"
-#include "editor/surface/MyCustomWB.h"
 #include "model/TestDoc.h"
 #include "model/TestParserObj.h"
 #include "model/archive/tests/ZipFixture.h"
@@ -22,18 +14,10 @@
 #include "profiles/ViewProfile.h"
 #include "server/tests/CommandServer.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
-#include <QTimer>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <regex>
 
@@ -42,68 +26,17 @@ namespace {
 
 namespace fs = std::filesystem;
 using desktop::TDialogs;
-using desktop::testing::Find;
-using desktop::testing::Type;
+using testing::TAuthoredQuestion;
+using testing::TEditorDriver;
 using zelmora::testing::Browser;
 using zelmora::testing::Eventually;
 using zelmora::testing::Location;
 using zelmora::testing::PageKind;
 using zelmora::testing::TestResponse;
 
-bool WaitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10000); }
-
-// Runs `user` on the modal dialog of class T once its loop has begun; a dialog still open after
-// it is cancelled, so a failed check cannot hang the road.
-template <class T>
-void WhenModal(std::function<void(T&)> user)
-{
-    auto timer = std::make_shared<QTimer>();
-    timer->setInterval(10);
-    QObject::connect(timer.get(), &QTimer::timeout, [timer, user] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (dialog == nullptr)
-            return;
-        timer->stop();
-        user(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    timer->start();
-}
-
-// The next question picker ticks `rows` and answers OK.
-void PickNext(std::vector<int> rows)
-{
-    WhenModal<QDialog>([rows](QDialog& picker) {
-        auto& list = *Find<QListWidget>(picker, "CheckListBox1");
-        for (int row : rows)
-            list.item(row)->setCheckState(Qt::Checked);
-        QTest::mouseClick(Find<QPushButton>(picker, "OKBtn"), Qt::LeftButton);
-    });
-}
-
-void TypeInSurface(TEditingSurface& surface, const QString& text)
-{
-    surface.Focus();
-    ASSERT_TRUE(WaitFor([&] { return surface.Call("document.hasFocus()").toBool(); }));
-    Type(surface.Browser().focusProxy(), text);
-    ASSERT_TRUE(WaitFor([&] { return surface.Call("document.body.textContent").toString().contains(text.trimmed()); }));
-}
-
-// An answer as the teacher types it into the answer dialog.
-struct Answer {
-    QString text;
-    int points;
-    QString right;  // text, number and box kinds
-};
-
 // A question as authored, and what an examinee posts for it: its fields after "ANSW/<code>/<n>".
 struct Question {
-    const char* name;
-    int kind;
-    bool free;
-    std::vector<QString> runs;  // free layout: a field after every run but the last
-    std::vector<Answer> answers;
+    TAuthoredQuestion authored;
     int maxPoints;
     std::vector<std::pair<std::string, std::string>> right, wrong;
     int wrongPoints;
@@ -112,19 +45,21 @@ struct Question {
 const std::vector<Question>& Road()
 {
     static const std::vector<Question> questions = {
-        {"single", kSingleKind, false, {"Столица России?"}, {{"Москва", 3, ""}, {"Казань", 0, ""}}, 3,
+        {{"single", kSingleKind, false, false, {"Столица России?"}, {}, {{"Москва", 3, ""}, {"Казань", 0, ""}}}, 3,
          {{"", "0"}}, {{"", "1"}}, 0},
-        {"check", kCheckKind, false, {"Отметьте простые числа"}, {{"два", 2, ""}, {"четыре", 0, ""}, {"три", 2, ""}}, 4,
-         {{"/0", "1"}, {"/2", "1"}}, {{"/0", "1"}}, 2},
-        {"text-with-a-mask", kTextKind, false, {"Животное в полоску?"}, {{"Ответ:", 5, "зебр\\*"}}, 5,
+        {{"check", kCheckKind, false, false, {"Отметьте простые числа"}, {},
+          {{"два", 2, ""}, {"четыре", 0, ""}, {"три", 2, ""}}},
+         4, {{"/0", "1"}, {"/2", "1"}}, {{"/0", "1"}}, 2},
+        {{"text-with-a-mask", kTextKind, false, false, {"Животное в полоску?"}, {}, {{"Ответ:", 5, "зебр\\*"}}}, 5,
          {{"/0", "зебра"}}, {{"/0", "лошадь"}}, 0},
-        {"number-with-a-range", kNumberKind, false, {"Число между три и четыре?"}, {{"Число:", 4, "3,1..3,2"}}, 4,
-         {{"/0", "3,15"}}, {{"/0", "3,5"}}, 0},
-        {"box", kBoxKind, false, {"Кто как говорит?"}, {{"Мяу", 2, "Кот"}, {"Гав", 2, "Собака"}}, 4,
+        {{"number-with-a-range", kNumberKind, false, false, {"Число между три и четыре?"}, {},
+          {{"Число:", 4, "3,1..3,2"}}},
+         4, {{"/0", "3,15"}}, {{"/0", "3,5"}}, 0},
+        {{"box", kBoxKind, false, false, {"Кто как говорит?"}, {}, {{"Мяу", 2, "Кот"}, {"Гав", 2, "Собака"}}}, 4,
          {{"/0", "Кот"}, {"/1", "Собака"}}, {{"/0", "Собака"}, {"/1", "Кот"}}, 0},
-        {"free-layout", kTextKind, true, {"Столица России — ", ", столица Франции — ", "."},
-         {{"Москва", 3, "москва"}, {"Париж", 2, "париж"}}, 5, {{"/0", "москва"}, {"/1", "париж"}},
-         {{"/0", "москва"}, {"/1", "лондон"}}, 3},
+        {{"free-layout", kTextKind, true, false, {"Столица России — ", ", столица Франции — ", "."}, {},
+          {{"Москва", 3, "москва"}, {"Париж", 2, "париж"}}},
+         5, {{"/0", "москва"}, {"/1", "париж"}}, {{"/0", "москва"}, {"/1", "лондон"}}, 3},
     };
     return questions;
 }
@@ -156,128 +91,23 @@ std::string Plain(const std::string& html)
     return text;
 }
 
-class AuthoringRoadTest : public testing::CommandServer {
+class AuthoringRoadTest : public zelmora::testing::CommandServer {
 protected:
     AuthoringRoadTest() : home_(folder_.Path() / "teacher")
     {
         app_ = std::make_unique<TQuillaryApp>(std::make_unique<TEditorSettings>(home_ / "config", home_ / "data"));
         app_->Start({});
-        Frm().resize(900, 560);
-        TDialogs::Instance().ClearRecord();
+        app_->MainFrm().resize(900, 560);
+        driver_ = std::make_unique<TEditorDriver>(app_->MainFrm(), "road");
     }
     ~AuthoringRoadTest() override
     {
+        driver_.reset();
         app_.reset();
         TDialogs::Instance().ClearRecord();
     }
 
     TMainFrm& Frm() { return app_->MainFrm(); }
-    QStringList Asked() { return TDialogs::Instance().AskedMessages(); }
-
-    template <class T>
-    T& NewEditor(QAction* command, TItemKind kind)
-    {
-        command->trigger();
-        auto* editor = dynamic_cast<T*>(Frm().FindEditor(kind, -1));
-        if (!editor)
-            qFatal("no new editor");
-        if (!QTest::qWaitForWindowExposed(editor))
-            qFatal("the editor was not shown");
-        return *editor;
-    }
-
-    void AddAnswer(TQuestEditFrm& editor, const Question& question, const Answer& answer, bool picture)
-    {
-        bool done = false;
-        WhenModal<TAnswEditDlg>([&](TAnswEditDlg& dialog) {
-            if (TRightAnswFram* frame = dialog.RightAnswerFrame()) {
-                if (auto* box = frame->findChild<QComboBox*>("ComboBox1")) {
-                    box->lineEdit()->clear();
-                    Type(box->lineEdit(), answer.right);
-                } else {
-                    Type(Find<QLineEdit>(*frame, "Edit1"), answer.right);
-                }
-            }
-            dialog.Surface().Focus();
-            ASSERT_TRUE(WaitFor([&] { return dialog.Surface().Call("document.hasFocus()").toBool(); }));
-            Type(dialog.Surface().Browser().focusProxy(), answer.text);
-            ASSERT_TRUE(WaitFor([&] { return dialog.Surface().IsModified(); }));
-            auto& points = *Find<QLineEdit>(dialog, "Edit1");
-            points.selectAll();
-            Type(&points, QString::number(answer.points));
-            if (picture) {
-                QTest::qWait(300);
-                desktop::testing::SaveWindowPng(dialog, QString("road-answer-") + question.name);
-            }
-            QTest::mouseClick(Find<QPushButton>(dialog, "Button1"), Qt::LeftButton);
-            done = !dialog.isVisible();
-        });
-        editor.AddAnswActn->trigger();
-        ASSERT_TRUE(done) << question.name << ": " << Asked().join(" / ").toStdString();
-    }
-
-    void AuthorQuestion(const Question& question)
-    {
-        auto& editor = NewEditor<TQuestEditFrm>(Frm().NewQuestActn, TItemKind::Question);
-        Find<QComboBox>(editor, "ComboBox1")->setCurrentIndex(question.kind);
-        if (question.free)
-            Find<QComboBox>(editor, "ComboBox5")->setCurrentIndex(1);
-        for (std::size_t i = 0; i < question.runs.size(); ++i) {
-            TypeInSurface(editor.Surface(), question.runs[i]);
-            if (question.free && i + 1 < question.runs.size()) {
-                ASSERT_TRUE(WaitFor([&] { return editor.InsertAnswEnterActn->isEnabled(); }));
-                editor.InsertAnswEnterActn->trigger();
-                ASSERT_TRUE(WaitFor([&] {
-                    return editor.Surface().Call("document.body.innerHTML").toString().count("###ANSW!###") ==
-                           static_cast<int>(i + 1);
-                }));
-            }
-        }
-        for (std::size_t i = 0; i < question.answers.size(); ++i)
-            AddAnswer(editor, question, question.answers[i], i == 0);
-        QTest::qWait(300);
-        desktop::testing::SaveWindowPng(editor, QString("road-question-") + question.name);
-        editor.SaveActn->trigger();
-        ASSERT_TRUE(Asked().isEmpty()) << question.name << ": " << Asked().join(" / ").toStdString();
-        ASSERT_FALSE(editor.IsModified());
-        editor.close();
-    }
-
-    void AuthorSection()
-    {
-        auto& editor = NewEditor<TSectEditFrm>(Frm().NewSectActn, TItemKind::Section);
-        Type(Find<QLineEdit>(editor, "Edit2"), "Всё подряд");
-        // The base pool: every question, drawn in order.
-        PickNext({0, 1, 2, 3, 4, 5});
-        editor.AddQLinkActn->trigger();
-        Find<QComboBox>(editor, "ComboBox1")->setCurrentIndex(0);
-        // The hard level: the two that weigh most.
-        auto& levels = *Find<QTreeWidget>(editor, "TreeView1");
-        levels.setCurrentItem(levels.topLevelItem(3));
-        PickNext({2, 5});
-        editor.AddQLinkActn->trigger();
-        levels.setCurrentItem(levels.topLevelItem(0));
-        desktop::testing::SaveWindowPng(editor, "road-section");
-        editor.SaveActn->trigger();
-        ASSERT_TRUE(Asked().isEmpty()) << Asked().join(" / ").toStdString();
-        editor.close();
-    }
-
-    void AuthorMessage()
-    {
-        auto& editor = NewEditor<TMsgEditFrm>(Frm().NewMsgActn, TItemKind::Message);
-        TypeInSurface(editor.Surface(), "Вы справились с вопросами о столицах!");
-        Find<QComboBox>(editor, "ComboBox1")->setCurrentIndex(1);
-        PickNext({0, 5});
-        QTest::mouseClick(Find<QPushButton>(editor, "Button1"), Qt::LeftButton);
-        PickNext({0, 2});
-        QTest::keyClick(Find<QLineEdit>(editor, "Edit2"), Qt::Key_Return);
-        QTest::qWait(300);
-        desktop::testing::SaveWindowPng(editor, "road-message");
-        editor.SaveActn->trigger();
-        ASSERT_TRUE(Asked().isEmpty()) << Asked().join(" / ").toStdString();
-        editor.close();
-    }
 
     // One run of the stored test over HTTP: the answers posted on the list page, then on to the end.
     void TakeTest(int testId, bool right)
@@ -305,33 +135,30 @@ protected:
 
     fs::path home_;
     std::unique_ptr<TQuillaryApp> app_;
+    std::unique_ptr<TEditorDriver> driver_;
 };
 
 TEST_F(AuthoringRoadTest, ATestAuthoredInTheWindowsIsSavedReadBackAndScoredAsAuthored)
 {
-    for (const Question& question : Road()) {
-        SCOPED_TRACE(question.name);
-        ASSERT_NO_FATAL_FAILURE(AuthorQuestion(question));
-    }
-    ASSERT_NO_FATAL_FAILURE(AuthorSection());
-    ASSERT_NO_FATAL_FAILURE(AuthorMessage());
-    Frm().SwitchList(TItemKind::Question);
-    desktop::testing::SaveWindowPng(Frm(), "road-main");
+    for (const Question& question : Road())
+        driver_->AddQuestion(question.authored, true);
+    // The base pool: every question, drawn in order; the hard level: the two that weigh most.
+    driver_->AddSection({"Всё подряд", {0, 1, 2, 3, 4, 5}, {}, {}, {2, 5}, false}, true);
+    driver_->AddMessage({"Вы справились с вопросами о столицах!", true, {0, 5}, {0, 2}, false}, true);
+    driver_->Picture(TItemKind::Question, "main");
 
     const fs::path saved = home_ / "Дорога.xtf";
-    TDialogs::Instance().SetNextFileName(QString::fromStdString(saved.string()));
-    Frm().SaveAsActn->trigger();
-    ASSERT_TRUE(Asked().isEmpty()) << Asked().join(" / ").toStdString();
+    driver_->SaveAs(saved);
 
     // Read back through the document type, it is what the windows authored.
-    const std::string content = testing::ReadZip(saved).at("content.xml");
+    const std::string content = zelmora::testing::ReadZip(saved).at("content.xml");
     const fs::path file = home_ / "content.xml";
     ReplaceFileAtomically(file, content);
     TTestDoc loaded;
     ASSERT_NO_THROW(TTestParserObj().LoadFromFile(file, loaded)) << content;
     // Line ends inside the HTML come back as spaces, which HTML does not tell apart.
     const auto spaced = [](const TTestDoc& doc) {
-        return QString::fromStdString(testing::DumpTestDoc(doc)).simplified().toStdString();
+        return QString::fromStdString(zelmora::testing::DumpTestDoc(doc)).simplified().toStdString();
     };
     EXPECT_EQ(spaced(loaded), spaced(Frm().Document()));
 
@@ -339,29 +166,29 @@ TEST_F(AuthoringRoadTest, ATestAuthoredInTheWindowsIsSavedReadBackAndScoredAsAut
     int maxPoints = 0;
     int wrongPoints = 0;
     for (std::size_t q = 0; q < Road().size(); ++q) {
-        const Question& authored = Road()[q];
-        SCOPED_TRACE(authored.name);
+        const TAuthoredQuestion& authored = Road()[q].authored;
+        SCOPED_TRACE(authored.Name.toStdString());
         const TQuestion& question = loaded.Questions.Items(static_cast<int>(q));
-        EXPECT_EQ(question.KindCode(), authored.kind);
-        EXPECT_EQ(question.FreeLayout, authored.free);
+        EXPECT_EQ(question.KindCode(), authored.Kind);
+        EXPECT_EQ(question.FreeLayout, authored.Free);
         std::vector<std::string> runs;
-        for (std::size_t i = 0; i < authored.runs.size(); ++i) {
-            const std::string run = QString(authored.runs[i]).trimmed().toStdString();
+        for (std::size_t i = 0; i < authored.Runs.size(); ++i) {
+            const std::string run = QString(authored.Runs[i]).trimmed().toStdString();
             if (!run.empty())
                 runs.push_back(run);
-            if (authored.free && i + 1 < authored.runs.size())
+            if (authored.Free && i + 1 < authored.Runs.size())
                 runs.push_back("#" + std::to_string(i));
         }
         EXPECT_EQ(ContentOf(question), runs);
-        ASSERT_EQ(question.Answers.Count(), static_cast<int>(authored.answers.size()));
-        for (std::size_t a = 0; a < authored.answers.size(); ++a) {
+        ASSERT_EQ(question.Answers.Count(), static_cast<int>(authored.Answers.size()));
+        for (std::size_t a = 0; a < authored.Answers.size(); ++a) {
             const TAnswer& answer = question.Answers.Items(static_cast<int>(a));
-            EXPECT_EQ(Plain(answer.Text), authored.answers[a].text.toStdString());
-            EXPECT_EQ(answer.Rating, authored.answers[a].points);
-            EXPECT_EQ(answer.Right, authored.answers[a].right.toStdString());
+            EXPECT_EQ(Plain(answer.Text), authored.Answers[a].Text.toStdString());
+            EXPECT_EQ(answer.Rating, authored.Answers[a].Points);
+            EXPECT_EQ(answer.Right, authored.Answers[a].Right.toStdString());
         }
-        maxPoints += authored.maxPoints;
-        wrongPoints += authored.wrongPoints;
+        maxPoints += Road()[q].maxPoints;
+        wrongPoints += Road()[q].wrongPoints;
     }
     ASSERT_EQ(loaded.Sections.Count(), 1);
     const TSection& section = loaded.Sections.Items(0);
