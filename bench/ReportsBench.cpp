@@ -52,10 +52,12 @@ public:
         static_cast<void>(TDataManager(TSettingsManager(folder_)));
         Fill();
         settings_ = std::make_unique<TAppSettins>(folder_ / "ini", folder_ / "displ");
-        const fs::path installed = fs::path(ZELMORA_SOURCE_DIR) / "data/Programs/XSLStyles/admin/default.xsl";
-        fs::create_directories(settings_->DefaultStyleFile.parent_path());
-        if (fs::exists(installed))
-            fs::copy_file(installed, settings_->DefaultStyleFile, fs::copy_options::overwrite_existing);
+        // The page sheet includes the shared one beside it: the whole folder is copied.
+        const fs::path installed = fs::path(ZELMORA_SOURCE_DIR) / "data/Programs/XSLStyles/admin";
+        const fs::path styles = settings_->DefaultStyleFile.parent_path();
+        fs::create_directories(styles);
+        if (fs::exists(installed / "default.xsl"))
+            fs::copy(installed, styles, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         else
             std::ofstream(settings_->DefaultStyleFile) << kPlainTable;
         module_ = std::make_unique<TDataModule2>(settings_->DataPaths());

@@ -22,29 +22,51 @@ void AddTestXml(xmlNode* parent, int testId, const std::string& testName)
 
 }  // namespace
 
-void TResultsXml::AddUserXml(xmlNode* parent, int userId)
+std::optional<TResultsXml::TUserNames> TResultsXml::ReadUser(int userId)
 {
     db::Database& database = module_.Connection();
-    database.Run([&] {
+    return database.Run([&]() -> std::optional<TUserNames> {
         soci::session& sql = database.Session();
         soci::row row;
         sql << "SELECT Users.FIRSTNAME,Users.LASTNAME,Users.PATRONYMIC,Groops.GRNAME FROM Users "
                "JOIN Groops ON Users.GROOP=Groops.GROOP_ID WHERE Users.USER_ID=:parUserId",
             soci::use(userId, "parUserId"), soci::into(row);
         if (!sql.got_data())
-            return;
-        xmlNode* user = xml::AddElement(parent, "user");
-        xml::AddElement(user, "first-name", Trim(db::TextAt(row, 0)));
-        xml::AddElement(user, "last-name", Trim(db::TextAt(row, 1)));
-        xml::AddElement(user, "patronymic-name", Trim(db::TextAt(row, 2)));
-        xml::AddElement(user, "groop-name", Trim(db::TextAt(row, 3)));
+            return std::nullopt;
+        return TUserNames{Trim(db::TextAt(row, 0)), Trim(db::TextAt(row, 1)), Trim(db::TextAt(row, 2)),
+                          Trim(db::TextAt(row, 3))};
     });
+}
+
+void TResultsXml::AddUserNode(xmlNode* parent, const std::optional<TUserNames>& names)
+{
+    if (!names)
+        return;
+    xmlNode* user = xml::AddElement(parent, "user");
+    xml::AddElement(user, "first-name", names->First);
+    xml::AddElement(user, "last-name", names->Last);
+    xml::AddElement(user, "patronymic-name", names->Patronymic);
+    xml::AddElement(user, "groop-name", names->Group);
+}
+
+void TResultsXml::AddUserXml(xmlNode* parent, int userId)
+{
+    AddUserNode(parent, ReadUser(userId));
 }
 
 void TResultsXml::AddResultXml(xmlNode* parent, const TResultSelection& result)
 {
+    TUserCache users;
+    AddResultXml(parent, result, users);
+}
+
+void TResultsXml::AddResultXml(xmlNode* parent, const TResultSelection& result, TUserCache& users)
+{
     xmlNode* node = xml::AddElement(parent, "result");
-    AddUserXml(node, result.UserId);
+    auto found = users.find(result.UserId);
+    if (found == users.end())
+        found = users.emplace(result.UserId, ReadUser(result.UserId)).first;
+    AddUserNode(node, found->second);
     AddTestXml(node, result.TestId, result.TestName);
     AddSummaryNode(node, result.Summary);
 }
@@ -60,10 +82,11 @@ xml::DocPtr TResultsXml::BuildList(const char* rootName, const TResultConditions
         sensor->SetMax(static_cast<int>(results.size()));
         sensor->SetPosition(1);
     }
+    TUserCache users;
     for (const TResultSelection& result : results) {
         if (sensor != nullptr && sensor->Cancelled)
             break;
-        AddResultXml(root, result);
+        AddResultXml(root, result, users);
         // The window processes its pending messages, and so sees a cancel, in the sensor's handler.
         if (sensor != nullptr)
             sensor->SetPosition(sensor->Position + 1);

@@ -4,7 +4,9 @@
 #include "platform/XmlDocument.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace zelmora::console {
 
@@ -27,6 +29,16 @@ public:
     void AddResultXml(xmlNode* parent, const TResultSelection& result);
 
 private:
+    struct TUserNames {
+        std::string First, Last, Patronymic, Group;
+    };
+    // The users of a list read once each: a school's table names the same few hundred users
+    // over and over.
+    using TUserCache = std::unordered_map<int, std::optional<TUserNames>>;
+
+    std::optional<TUserNames> ReadUser(int userId);
+    static void AddUserNode(xmlNode* parent, const std::optional<TUserNames>& names);
+    void AddResultXml(xmlNode* parent, const TResultSelection& result, TUserCache& users);
     xml::DocPtr BuildList(const char* rootName, const TResultConditions& conditions, const std::string& orderBy,
                           TProcessSensor* sensor);
 

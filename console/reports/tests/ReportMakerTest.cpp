@@ -85,7 +85,8 @@ TEST_F(ReportMakerTest, TenThousandResultsMakeATableWithOneStepPerRowReadAndDraw
     const std::optional<TReport> report = maker_.MakeResultsTable(&steps);
     ASSERT_TRUE(report);
     EXPECT_EQ(report->Caption, "Таблица результатов");
-    EXPECT_EQ(Count(report->Html, "<tr>"), 10000u);
+    EXPECT_EQ(Count(report->Html, "<tr><th"), 1u) << "one header row";
+    EXPECT_EQ(Count(report->Html, "<tr><td"), 10000u);
     EXPECT_EQ(steps.Maximum, 20000);
     EXPECT_EQ(steps.Position, 20000);
     EXPECT_EQ(readSteps, 10000);
@@ -96,7 +97,7 @@ TEST_F(ReportMakerTest, TenThousandResultsMakeATableWithOneStepPerRowReadAndDraw
 
     const std::optional<TReport> plain = maker_.MakeResultsTable();
     ASSERT_TRUE(plain);
-    EXPECT_EQ(Count(plain->Html, "<tr>"), 10000u) << "without progress";
+    EXPECT_EQ(Count(plain->Html, "<tr><td"), 10000u) << "without progress";
 }
 
 TEST_F(ReportMakerTest, ACancelWhileReadingOrDrawingGivesNoTable)
@@ -179,11 +180,14 @@ TEST_F(ReportMakerTest, TheProtocolShowsEveryAnsweredQuestionWithTheGivenAndTheR
     const TReport report = maker_.MakeProtocol(resultKey_);
     EXPECT_EQ(report.Kind, TReportKind::Protocol);
     EXPECT_EQ(report.Caption, "Протокол тестирования");
-    EXPECT_THAT(report.Html, HasSubstr("Андреева"));
+    EXPECT_THAT(report.Html, HasSubstr("<th scope=\"row\">Пользователь:</th><td>Андреева Анна"));
     EXPECT_EQ(Count(report.Html, "class=\"question\""), 2u) << report.Html;
     // The run chose the first answer of each question: right for the first, wrong for the second.
-    for (const char* line : {"Москва: ответ «1», верно «1»", "Казань: ответ «», верно «0»",
-                             "Волга: ответ «1», верно «0»", "Нил: ответ «», верно «1»"})
+    for (const char* line : {"Вопрос 1 — верно", "Вопрос 2 — неверно",
+                             "<td class=\"answer\">Москва</td><td class=\"usansw\">выбран</td><td class=\"right\">верный</td>",
+                             "<td class=\"answer\">Казань</td><td class=\"usansw\"></td><td class=\"right\"></td>",
+                             "<td class=\"answer\">Волга</td><td class=\"usansw\">выбран</td><td class=\"right\"></td>",
+                             "<td class=\"answer\">Нил</td><td class=\"usansw\"></td><td class=\"right\">верный</td>"})
         EXPECT_THAT(report.Html, HasSubstr(line)) << report.Html;
     EXPECT_THAT(report.Html, HasSubstr("src=\"" + FolderUrl(Programs() / "cache" / "capitals") +
                                        "%D1%84%D0%BB%D0%B0%D0%B3%201.gif\""));
@@ -199,8 +203,10 @@ TEST_F(ReportMakerTest, AnAnswerWrittenAsCDataReachesTheProtocol)
     ASSERT_NE(at, std::string::npos);
     const std::size_t close = text.find("</answ-output>", at);
     text.replace(text.find('>', at) + 1, close - text.find('>', at) - 1, "<![CDATA[Ответ <в> CDATA]]>");
+    // A typed answer: the page shows the examinee's text of those alone.
+    text.replace(at, text.find('>', at) - at, "<answ-output type=\"text\" right=\"Москва\"");
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-    EXPECT_THAT(maker_.MakeProtocol(resultKey_).Html, HasSubstr("ответ «Ответ &lt;в&gt; CDATA»"));
+    EXPECT_THAT(maker_.MakeProtocol(resultKey_).Html, HasSubstr("<td class=\"usansw\">Ответ &lt;в&gt; CDATA</td>"));
 }
 
 TEST_F(ReportMakerTest, CsvFieldsAreQuotedAndNeverRunAsFormulas)
@@ -220,14 +226,13 @@ TEST_F(ReportMakerTest, CsvFieldsAreQuotedAndNeverRunAsFormulas)
     EXPECT_EQ(SafeCsv(SafeCsv("=1;\"a\"\"b\"\n").substr(3)), SafeCsv("=1;\"a\"\"b\"\n")) << "twice is once";
 }
 
-TEST_F(ReportMakerTest, ExportsChooseRtfOrCsvAndStartFromTheirOwnFont)
+TEST_F(ReportMakerTest, ExportsChooseRtfOrCsvOnTheirPages)
 {
     FillResults(10000, "=1+1");
     const std::optional<TReport> table = maker_.MakeResultsTable();
     ASSERT_TRUE(table);
     const TReport protocol = maker_.MakeProtocol(resultKey_);
 
-    // The protocol first: its font must not stay for the table.
     maker_.Export(protocol, Work() / "protocol.csv");
     const std::string protocolRtf = ReadAll(Work() / "protocol.csv");
     EXPECT_THAT(protocolRtf, HasSubstr("{\\rtf1"));
@@ -240,31 +245,54 @@ TEST_F(ReportMakerTest, ExportsChooseRtfOrCsvAndStartFromTheirOwnFont)
     EXPECT_THAT(tableRtf, HasSubstr("\\paperw16840\\paperh11907"));
     EXPECT_THAT(tableRtf, HasSubstr("\\lndscpsxn"));
     EXPECT_THAT(tableRtf, HasSubstr("\\fs16")) << "the table's own font";
-    EXPECT_THAT(tableRtf, Not(HasSubstr("\\fs24"))) << "not the protocol's";
+    EXPECT_EQ(Count(tableRtf, "\\row"), 10001u) << "a header row and a row per result";
 
     for (const char* name : {"table.csv", "table.txt"}) {
         maker_.Export(*table, Work() / name);
         const std::string csv = ReadAll(Work() / name);
         ASSERT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF") << name;
         EXPECT_EQ(Count(csv, "\r\n"), 10001u) << name;
-        EXPECT_THAT(csv, HasSubstr("\"Пользователь\";\"Тест\";\"Оценка\"\r\n"));
-        EXPECT_THAT(csv, HasSubstr("\"Андреева\";\"Столицы\";\"'=1+1\"\r\n"));
+        EXPECT_EQ(csv.substr(3, csv.find("\r\n") - 3),
+                  "\"Дата/Время\";\"Пользователь\";\"Группа\";\"Тест\";\"Пройдено вопросов\";\"Пройдено секций\";"
+                  "\"Затрачено времени\";\"Набрано баллов\";\"Оценка\"") << name;
+        EXPECT_THAT(csv, HasSubstr("\"Андреева Анна Отчество anna\";\"по умолчанию\";\"Столицы\";\"2 из 2\";"
+                                   "\"1 из 1\";\"00:00:00\";\"1 из 3 (33%)\";\"'=1+1\"\r\n")) << name;
     }
 
-    const std::optional<fs::path> pdf = print::testing::ConvertToPdf(Work() / "table.RTF", Work());
-    ASSERT_TRUE(pdf) << "LibreOffice opens the table";
-    const std::optional<fs::path> protocolPdf = [&] {
-        fs::copy_file(Work() / "protocol.csv", Work() / "protocol.rtf");
-        return print::testing::ConvertToPdf(Work() / "protocol.rtf", Work());
-    }();
-    ASSERT_TRUE(protocolPdf) << "LibreOffice opens the protocol";
+}
+
+// A school's table of a few pages and a protocol, as LibreOffice prints them.
+TEST_F(ReportMakerTest, TheExportsOpenInLibreOffice)
+{
+    FillResults(40);
+    const std::optional<TReport> table = maker_.MakeResultsTable();
+    ASSERT_TRUE(table);
+    maker_.Export(*table, Work() / "table.rtf");
+    maker_.Export(maker_.MakeProtocol(resultKey_), Work() / "protocol.rtf");
     const fs::path shots = ZELMORA_REPORT_SHOTS_DIR;
     fs::create_directories(shots);
-    for (const auto& [from, name] : {std::pair{*pdf, "table-rtf"}, std::pair{*protocolPdf, "protocol-rtf"}}) {
-        const std::string command = "pdftoppm -png -r 50 -f 1 -l 1 " + print::testing::Quoted(from) + " " +
-                                    print::testing::Quoted(shots / name);
+    for (const char* name : {"table", "protocol"}) {
+        const std::optional<fs::path> pdf = print::testing::ConvertToPdf(Work() / (name + std::string(".rtf")), Work());
+        ASSERT_TRUE(pdf) << "LibreOffice opens the " << name;
+        const std::string command = "pdftoppm -png -r 60 -f 1 -l 1 " + print::testing::Quoted(*pdf) + " " +
+                                    print::testing::Quoted(shots / (name + std::string("-rtf")));
         EXPECT_EQ(std::system(command.c_str()), 0) << name;
     }
+}
+
+TEST_F(ReportMakerTest, AnExportStartsFromItsOwnFontWhateverWasExportedBefore)
+{
+    // A sheet that leaves its texts in the exporter's base font shows which font a kind starts from.
+    WriteStyle("rtf-export.xsl", testing::kPlainRtfStyle);
+    FillResults(3);
+    const std::optional<TReport> table = maker_.MakeResultsTable();
+    ASSERT_TRUE(table);
+    maker_.Export(maker_.MakeProtocol(resultKey_), Work() / "protocol.rtf");
+    EXPECT_THAT(ReadAll(Work() / "protocol.rtf"), HasSubstr("\\fs24"));
+    maker_.Export(*table, Work() / "table.rtf");
+    const std::string tableRtf = ReadAll(Work() / "table.rtf");
+    EXPECT_THAT(tableRtf, HasSubstr("\\fs16")) << "the table's own font";
+    EXPECT_THAT(tableRtf, Not(HasSubstr("\\fs24"))) << "not the protocol's";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "desktop/testing/OffscreenEnvironment.h"
 #include "desktop/testing/WindowPng.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -34,6 +35,7 @@ public:
     int ResultKey() const { return resultKey_; }
     void Fill(int count) { FillResults(count); }
     fs::path WorkFolder() const { return Work(); }
+    fs::path StoreFolder() const { return Programs() / "cache"; }
 
     QWebEngineProfile profile;
     std::unique_ptr<TReportMakerFrm> frm;
@@ -138,7 +140,11 @@ private slots:
             QCOMPARE(viewer.windowTitle(), QString("Таблица результатов"));
             page = viewer.PageFile();
             const QString text = PageText(viewer);
-            QVERIFY(text.contains("10000\tАндреева\tСтолицы"));
+            QVERIFY2(text.contains(QString::fromUtf8("Дата/Время\tПользователь\tГруппа\tТест\tПройдено вопросов\t"
+                                                     "Пройдено секций\tЗатрачено времени\tНабрано баллов\tОценка")),
+                     qPrintable(text.left(500)));
+            QCOMPARE(text.count(QString::fromUtf8("\tАндреева Анна Отчество anna\tпо умолчанию\tСтолицы\t2 из 2\t1 из 1\t")),
+                     10000);
             Picture(viewer, "RepViewDlg-table");
 
             bool printed = false;
@@ -163,7 +169,8 @@ private slots:
         std::ifstream csv(f.WorkFolder() / "table.csv", std::ios::binary);
         std::string first;
         std::getline(csv, first);
-        QCOMPARE(first, std::string("\xEF\xBB\xBF\"Пользователь\";\"Тест\";\"Оценка\"\r"));
+        QCOMPARE(first, std::string("\xEF\xBB\xBF\"Дата/Время\";\"Пользователь\";\"Группа\";\"Тест\";\"Пройдено вопросов\";"
+                                    "\"Пройдено секций\";\"Затрачено времени\";\"Набрано баллов\";\"Оценка\"\r"));
         std::ifstream rtf(f.WorkFolder() / "table.rtf", std::ios::binary);
         std::getline(rtf, first);
         QVERIFY(first.rfind("{\\rtf1", 0) == 0);
@@ -230,14 +237,33 @@ private slots:
     void TheProtocolShowsTheGivenAndTheRightValues()
     {
         Fixture f;
+        // The question's picture, in the test's storage folder where the protocol looks for it.
+        QImage flag(90, 60, QImage::Format_RGB32);
+        flag.fill(Qt::white);
+        for (int y = 20; y < 60; ++y)
+            for (int x = 0; x < 90; ++x)
+                flag.setPixel(x, y, y < 40 ? qRgb(0, 57, 166) : qRgb(213, 43, 30));
+        QVERIFY(flag.save(QString::fromStdString((f.StoreFolder() / "capitals" / "флаг 1.gif").string()), "PNG"));
         TRepViewDlg& viewer = f.frm->Viewer();
         WhenVisible(viewer, [&] {
             QTRY_VERIFY_WITH_TIMEOUT(viewer.PageLoaded(), 20000);
             QCOMPARE(viewer.windowTitle(), QString("Протокол тестирования"));
             QCOMPARE(viewer.ReportKind(), TReportKind::Protocol);
             const QString text = PageText(viewer);
-            for (const char* line : {"Москва: ответ «1», верно «1»", "Нил: ответ «», верно «1»"})
+            for (const char* line : {"Пользователь:\tАндреева Анна Отчество anna", "Вопрос 1 — верно",
+                                     "Ответ\tОтвет пользователя\tПравильный ответ", "Москва\tвыбран\tверный",
+                                     "Вопрос 2 — неверно", "Волга\tвыбран\t", "Нил\t\tверный"})
                 QVERIFY2(text.contains(QString::fromUtf8(line)), qPrintable(text));
+            // The picture loaded: its width is the file's.
+            bool measured = false;
+            int width = 0;
+            viewer.Browser().page()->runJavaScript("document.images[0].complete ? document.images[0].naturalWidth : 0",
+                                                   [&](const QVariant& value) {
+                                                       width = value.toInt();
+                                                       measured = true;
+                                                   });
+            QTRY_VERIFY(measured);
+            QCOMPARE(width, 90);
             Picture(viewer, "RepViewDlg-protocol");
             // The next report replaces the page file of this one.
             const fs::path first = *viewer.PageFile();

@@ -6,36 +6,7 @@ namespace zelmora::console::testing {
 
 namespace fs = std::filesystem;
 
-// The table draws each result with its user, test and mark, and says so; the protocol draws every
-// question with the values given and the right ones.
-const char* const kPageStyle = R"xsl(<?xml version="1.0" encoding="UTF-8"?>
-<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
-<xsl:output method="html" encoding="UTF-8"/>
-<xsl:param name="restitle"/>
-<xsl:param name="reptitle"/>
-<xsl:template match="/result-list | /results-list">
-<html><head><title><xsl:value-of select="$restitle"/></title>
-<style>td { border: 1px solid black; padding: 2px 6px; }</style></head>
-<body><h1><xsl:value-of select="$restitle"/></h1><table>
-<xsl:for-each select="result"><xsl:message>progress-inc</xsl:message>
-<tr><td><xsl:value-of select="position()"/></td><td><xsl:value-of select="user/last-name"/></td>
-<td><xsl:value-of select="test"/></td><td class="mark"><xsl:value-of select="summary/mark"/></td></tr>
-</xsl:for-each></table></body></html>
-</xsl:template>
-<xsl:template match="/test-report">
-<html><head><title><xsl:value-of select="$reptitle"/></title></head>
-<body><h1><xsl:value-of select="$reptitle"/></h1><p class="who"><xsl:value-of select="user/last-name"/></p>
-<xsl:for-each select="//question-out">
-<div class="question"><h2>Вопрос <xsl:value-of select="@number"/></h2><div><xsl:copy-of select=".//q-text/node()"/></div>
-<ul><xsl:for-each select=".//answ-output">
-<li><xsl:value-of select="ancestor::item[1]/answ-text"/>: ответ «<xsl:value-of select="."/>», верно «<xsl:value-of select="@right"/>»</li>
-</xsl:for-each></ul></div>
-</xsl:for-each></body></html>
-</xsl:template>
-</xsl:stylesheet>
-)xsl";
-
-const char* const kRtfStyle = R"xsl(<?xml version="1.0" encoding="UTF-8"?>
+const char* const kPlainRtfStyle = R"xsl(<?xml version="1.0" encoding="UTF-8"?>
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform" xmlns:xpd="urn:print">
 <xsl:output method="xml" encoding="UTF-8"/>
 <xsl:template match="/">
@@ -48,19 +19,6 @@ const char* const kRtfStyle = R"xsl(<?xml version="1.0" encoding="UTF-8"?>
 </xsl:stylesheet>
 )xsl";
 
-// Unquoted on purpose: the exporter quotes and disarms every field whatever the sheet wrote.
-const char* const kCsvStyle = R"xsl(<?xml version="1.0" encoding="UTF-8"?>
-<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform" xmlns:xpd="urn:print">
-<xsl:output method="xml" encoding="UTF-8"/>
-<xsl:template match="/">
-<xpd:body><xpd:par>Пользователь;Тест;Оценка</xpd:par>
-<xsl:for-each select="//result">
-<xpd:par><xsl:value-of select="user/last-name"/>;<xsl:value-of select="test"/>;<xsl:value-of select="summary/mark"/></xpd:par>
-</xsl:for-each></xpd:body>
-</xsl:template>
-</xsl:stylesheet>
-)xsl";
-
 ReportsFixture::ReportsFixture() : module_(TDataPaths::InProgramFolder(Programs()))
 {
     Data();
@@ -68,9 +26,8 @@ ReportsFixture::ReportsFixture() : module_(TDataPaths::InProgramFolder(Programs(
     StartServer();
     fs::create_directories(Styles());
     fs::create_directories(Work());
-    WriteStyle("default.xsl", kPageStyle);
-    WriteStyle("rtf-export.xsl", kRtfStyle);
-    WriteStyle("csv-export.xsl", kCsvStyle);
+    for (const char* name : {"default.xsl", "rtf-export.xsl", "csv-export.xsl", "report-common.xsl"})
+        fs::copy_file(fs::path(ZELMORA_ADMIN_STYLES) / name, Styles() / name);
     settings_ = std::make_unique<TAppSettins>(folder_.Path() / "ini", folder_.Path() / "displ");
 
     Sql() << "UPDATE Users SET LASTNAME='Андреева', FIRSTNAME='Анна' WHERE USER_ID=" + std::to_string(userId_);

@@ -11,9 +11,8 @@
 namespace zelmora::console::testing {
 
 // A program folder with a running server that has recorded one run of the capitals test over HTTP,
-// the console's layer and settings on it, and small report style sheets of the test's own in
-// XSLStyles/admin: a page that reports progress once per result, an RTF print document and a CSV
-// print document.
+// the console's layer and settings on it, and the report style sheets the program installs in
+// XSLStyles/admin.
 class ReportsFixture : public zelmora::testing::CommandServer {
 protected:
     ReportsFixture();
@@ -32,9 +31,8 @@ protected:
     int testId_ = 0;
 };
 
-// Stand-in sheets, also for tests that replace one of them.
-extern const char* const kPageStyle;
-extern const char* const kRtfStyle;
-extern const char* const kCsvStyle;
+// An RTF sheet that leaves every text in the exporter's base font, for tests that replace the
+// installed one.
+extern const char* const kPlainRtfStyle;
 
 }  // namespace zelmora::console::testing

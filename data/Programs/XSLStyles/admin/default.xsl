@@ -96,10 +96,44 @@
     </html>
   </xsl:template>
 
+  <!-- A row spelled out cell by cell in the order of `result-cells`: a template call per cell was most
+       of the time a table of a hundred thousand results took. -->
   <xsl:template match="result">
     <xsl:message>progress-inc</xsl:message>
-    <tr><xsl:call-template name="result-cells"><xsl:with-param name="result" select="."/></xsl:call-template></tr>
+    <xsl:variable name="s" select="summary"/>
+    <tr>
+      <xsl:if test="$res-begin-date = '1'">
+        <td class="date"><xsl:apply-templates select="$s/begin" mode="date-time"/></td>
+      </xsl:if>
+      <xsl:if test="$res-user = '1'">
+        <td class="user"><xsl:apply-templates select="user" mode="full-name"/></td>
+      </xsl:if>
+      <xsl:if test="$res-groop = '1'"><td class="groop"><xsl:value-of select="user/groop-name"/></td></xsl:if>
+      <xsl:if test="$res-test = '1'"><td class="test"><xsl:value-of select="test"/></td></xsl:if>
+      <xsl:if test="$res-question-info = '1'">
+        <td class="questions"><xsl:apply-templates select="$s/questions" mode="of"/></td>
+      </xsl:if>
+      <xsl:if test="$res-section-info = '1'">
+        <td class="sections"><xsl:apply-templates select="$s/sections" mode="of"/></td>
+      </xsl:if>
+      <xsl:if test="$res-time-info = '1'">
+        <td class="time"><xsl:apply-templates select="$s/test-time/pass" mode="duration"/></td>
+      </xsl:if>
+      <xsl:if test="$res-rating-info = '1'">
+        <td class="rating"><xsl:apply-templates select="$s/rating" mode="rating"/></td>
+      </xsl:if>
+      <xsl:if test="$res-mark = '1'">
+        <td class="mark">
+          <xsl:choose>
+            <xsl:when test="$mark-length &gt; 0"><xsl:value-of select="substring($s/mark, 1, $mark-length)"/></xsl:when>
+            <xsl:otherwise><xsl:value-of select="$s/mark"/></xsl:otherwise>
+          </xsl:choose>
+        </td>
+      </xsl:if>
+    </tr>
   </xsl:template>
+
+  <xsl:variable name="mark-length" select="number($marksymbols)"/>
 
   <xsl:template name="result-cell">
     <xsl:param name="key"/>
