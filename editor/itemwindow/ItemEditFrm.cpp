@@ -75,6 +75,17 @@ QAction* TItemEditFrm::AddCommand(const char* name, const QString& caption, cons
     return action;
 }
 
+void TItemEditFrm::MakeItemCommands(bool keys)
+{
+    const auto key = [keys](const char* sequence) { return keys ? QKeySequence(sequence) : QKeySequence(); };
+    NewActn = MakeAction("NewActn", "Новый", key("Ctrl+N"), &TItemEditFrm::NewItem);
+    SaveActn = AddCommand("SaveActn", "Сохранить", key("Ctrl+S"), [this] { Save(); });
+    DelActn = MakeAction("DelActn", "Удалить", key("Ctrl+D"), &TItemEditFrm::DeleteItem);
+    CloseActn = MakeAction("CloseActn", "Выход", {}, &TItemEditFrm::CloseWindow);
+    SaveCloseActn =
+        MakeAction("SaveCloseActn", "Сохранить и закрыть", key("Ctrl+Shift+S"), &TItemEditFrm::SaveAndClose);
+}
+
 QAction* TItemEditFrm::BarSwitch(QToolBar& bar, const char* name, const QString& caption)
 {
     QAction* toggle = bar.toggleViewAction();

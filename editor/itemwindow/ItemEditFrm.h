@@ -33,6 +33,13 @@ public:
     TItemKind GetKind() const override { return kind_; }
     void SetIndex(int index) override;
 
+    // The item commands of every editor, in its File menu.
+    QAction* NewActn = nullptr;
+    QAction* SaveActn = nullptr;
+    QAction* DelActn = nullptr;
+    QAction* CloseActn = nullptr;
+    QAction* SaveCloseActn = nullptr;
+
 protected:
     // Everything given stays with the caller and must outlive the window; placement is the window's
     // name and its section in the layout file, changedQuestion what closing asks about unsaved changes.
@@ -50,6 +57,8 @@ protected:
     // Puts the tool bars back where a new window has them; the main bar alone sits on the top by default.
     virtual void PlaceBars();
 
+    // Makes the item commands; with keys, New, Save, Delete and Save and close get their shortcuts.
+    void MakeItemCommands(bool keys);
     template <class Frm>
     QAction* MakeAction(const char* name, const QString& caption, const QKeySequence& shortcut,
                         void (Frm::*command)())

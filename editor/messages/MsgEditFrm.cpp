@@ -68,12 +68,7 @@ TMsgEditFrm::~TMsgEditFrm()
 
 void TMsgEditFrm::BuildWindow(QWebEngineProfile* profile, std::filesystem::path workFolder)
 {
-    NewActn = MakeAction("NewActn", "Новый", QKeySequence("Ctrl+N"), &TMsgEditFrm::NewItem);
-    SaveActn = MakeAction("SaveActn", "Сохранить", QKeySequence("Ctrl+S"), &TMsgEditFrm::Save);
-    DelActn = MakeAction("DelActn", "Удалить", QKeySequence("Ctrl+D"), &TMsgEditFrm::DeleteItem);
-    CloseActn = MakeAction("CloseActn", "Выход", {}, &TMsgEditFrm::CloseWindow);
-    SaveCloseActn = MakeAction("SaveCloseActn", "Сохранить и закрыть", QKeySequence("Ctrl+Shift+S"),
-                               &TMsgEditFrm::SaveAndClose);
+    MakeItemCommands(true);
     PrevActn = MakeAction("PrevActn", "Предыдущее сообщение", {}, &TMsgEditFrm::PreviousMessage);
     NextActn = MakeAction("NextActn", "Следующее сообщение", {}, &TMsgEditFrm::NextMessage);
     ResetShowActn = BarReset("ResetShowActn");

@@ -51,11 +51,6 @@ public:
     // Runs before a picker is shown modally (tests tick its rows and answer it).
     void SetPickerHook(std::function<void(TSelectQuestDlg&)> hook) { pickerHook_ = std::move(hook); }
 
-    QAction* NewActn = nullptr;
-    QAction* SaveActn = nullptr;
-    QAction* DelActn = nullptr;
-    QAction* CloseActn = nullptr;
-    QAction* SaveCloseActn = nullptr;
     QAction* PrevActn = nullptr;
     QAction* NextActn = nullptr;
     QAction* ShowMainToolActn = nullptr;

@@ -138,11 +138,7 @@ TQuestEditFrm::~TQuestEditFrm()
 
 void TQuestEditFrm::BuildWindow(QWebEngineProfile* profile, const std::filesystem::path& workFolder)
 {
-    NewActn = MakeAction("NewActn", "Новый", {}, &TQuestEditFrm::NewItem);
-    SaveActn = MakeAction("SaveActn", "Сохранить", {}, &TQuestEditFrm::Save);
-    DelActn = MakeAction("DelActn", "Удалить", {}, &TQuestEditFrm::DeleteItem);
-    CloseActn = MakeAction("CloseActn", "Выход", {}, &TQuestEditFrm::CloseWindow);
-    SaveCloseActn = MakeAction("SaveCloseActn", "Сохранить и закрыть", {}, &TQuestEditFrm::SaveAndClose);
+    MakeItemCommands(false);
     NextQuestActn = MakeAction("NextQuestActn", "Следующий вопрос", {}, &TQuestEditFrm::NextQuestion);
     PrevQuestActn = MakeAction("PrevQuestActn", "Предыдущий вопрос", {}, &TQuestEditFrm::PreviousQuestion);
     AddAnswActn = MakeAction("AddAnswActn", "Добавить ответ", {}, &TQuestEditFrm::AddAnswer);

@@ -58,11 +58,6 @@ public:
     const TQuestEdit& Logic() const { return logic_; }
     TEditingSurface& Surface() const { return *surface_; }
 
-    QAction* NewActn = nullptr;
-    QAction* SaveActn = nullptr;
-    QAction* DelActn = nullptr;
-    QAction* CloseActn = nullptr;
-    QAction* SaveCloseActn = nullptr;
     QAction* NextQuestActn = nullptr;
     QAction* PrevQuestActn = nullptr;
     QAction* AddAnswActn = nullptr;

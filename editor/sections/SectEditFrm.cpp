@@ -56,12 +56,7 @@ TSectEditFrm::~TSectEditFrm() = default;
 
 void TSectEditFrm::BuildWindow()
 {
-    NewActn = MakeAction("NewActn", "Новый", QKeySequence("Ctrl+N"), &TSectEditFrm::NewItem);
-    SaveActn = MakeAction("SaveActn", "Сохранить", QKeySequence("Ctrl+S"), &TSectEditFrm::Save);
-    DelActn = MakeAction("DelActn", "Удалить", QKeySequence("Ctrl+D"), &TSectEditFrm::DeleteItem);
-    CloseActn = MakeAction("CloseActn", "Выход", {}, &TSectEditFrm::CloseWindow);
-    SaveCloseActn = MakeAction("SaveCloseActn", "Сохранить и закрыть", QKeySequence("Ctrl+Shift+S"),
-                               &TSectEditFrm::SaveAndClose);
+    MakeItemCommands(true);
     PrevSectActn = MakeAction("PrevSectActn", "Предыдущая Секция", {}, &TSectEditFrm::PreviousSection);
     NextSectActn = MakeAction("NextSectActn", "Следующая секция", {}, &TSectEditFrm::NextSection);
     AddQLinkActn = MakeAction("AddQLinkActn", "Добавить вопрос", QKeySequence(Qt::Key_Insert), &TSectEditFrm::AddQuestions);

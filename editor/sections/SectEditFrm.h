@@ -43,11 +43,6 @@ public:
     // Runs before the question picker is shown modally (tests tick its rows and answer it).
     void SetPickerHook(std::function<void(TSelectQuestDlg&)> hook) { pickerHook_ = std::move(hook); }
 
-    QAction* NewActn = nullptr;
-    QAction* SaveActn = nullptr;
-    QAction* DelActn = nullptr;
-    QAction* CloseActn = nullptr;
-    QAction* SaveCloseActn = nullptr;
     QAction* PrevSectActn = nullptr;
     QAction* NextSectActn = nullptr;
     QAction* AddQLinkActn = nullptr;
