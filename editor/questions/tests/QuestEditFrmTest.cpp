@@ -295,6 +295,25 @@ private slots:
         QCOMPARE(Doc().Questions.Items(1).Answers.Items(0).Right, std::string("56"));
     }
 
+    void FailedSaveAndCloseKeepsTheWindowAskingOnClose()
+    {
+        TQuestEditFrm& editor = Open(1);
+        Answer(1, "Пятьдесят шесть", "пятьдесят шесть");
+        editor.AddAnswActn->trigger();
+        Find<QComboBox>(editor, "ComboBox1")->setCurrentIndex(kNumberKind);
+        TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
+        editor.SaveCloseActn->trigger();
+        QVERIFY(editor.IsOpen());
+
+        // Closed by its title bar.
+        TDialogs::Instance().SetNextAnswer(QMessageBox::No);
+        QVERIFY(editor.close());
+        QCOMPARE(TDialogs::Instance().AskedMessages().size(), 2);
+        QVERIFY(TDialogs::Instance().AskedMessages().back().contains("Вопрос был изменен"));
+        QVERIFY(!editor.IsOpen());
+        QCOMPARE(Doc().Questions.Items(1).KindCode(), kTextKind);
+    }
+
     void DeletingAnEarlierQuestionInTheMainWindowKeepsTheEditorOnItsQuestion()
     {
         TQuestEditFrm& editor = Open(2);
