@@ -29,7 +29,6 @@
 
 namespace zelmora::editor {
 
-
 namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
