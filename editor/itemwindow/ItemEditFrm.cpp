@@ -177,6 +177,15 @@ bool TItemEditFrm::AskSaveChanges()
     }
 }
 
+bool TItemEditFrm::MayLeaveItem()
+{
+    CloseHelpers();
+    if (AskSaveChanges())
+        return true;
+    UpdateCommands();
+    return false;
+}
+
 void TItemEditFrm::closeEvent(QCloseEvent* event)
 {
     bool leave = true;

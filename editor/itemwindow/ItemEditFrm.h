@@ -80,6 +80,15 @@ protected:
 
     // False when the author cancels; Yes saves first.
     bool AskSaveChanges();
+    // Before the window turns to another item: false when the author stays, asked about the changes.
+    bool MayLeaveItem();
+    // The editor of the item at index, when another window of this class edits it.
+    template <class Frm>
+    Frm* OtherEditor(int index)
+    {
+        auto* other = dynamic_cast<Frm*>(host_.FindEditor(kind_, index));
+        return other == this ? nullptr : other;
+    }
     void NewItem();
     // Deletes the item from the document, the editors of the later items moving down with them, and closes.
     void DeleteItem();

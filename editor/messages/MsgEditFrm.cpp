@@ -249,15 +249,12 @@ void TMsgEditFrm::NextMessage() { MoveTo(logic_.Index + 1); }
 
 void TMsgEditFrm::MoveTo(int target)
 {
-    tools_->CloseInsertSymbol();
     surface_->Call("getSelection().removeAllRanges()");
-    if (!AskSaveChanges()) {
-        UpdateCommands();
+    if (!MayLeaveItem())
         return;
-    }
-    IEditFrom* open = host_.FindEditor(TItemKind::Message, target);
+    auto* other = OtherEditor<TMsgEditFrm>(target);
     logic_.Index = target;
-    if (auto* other = dynamic_cast<TMsgEditFrm*>(open); other && other != this) {
+    if (other) {
         const bool modified = other->IsModified();
         const std::string html = other->surface_->Call("document.body.innerHTML").toString().toStdString();
         logic_.TakeOver(other->logic_);

@@ -480,15 +480,12 @@ void TQuestEditFrm::PreviousQuestion() { MoveBy(-1); }
 
 void TQuestEditFrm::MoveBy(int step)
 {
-    tools_->CloseInsertSymbol();
     surface_->Call("getSelection().removeAllRanges()");
-    if (!AskSaveChanges()) {
-        UpdateCommands();
+    if (!MayLeaveItem())
         return;
-    }
-    IEditFrom* open = host_.FindEditor(TItemKind::Question, logic_.Index + step);
+    auto* other = OtherEditor<TQuestEditFrm>(logic_.Index + step);
     logic_.Index += step;
-    if (auto* other = dynamic_cast<TQuestEditFrm*>(open); other && other != this) {
+    if (other) {
         const bool changed = other->IsModified();
         // The other window's body content, not the body element itself.
         const std::string text = other->surface_->Call("document.body.innerHTML").toString().toStdString();

@@ -300,13 +300,11 @@ void TSectEditFrm::NextSection() { MoveTo(logic_.Index + 1); }
 
 void TSectEditFrm::MoveTo(int target)
 {
-    if (!AskSaveChanges()) {
-        UpdateCommands();
+    if (!MayLeaveItem())
         return;
-    }
-    IEditFrom* open = host_.FindEditor(TItemKind::Section, target);
+    auto* other = OtherEditor<TSectEditFrm>(target);
     logic_.Index = target;
-    if (auto* other = dynamic_cast<TSectEditFrm*>(open); other && other != this) {
+    if (other) {
         other->logic_.Name = other->Edit2->text().toStdString();
         logic_.TakeOver(other->logic_);
         other->CloseEditor();
