@@ -1,6 +1,5 @@
 #include "editor/messages/MsgEditFrm.h"
 
-#include "desktop/Dialogs.h"
 #include "desktop/toolbars/ActionTree.h"
 #include "editor/pickers/SelectQuestDlg.h"
 #include "editor/settings/EditorSettings.h"
@@ -12,7 +11,6 @@
 #include "model/WorkFolder.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -31,7 +29,6 @@ namespace zelmora::editor {
 
 using desktop::TActionItem;
 using desktop::TActionItems;
-using desktop::TDialogs;
 
 namespace {
 
@@ -39,7 +36,6 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 constexpr const char* kChangedQuestion = "Сообщение было изменено. Сохранить изменения?";
-constexpr const char* kResetQuestion = "Вернуться к первоначальным настройкам вида?";
 constexpr const char* kPlacement = "MsgEditFrm";
 
 TActionItem Item(QAction* action) { return TActionItem{action, {}, false, {}}; }
@@ -52,10 +48,10 @@ TActionItem Menu(const QString& caption, TActionItems items)
 
 TMsgEditFrm::TMsgEditFrm(TTestDoc& document, IEditHost& host, TEditorSettings& settings, std::string internalName,
                          std::filesystem::path workFolder, QWebEngineProfile* profile)
-    : document_(document), host_(host), settings_(settings), internalName_(std::move(internalName)), logic_(document)
+    : TItemEditFrm(document, host, settings, std::move(internalName), TItemKind::Message, kPlacement,
+                   kChangedQuestion),
+      logic_(document)
 {
-    setObjectName(kPlacement);
-    setAttribute(Qt::WA_DeleteOnClose, false);
     BuildWindow(profile, std::move(workFolder));
     resize(900, 560);
     UpdateCommands();
@@ -70,29 +66,12 @@ TMsgEditFrm::~TMsgEditFrm()
     surface_.reset();
 }
 
-QAction* TMsgEditFrm::MakeAction(const char* name, const QString& caption, const QKeySequence& shortcut,
-                                 void (TMsgEditFrm::*command)())
-{
-    auto* action = new QAction(caption, this);
-    action->setObjectName(name);
-    action->setShortcut(shortcut);
-    action->setShortcutContext(Qt::WindowShortcut);
-    addAction(action);
-    connect(action, &QAction::triggered, this, [this, command] { Run(command); });
-    return action;
-}
-
 void TMsgEditFrm::BuildWindow(QWebEngineProfile* profile, std::filesystem::path workFolder)
 {
-    NewActn = MakeAction("NewActn", "Новый", QKeySequence("Ctrl+N"), &TMsgEditFrm::NewMessage);
-    SaveActn = MakeAction("SaveActn", "Сохранить", QKeySequence("Ctrl+S"), &TMsgEditFrm::Save);
-    DelActn = MakeAction("DelActn", "Удалить", QKeySequence("Ctrl+D"), &TMsgEditFrm::DeleteMessage);
-    CloseActn = MakeAction("CloseActn", "Выход", {}, &TMsgEditFrm::CloseWindow);
-    SaveCloseActn = MakeAction("SaveCloseActn", "Сохранить и закрыть", QKeySequence("Ctrl+Shift+S"),
-                               &TMsgEditFrm::SaveAndClose);
+    MakeItemCommands(true);
     PrevActn = MakeAction("PrevActn", "Предыдущее сообщение", {}, &TMsgEditFrm::PreviousMessage);
     NextActn = MakeAction("NextActn", "Следующее сообщение", {}, &TMsgEditFrm::NextMessage);
-    ResetShowActn = MakeAction("ResetShowActn", "Сброс", {}, &TMsgEditFrm::ResetBars);
+    ResetShowActn = BarReset("ResetShowActn");
 
     auto* client = new QWidget(this);
     auto* column = new QVBoxLayout(client);
@@ -145,7 +124,7 @@ void TMsgEditFrm::BuildWindow(QWebEngineProfile* profile, std::filesystem::path 
 
     surface_ = std::make_unique<TEditingSurface>(*Panel1, profile,
                                                  workFolder.empty() ? zelmora::WorkFolder() : std::move(workFolder));
-    surface_->Keys.New = [this] { Run(&TMsgEditFrm::NewMessage); };
+    surface_->Keys.New = [this] { Run(&TMsgEditFrm::NewItem); };
     surface_->Keys.Save = [this] { Run(&TMsgEditFrm::Save); };
     surface_->Keys.SaveAndClose = [this] { Run(&TMsgEditFrm::SaveAndClose); };
     surface_->Keys.Escape = [this] { close(); };
@@ -164,12 +143,8 @@ void TMsgEditFrm::BuildWindow(QWebEngineProfile* profile, std::filesystem::path 
     editTool_->show();
     column->addWidget(Panel1, 1);
 
-    ShowMainToolActn = mainTool_->toggleViewAction();
-    ShowMainToolActn->setObjectName("ShowMainToolActn");
-    ShowMainToolActn->setText("Главная");
-    ShowEditToolActn = editTool_->toggleViewAction();
-    ShowEditToolActn->setObjectName("ShowEditToolActn");
-    ShowEditToolActn->setText("Редактирование");
+    ShowMainToolActn = BarSwitch(*mainTool_, "ShowMainToolActn", "Главная");
+    ShowEditToolActn = BarSwitch(*editTool_, "ShowEditToolActn", "Редактирование");
 
     QMenuBar* menu = desktop::ConvertMenuBar(
         {Menu("Файл", {Item(NewActn), Item(SaveActn), Item(DelActn), Item(CloseActn)}),
@@ -194,33 +169,8 @@ void TMsgEditFrm::BuildWindow(QWebEngineProfile* profile, std::filesystem::path 
     connect(Button2, &QPushButton::clicked, this, [this] { Run(&TMsgEditFrm::ChooseResults); });
 }
 
-void TMsgEditFrm::Run(void (TMsgEditFrm::*command)())
+void TMsgEditFrm::Shown()
 {
-    try {
-        (this->*command)();
-    } catch (const std::exception& error) {
-        ShowError(error);
-    }
-}
-
-void TMsgEditFrm::ShowError(const std::exception& error)
-{
-    TDialogs::Instance().Message(this, Q(internalName_), QString::fromUtf8(error.what()), QMessageBox::Ok,
-                                 QMessageBox::Critical);
-}
-
-void TMsgEditFrm::SetIndex(int index)
-{
-    logic_.Index = index;
-    UpdateCommands();
-}
-
-void TMsgEditFrm::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    if (event->spontaneous())
-        return;
-    settings_.RestoreFormPlacement(*this, kPlacement, objectName() == kPlacement);
     try {
         if (logic_.Index != -1)
             surface_->LoadItem(logic_.Load());
@@ -275,67 +225,7 @@ void TMsgEditFrm::Save()
     UpdateCommands();
 }
 
-void TMsgEditFrm::CloseEditor()
-{
-    noPrompt_ = true;
-    close();
-}
-
-void TMsgEditFrm::SaveAndClose()
-{
-    Save();
-    noPrompt_ = true;
-    close();
-}
-
-bool TMsgEditFrm::IsOpen() const { return isVisible(); }
-
 bool TMsgEditFrm::IsModified() const { return logic_.Changed || surface_->IsModified(); }
-
-bool TMsgEditFrm::AskSaveChanges()
-{
-    if (!IsModified())
-        return true;
-    switch (TDialogs::Instance().Message(this, Q(internalName_), kChangedQuestion,
-                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                         QMessageBox::Question)) {
-    case QMessageBox::Yes:
-        Save();
-        return true;
-    case QMessageBox::No:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void TMsgEditFrm::closeEvent(QCloseEvent* event)
-{
-    bool mayClose = noPrompt_;
-    if (!mayClose) {
-        try {
-            mayClose = AskSaveChanges();
-        } catch (const std::exception& error) {
-            ShowError(error);
-        }
-    }
-    if (!mayClose) {
-        event->ignore();
-        return;
-    }
-    settings_.SaveFormPlacement(*this, kPlacement);
-    tools_->CloseInsertSymbol();
-    event->accept();
-}
-
-void TMsgEditFrm::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QMainWindow::keyPressEvent(event);
-}
 
 bool TMsgEditFrm::eventFilter(QObject* watched, QEvent* event)
 {
@@ -351,50 +241,7 @@ bool TMsgEditFrm::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-QMenu* TMsgEditFrm::createPopupMenu()
-{
-    auto* popup = new QMenu(this);
-    popup->addActions({ShowMainToolActn, ShowEditToolActn});
-    popup->addSeparator();
-    popup->addAction(ResetShowActn);
-    return popup;
-}
-
-void TMsgEditFrm::NewMessage()
-{
-    tools_->CloseInsertSymbol();
-    settings_.SaveFormPlacement(*this, kPlacement);
-    host_.OpenEditor(TItemKind::Message, -1);
-}
-
-void TMsgEditFrm::DeleteMessage()
-{
-    noPrompt_ = true;
-    if (logic_.Stored()) {
-        // The editors of the later messages follow them down, or they would save over their neighbours.
-        // Upwards, so that an editor moved down is never met again.
-        const int count = document_.Messages.Count();
-        for (int index = logic_.Index + 1; index < count; ++index)
-            if (IEditFrom* later = host_.FindEditor(TItemKind::Message, index))
-                later->SetIndex(index - 1);
-        document_.DeleteMessage(logic_.Index);
-    }
-    host_.ItemChanged(TItemKind::Message, logic_.Index, true);
-    close();
-}
-
-void TMsgEditFrm::CloseWindow() { close(); }
-
-void TMsgEditFrm::ResetBars()
-{
-    if (TDialogs::Instance().Message(this, Q(internalName_), kResetQuestion, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::Question) != QMessageBox::Yes)
-        return;
-    removeToolBar(mainTool_);
-    addToolBar(Qt::TopToolBarArea, mainTool_);
-    mainTool_->show();
-    editTool_->show();
-}
+void TMsgEditFrm::CloseHelpers() { tools_->CloseInsertSymbol(); }
 
 void TMsgEditFrm::PreviousMessage() { MoveTo(logic_.Index - 1); }
 
@@ -402,15 +249,12 @@ void TMsgEditFrm::NextMessage() { MoveTo(logic_.Index + 1); }
 
 void TMsgEditFrm::MoveTo(int target)
 {
-    tools_->CloseInsertSymbol();
     surface_->Call("getSelection().removeAllRanges()");
-    if (!AskSaveChanges()) {
-        UpdateCommands();
+    if (!MayLeaveItem())
         return;
-    }
-    IEditFrom* open = host_.FindEditor(TItemKind::Message, target);
+    auto* other = OtherEditor<TMsgEditFrm>(target);
     logic_.Index = target;
-    if (auto* other = dynamic_cast<TMsgEditFrm*>(open); other && other != this) {
+    if (other) {
         const bool modified = other->IsModified();
         const std::string html = other->surface_->Call("document.body.innerHTML").toString().toStdString();
         logic_.TakeOver(other->logic_);

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "editor/main/EditInterfaces.h"
+#include "editor/itemwindow/ItemEditFrm.h"
 #include "editor/messages/MsgEdit.h"
 
-#include <QMainWindow>
-
-#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -34,7 +31,7 @@ class TSelectQuestDlg;
 
 // The window that edits one result message: its HTML text on the editing surface, whether it is for
 // sections or for questions, which of them and for which result classes.
-class TMsgEditFrm : public QMainWindow, public IEditFrom {
+class TMsgEditFrm : public TItemEditFrm {
     Q_OBJECT
 public:
     // Everything given stays with the caller and must outlive the window; internalName is the caption
@@ -44,26 +41,16 @@ public:
                 std::filesystem::path workFolder, QWebEngineProfile* profile = nullptr);
     ~TMsgEditFrm() override;
 
-    void CloseEditor() override;
-    void SaveAndClose() override;
     // Raises when the text cannot be read back; the document then keeps the message as it was.
     void Save() override;
-    bool IsOpen() const override;
     bool IsModified() const override;
-    TItemKind GetKind() const override { return TItemKind::Message; }
     int GetIndex() const override { return logic_.Index; }
-    void SetIndex(int index) override;
 
     const TMsgEdit& Logic() const { return logic_; }
     TEditingSurface& Surface() const { return *surface_; }
     // Runs before a picker is shown modally (tests tick its rows and answer it).
     void SetPickerHook(std::function<void(TSelectQuestDlg&)> hook) { pickerHook_ = std::move(hook); }
 
-    QAction* NewActn = nullptr;
-    QAction* SaveActn = nullptr;
-    QAction* DelActn = nullptr;
-    QAction* CloseActn = nullptr;
-    QAction* SaveCloseActn = nullptr;
     QAction* PrevActn = nullptr;
     QAction* NextActn = nullptr;
     QAction* ShowMainToolActn = nullptr;
@@ -71,28 +58,17 @@ public:
     QAction* ResetShowActn = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    QMenu* createPopupMenu() override;
+    int& ItemIndex() override { return logic_.Index; }
+    void UpdateCommands() override;
+    void Shown() override;
+    void CloseHelpers() override;
 
 private:
-    QAction* MakeAction(const char* name, const QString& caption, const QKeySequence& shortcut,
-                        void (TMsgEditFrm::*command)());
     void BuildWindow(QWebEngineProfile* profile, std::filesystem::path workFolder);
     void ShowFields();
-    void UpdateCommands();
-    // False when the author cancels; Yes saves first.
-    bool AskSaveChanges();
-    void Run(void (TMsgEditFrm::*command)());
-    void ShowError(const std::exception& error);
 
-    void NewMessage();
-    void DeleteMessage();
-    void CloseWindow();
-    void ResetBars();
     void PreviousMessage();
     void NextMessage();
     void MoveTo(int target);
@@ -101,13 +77,7 @@ private:
     // The ticked rows after OK; nothing when the picker is cancelled.
     std::optional<std::vector<int>> Pick(TSelectQuestDlg& picker);
 
-    TTestDoc& document_;
-    IEditHost& host_;
-    TEditorSettings& settings_;
-    std::string internalName_;
     TMsgEdit logic_;
-    bool noPrompt_ = false;
-    bool showing_ = false;  // fields being filled from the logic, not edited
     std::function<void(TSelectQuestDlg&)> pickerHook_;
 
     std::unique_ptr<TEditingSurface> surface_;

@@ -14,7 +14,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFontMetrics>
@@ -48,7 +47,6 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 constexpr const char* kChangedQuestion = "Вопрос был изменен. Сохранить изменения?";
-constexpr const char* kResetQuestion = "Вернуться к первоначальным настройкам вида?";
 constexpr const char* kPlacement = "QuestEditFrm";
 constexpr const char* kAnswerAlt = "###ANSW!###";
 
@@ -116,21 +114,17 @@ std::string AnswerFieldHtml()
 
 TQuestEditFrm::TQuestEditFrm(TTestDoc& document, IEditHost& host, TEditorSettings& settings, std::string internalName,
                              TAnswerEditing answerEditing, std::filesystem::path workFolder, QWebEngineProfile* profile)
-    : document_(document),
-      host_(host),
-      settings_(settings),
-      internalName_(std::move(internalName)),
+    : TItemEditFrm(document, host, settings, std::move(internalName), TItemKind::Question, kPlacement,
+                   kChangedQuestion),
       answerEditing_(std::move(answerEditing)),
       logic_(document, settings.Values.QuestionShowMode, settings.Values.AnswerOutMode)
 {
-    setObjectName(kPlacement);
-    setAttribute(Qt::WA_DeleteOnClose, false);
     hintFonts_ = MakeHintFonts();
     toolTip_ = std::make_unique<TMyToolTip>(this);
     BuildWindow(profile, workFolder.empty() ? WorkFolder() : workFolder);
     resize(746, 528);
-    connect(qApp, &QApplication::focusChanged, this, [this] { UpdateActions(); });
-    UpdateActions();
+    connect(qApp, &QApplication::focusChanged, this, [this] { UpdateCommands(); });
+    UpdateCommands();
 }
 
 TQuestEditFrm::~TQuestEditFrm()
@@ -142,25 +136,9 @@ TQuestEditFrm::~TQuestEditFrm()
     ListView1 = nullptr;
 }
 
-QAction* TQuestEditFrm::MakeAction(const char* name, const QString& caption, const QKeySequence& shortcut,
-                                   void (TQuestEditFrm::*command)())
-{
-    auto* action = new QAction(caption, this);
-    action->setObjectName(name);
-    action->setShortcut(shortcut);
-    action->setShortcutContext(Qt::WindowShortcut);
-    addAction(action);
-    connect(action, &QAction::triggered, this, [this, command] { Run(command); });
-    return action;
-}
-
 void TQuestEditFrm::BuildWindow(QWebEngineProfile* profile, const std::filesystem::path& workFolder)
 {
-    NewActn = MakeAction("NewActn", "Новый", {}, &TQuestEditFrm::NewQuestion);
-    SaveActn = MakeAction("SaveActn", "Сохранить", {}, &TQuestEditFrm::Save);
-    DelActn = MakeAction("DelActn", "Удалить", {}, &TQuestEditFrm::DeleteQuestion);
-    CloseActn = MakeAction("CloseActn", "Выход", {}, &TQuestEditFrm::CloseWindow);
-    SaveCloseActn = MakeAction("SaveCloseActn", "Сохранить и закрыть", {}, &TQuestEditFrm::SaveAndClose);
+    MakeItemCommands(false);
     NextQuestActn = MakeAction("NextQuestActn", "Следующий вопрос", {}, &TQuestEditFrm::NextQuestion);
     PrevQuestActn = MakeAction("PrevQuestActn", "Предыдущий вопрос", {}, &TQuestEditFrm::PreviousQuestion);
     AddAnswActn = MakeAction("AddAnswActn", "Добавить ответ", {}, &TQuestEditFrm::AddAnswer);
@@ -173,7 +151,7 @@ void TQuestEditFrm::BuildWindow(QWebEngineProfile* profile, const std::filesyste
     fieldIcon.loadFromData(QByteArray::fromBase64(QByteArray::fromStdString(
         AnswerFieldPictures().Normal.substr(AnswerFieldPictures().Normal.find(',') + 1))));
     InsertAnswEnterActn->setIcon(QIcon(fieldIcon));
-    ShowResetActn = MakeAction("ShowResetActn", "Сброс", {}, &TQuestEditFrm::ResetBars);
+    ShowResetActn = BarReset("ShowResetActn");
 
     auto* client = new QWidget(this);
     auto* column = new QVBoxLayout(client);
@@ -251,15 +229,9 @@ void TQuestEditFrm::BuildWindow(QWebEngineProfile* profile, const std::filesyste
     mainTool_->setWindowTitle("Главная");
     mainTool_->setToolButtonStyle(Qt::ToolButtonTextOnly);
 
-    ShowMainToolActn = mainTool_->toggleViewAction();
-    ShowMainToolActn->setObjectName("ShowMainToolActn");
-    ShowMainToolActn->setText("Главная");
-    ShowEditToolActn = editTool_->toggleViewAction();
-    ShowEditToolActn->setObjectName("ShowEditToolActn");
-    ShowEditToolActn->setText("Редактирование");
-    ShowAnswerToolActn = answerTool_->toggleViewAction();
-    ShowAnswerToolActn->setObjectName("ShowAnswerToolActn");
-    ShowAnswerToolActn->setText("Ответы");
+    ShowMainToolActn = BarSwitch(*mainTool_, "ShowMainToolActn", "Главная");
+    ShowEditToolActn = BarSwitch(*editTool_, "ShowEditToolActn", "Редактирование");
+    ShowAnswerToolActn = BarSwitch(*answerTool_, "ShowAnswerToolActn", "Ответы");
 
     const TActionItem separator = Separator();
     desktop::ConvertMenuBar(
@@ -290,13 +262,13 @@ void TQuestEditFrm::BuildWindow(QWebEngineProfile* profile, const std::filesyste
     statusBar()->setSizeGripEnabled(false);
 
     surface_->Keys.Escape = [this] { QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection); };
-    surface_->Keys.New = [this] { Run(&TQuestEditFrm::NewQuestion); };
+    surface_->Keys.New = [this] { Run(&TQuestEditFrm::NewItem); };
     surface_->Keys.Save = [this] { Run(&TQuestEditFrm::Save); };
     surface_->Keys.SaveAndClose = [this] { Run(&TQuestEditFrm::SaveAndClose); };
-    connect(surface_.get(), &TEditingSurface::StateChanged, this, [this] { UpdateActions(); });
+    connect(surface_.get(), &TEditingSurface::StateChanged, this, [this] { UpdateCommands(); });
 
     ShowColumns();
-    connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateActions(); });
+    connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateCommands(); });
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this](int kind) {
         if (showing_ || kind < 0)
             return;
@@ -312,42 +284,12 @@ void TQuestEditFrm::BuildWindow(QWebEngineProfile* profile, const std::filesyste
             return;
         logic_.SetFreeLayout(layout == 1);
         Run(&TQuestEditFrm::ShowLayoutPictures);
-        UpdateActions();
+        UpdateCommands();
     });
 }
 
-void TQuestEditFrm::Run(void (TQuestEditFrm::*command)())
+void TQuestEditFrm::Shown()
 {
-    try {
-        (this->*command)();
-    } catch (const std::exception& error) {
-        ShowError(error);
-    }
-}
-
-void TQuestEditFrm::ShowError(const std::exception& error)
-{
-    TDialogs::Instance().Message(this, Q(internalName_), QString::fromUtf8(error.what()), QMessageBox::Ok,
-                                 QMessageBox::Critical);
-}
-
-void TQuestEditFrm::SetIndex(int index)
-{
-    logic_.Index = index;
-    UpdateActions();
-}
-
-void TQuestEditFrm::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    if (event->spontaneous())
-        return;
-    // Only the first question editor comes back where the last one stood; later ones would cover it.
-    bool first = true;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window != this && window->isVisible() && qobject_cast<TQuestEditFrm*>(window))
-            first = false;
-    settings_.RestoreFormPlacement(*this, kPlacement, first);
     try {
         if (logic_.Index != -1)
             LoadQuestion();
@@ -357,7 +299,7 @@ void TQuestEditFrm::showEvent(QShowEvent* event)
     } catch (const std::exception& error) {
         ShowError(error);
     }
-    UpdateActions();
+    UpdateCommands();
 }
 
 void TQuestEditFrm::LoadQuestion()
@@ -411,7 +353,7 @@ void TQuestEditFrm::ShowRows(int select)
         ListView1->setCurrentItem(ListView1->topLevelItem(select));
         ListView1->scrollToItem(ListView1->topLevelItem(select));
     }
-    UpdateActions();
+    UpdateCommands();
 }
 
 void TQuestEditFrm::ShowLayoutPictures()
@@ -431,8 +373,6 @@ void TQuestEditFrm::ResetModified()
 
 bool TQuestEditFrm::IsModified() const { return logic_.Modified || surface_->IsModified(); }
 
-bool TQuestEditFrm::IsOpen() const { return isVisible(); }
-
 int TQuestEditFrm::SelectedRow() const
 {
     const QList<QTreeWidgetItem*> selected = ListView1->selectedItems();
@@ -446,7 +386,7 @@ bool TQuestEditFrm::TextFocused() const
     return focus && (focus == view || view->isAncestorOf(focus));
 }
 
-void TQuestEditFrm::UpdateActions()
+void TQuestEditFrm::UpdateCommands()
 {
     if (!ListView1 || !tools_)
         return;
@@ -470,66 +410,7 @@ void TQuestEditFrm::Save()
     logic_.Save(surface_->ReadBack());
     host_.ItemChanged(TItemKind::Question, logic_.Index, true);
     ResetModified();
-    UpdateActions();
-}
-
-void TQuestEditFrm::CloseEditor()
-{
-    noPrompt_ = true;
-    close();
-}
-
-void TQuestEditFrm::SaveAndClose()
-{
-    noPrompt_ = true;
-    Save();
-    close();
-}
-
-bool TQuestEditFrm::ConfirmSave()
-{
-    if (!IsModified())
-        return true;
-    switch (TDialogs::Instance().Message(this, Q(internalName_), kChangedQuestion,
-                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                         QMessageBox::Question)) {
-    case QMessageBox::Yes:
-        Save();
-        return true;
-    case QMessageBox::No:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void TQuestEditFrm::closeEvent(QCloseEvent* event)
-{
-    bool leave = true;
-    if (!noPrompt_) {
-        try {
-            leave = ConfirmSave();
-        } catch (const std::exception& error) {
-            ShowError(error);
-            leave = false;
-        }
-    }
-    if (!leave) {
-        event->ignore();
-        return;
-    }
-    tools_->CloseInsertSymbol();
-    settings_.SaveFormPlacement(*this, kPlacement);
-    event->accept();
-}
-
-void TQuestEditFrm::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QMainWindow::keyPressEvent(event);
+    UpdateCommands();
 }
 
 bool TQuestEditFrm::eventFilter(QObject* watched, QEvent* event)
@@ -591,55 +472,7 @@ void TQuestEditFrm::ShowCellTip(const QPoint& pos, const QPoint& globalPos)
         toolTip_->ShowAt(globalPos.x(), globalPos.y() + 26, 200);
 }
 
-QMenu* TQuestEditFrm::createPopupMenu()
-{
-    auto* popup = new QMenu(this);
-    popup->addActions({ShowMainToolActn, ShowEditToolActn, ShowAnswerToolActn});
-    popup->addSeparator();
-    popup->addAction(ShowResetActn);
-    return popup;
-}
-
-void TQuestEditFrm::ResetBars()
-{
-    if (TDialogs::Instance().Message(this, Q(internalName_), kResetQuestion, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::Question) != QMessageBox::Yes)
-        return;
-    removeToolBar(mainTool_);
-    addToolBar(Qt::TopToolBarArea, mainTool_);
-    for (QToolBar* bar : {mainTool_, editTool_, answerTool_})
-        bar->show();
-}
-
-void TQuestEditFrm::NewQuestion()
-{
-    tools_->CloseInsertSymbol();
-    settings_.SaveFormPlacement(*this, kPlacement);
-    host_.OpenEditor(TItemKind::Question, -1);
-}
-
-void TQuestEditFrm::DeleteQuestion()
-{
-    noPrompt_ = true;
-    const int index = logic_.Index;
-    if (logic_.Bound()) {
-        // The editors of the later questions follow them down, or they would save over their neighbours.
-        // Upwards, so that an editor moved down is never met again.
-        const int count = document_.Questions.Count();
-        for (int later = index + 1; later < count; ++later)
-            if (IEditFrom* editor = host_.FindEditor(TItemKind::Question, later))
-                editor->SetIndex(later - 1);
-        document_.DeleteQuestion(index);
-    }
-    host_.ItemChanged(TItemKind::Question, index, true);
-    close();
-}
-
-void TQuestEditFrm::CloseWindow()
-{
-    noPrompt_ = false;
-    close();
-}
+void TQuestEditFrm::CloseHelpers() { tools_->CloseInsertSymbol(); }
 
 void TQuestEditFrm::NextQuestion() { MoveBy(1); }
 
@@ -647,15 +480,12 @@ void TQuestEditFrm::PreviousQuestion() { MoveBy(-1); }
 
 void TQuestEditFrm::MoveBy(int step)
 {
-    tools_->CloseInsertSymbol();
     surface_->Call("getSelection().removeAllRanges()");
-    if (!ConfirmSave()) {
-        UpdateActions();
+    if (!MayLeaveItem())
         return;
-    }
-    IEditFrom* open = host_.FindEditor(TItemKind::Question, logic_.Index + step);
+    auto* other = OtherEditor<TQuestEditFrm>(logic_.Index + step);
     logic_.Index += step;
-    if (auto* other = dynamic_cast<TQuestEditFrm*>(open); other && other != this) {
+    if (other) {
         const bool changed = other->IsModified();
         // The other window's body content, not the body element itself.
         const std::string text = other->surface_->Call("document.body.innerHTML").toString().toStdString();
@@ -673,7 +503,7 @@ void TQuestEditFrm::MoveBy(int step)
         LoadQuestion();
         ResetModified();
     }
-    UpdateActions();
+    UpdateCommands();
 }
 
 void TQuestEditFrm::AddAnswer() { EditAnswer(-1); }

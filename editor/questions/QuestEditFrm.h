@@ -1,11 +1,9 @@
 #pragma once
 
 #include "editor/answers/AnswerItem.h"
-#include "editor/main/EditInterfaces.h"
+#include "editor/itemwindow/ItemEditFrm.h"
 #include "editor/questions/QuestEdit.h"
 #include "editor/settings/HintFonts.h"
-
-#include <QMainWindow>
 
 #include <filesystem>
 #include <functional>
@@ -43,7 +41,7 @@ std::string AnswerFieldHtml();
 
 // The window that edits one question: its kind, layout and answer order, its text on the editing
 // surface and the list of its answers.
-class TQuestEditFrm : public QMainWindow, public IEditFrom {
+class TQuestEditFrm : public TItemEditFrm {
     Q_OBJECT
 public:
     // Everything given stays with the caller and must outlive the window; internalName is the
@@ -53,23 +51,13 @@ public:
                   TAnswerEditing answerEditing, std::filesystem::path workFolder, QWebEngineProfile* profile = nullptr);
     ~TQuestEditFrm() override;
 
-    void CloseEditor() override;
-    void SaveAndClose() override;
     void Save() override;
-    bool IsOpen() const override;
     bool IsModified() const override;
-    TItemKind GetKind() const override { return TItemKind::Question; }
     int GetIndex() const override { return logic_.Index; }
-    void SetIndex(int index) override;
 
     const TQuestEdit& Logic() const { return logic_; }
     TEditingSurface& Surface() const { return *surface_; }
 
-    QAction* NewActn = nullptr;
-    QAction* SaveActn = nullptr;
-    QAction* DelActn = nullptr;
-    QAction* CloseActn = nullptr;
-    QAction* SaveCloseActn = nullptr;
     QAction* NextQuestActn = nullptr;
     QAction* PrevQuestActn = nullptr;
     QAction* AddAnswActn = nullptr;
@@ -87,18 +75,14 @@ public:
     void MoveAnswer(int from, int to);
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    QMenu* createPopupMenu() override;
+    int& ItemIndex() override { return logic_.Index; }
+    void UpdateCommands() override;
+    void Shown() override;
+    void CloseHelpers() override;
 
 private:
-    QAction* MakeAction(const char* name, const QString& caption, const QKeySequence& shortcut,
-                        void (TQuestEditFrm::*command)());
     void BuildWindow(QWebEngineProfile* profile, const std::filesystem::path& workFolder);
-    void Run(void (TQuestEditFrm::*command)());
-    void ShowError(const std::exception& error);
 
     void LoadQuestion();
     void ShowHeader();
@@ -106,17 +90,10 @@ private:
     void ShowColumns();
     void ShowLayoutPictures();
     void ResetModified();
-    void UpdateActions();
     int SelectedRow() const;
     bool TextFocused() const;
     void ShowCellTip(const QPoint& pos, const QPoint& globalPos);
-    // False when the author cancels; Yes saves first.
-    bool ConfirmSave();
 
-    void NewQuestion();
-    void DeleteQuestion();
-    void CloseWindow();
-    void ResetBars();
     void NextQuestion();
     void PreviousQuestion();
     void MoveBy(int step);
@@ -126,14 +103,8 @@ private:
     void MoveDown();
     void InsertAnswerField();
 
-    TTestDoc& document_;
-    IEditHost& host_;
-    TEditorSettings& settings_;
-    std::string internalName_;
     TAnswerEditing answerEditing_;
     TQuestEdit logic_;
-    bool noPrompt_ = false;
-    bool showing_ = false;  // widgets being filled from the logic, not edited
     bool shownLayout_ = false;
     THintFonts hintFonts_;
     std::unique_ptr<TMyToolTip> toolTip_;

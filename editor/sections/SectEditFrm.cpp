@@ -1,6 +1,5 @@
 #include "editor/sections/SectEditFrm.h"
 
-#include "desktop/Dialogs.h"
 #include "editor/checks/MyToolTip.h"
 #include "editor/pickers/SelectQuestDlg.h"
 #include "editor/settings/EditorSettings.h"
@@ -9,7 +8,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -31,27 +29,20 @@
 
 namespace zelmora::editor {
 
-using desktop::TDialogs;
-
 namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr const char* kChangedQuestion = "Секция была изменена. Сохранить изменения?";
-constexpr const char* kResetQuestion = "Вернуться к первоначальным настройкам вида?";
 constexpr const char* kPlacement = "SectEditFrm";
 
 }  // namespace
 
 TSectEditFrm::TSectEditFrm(TTestDoc& document, IEditHost& host, TEditorSettings& settings, std::string internalName)
-    : document_(document),
-      host_(host),
-      settings_(settings),
-      internalName_(std::move(internalName)),
+    : TItemEditFrm(document, host, settings, std::move(internalName), TItemKind::Section, kPlacement,
+                   kChangedQuestion),
       logic_(document, settings.Values.QuestionOutMode)
 {
-    setObjectName(kPlacement);
-    setAttribute(Qt::WA_DeleteOnClose, false);
     hintFonts_ = MakeHintFonts();
     toolTip_ = std::make_unique<TMyToolTip>(this);
     BuildWindow();
@@ -62,26 +53,9 @@ TSectEditFrm::TSectEditFrm(TTestDoc& document, IEditHost& host, TEditorSettings&
 
 TSectEditFrm::~TSectEditFrm() = default;
 
-QAction* TSectEditFrm::MakeAction(const char* name, const QString& caption, const QKeySequence& shortcut,
-                                  void (TSectEditFrm::*command)())
-{
-    auto* action = new QAction(caption, this);
-    action->setObjectName(name);
-    action->setShortcut(shortcut);
-    action->setShortcutContext(Qt::WindowShortcut);
-    addAction(action);
-    connect(action, &QAction::triggered, this, [this, command] { Run(command); });
-    return action;
-}
-
 void TSectEditFrm::BuildWindow()
 {
-    NewActn = MakeAction("NewActn", "Новый", QKeySequence("Ctrl+N"), &TSectEditFrm::NewSection);
-    SaveActn = MakeAction("SaveActn", "Сохранить", QKeySequence("Ctrl+S"), &TSectEditFrm::Save);
-    DelActn = MakeAction("DelActn", "Удалить", QKeySequence("Ctrl+D"), &TSectEditFrm::DeleteSection);
-    CloseActn = MakeAction("CloseActn", "Выход", {}, &TSectEditFrm::CloseWindow);
-    SaveCloseActn = MakeAction("SaveCloseActn", "Сохранить и закрыть", QKeySequence("Ctrl+Shift+S"),
-                               &TSectEditFrm::SaveAndClose);
+    MakeItemCommands(true);
     PrevSectActn = MakeAction("PrevSectActn", "Предыдущая Секция", {}, &TSectEditFrm::PreviousSection);
     NextSectActn = MakeAction("NextSectActn", "Следующая секция", {}, &TSectEditFrm::NextSection);
     AddQLinkActn = MakeAction("AddQLinkActn", "Добавить вопрос", QKeySequence(Qt::Key_Insert), &TSectEditFrm::AddQuestions);
@@ -110,14 +84,10 @@ void TSectEditFrm::BuildWindow()
     questTool_->addActions({AddQLinkActn, DelQLinkActn});
     questTool_->addSeparator();
     questTool_->addActions({UpQLincActn, DownQLincActn});
-    ShowMainToolActn = mainTool_->toggleViewAction();
-    ShowMainToolActn->setObjectName("ShowMainToolActn");
-    ShowMainToolActn->setText("Главная");
-    ShowQuestionToolActn = questTool_->toggleViewAction();
-    ShowQuestionToolActn->setObjectName("ShowQuestionToolActn");
-    ShowQuestionToolActn->setText("Вопросы");
+    ShowMainToolActn = BarSwitch(*mainTool_, "ShowMainToolActn", "Главная");
+    ShowQuestionToolActn = BarSwitch(*questTool_, "ShowQuestionToolActn", "Вопросы");
     bars->addActions({ShowMainToolActn, ShowQuestionToolActn});
-    ShowResetActn = MakeAction("ShowResetActn", "Сброс", {}, &TSectEditFrm::ResetBars);
+    ShowResetActn = BarReset("ShowResetActn");
     view->addAction(ShowResetActn);
 
 
@@ -198,28 +168,8 @@ void TSectEditFrm::BuildWindow()
     connect(Edit1, &QSpinBox::textChanged, this, &TSectEditFrm::CountEdited);
 }
 
-void TSectEditFrm::Run(void (TSectEditFrm::*command)())
+void TSectEditFrm::Shown()
 {
-    try {
-        (this->*command)();
-    } catch (const std::exception& error) {
-        TDialogs::Instance().Message(this, Q(internalName_), QString::fromUtf8(error.what()), QMessageBox::Ok,
-                                     QMessageBox::Critical);
-    }
-}
-
-void TSectEditFrm::SetIndex(int index)
-{
-    logic_.Index = index;
-    UpdateCommands();
-}
-
-void TSectEditFrm::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    if (event->spontaneous())
-        return;
-    settings_.RestoreFormPlacement(*this, kPlacement, objectName() == kPlacement);
     TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
     logic_.Current = TSectEdit::kBaseNode;
     if (logic_.Index != -1)
@@ -295,59 +245,13 @@ void TSectEditFrm::Save()
     UpdateCommands();
 }
 
-void TSectEditFrm::CloseEditor()
-{
-    noPrompt_ = true;
-    close();
-}
-
-void TSectEditFrm::SaveAndClose()
-{
-    noPrompt_ = true;
-    Save();
-    close();
-}
-
-bool TSectEditFrm::IsOpen() const { return isVisible(); }
-
-bool TSectEditFrm::AskSaveChanges()
-{
-    if (!logic_.Changed)
-        return true;
-    switch (TDialogs::Instance().Message(this, Q(internalName_), kChangedQuestion,
-                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                         QMessageBox::Question)) {
-    case QMessageBox::Yes:
-        Save();
-        return true;
-    case QMessageBox::No:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void TSectEditFrm::closeEvent(QCloseEvent* event)
-{
-    if (!noPrompt_ && !AskSaveChanges()) {
-        event->ignore();
-        return;
-    }
-    settings_.SaveFormPlacement(*this, kPlacement);
-    event->accept();
-}
-
 void TSectEditFrm::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
     if (event->key() == Qt::Key_Delete && ListView1->hasFocus() && DelQLinkActn->isEnabled()) {
         RemoveQuestion();
         return;
     }
-    QMainWindow::keyPressEvent(event);
+    TItemEditFrm::keyPressEvent(event);
 }
 
 bool TSectEditFrm::eventFilter(QObject* watched, QEvent* event)
@@ -379,44 +283,8 @@ void TSectEditFrm::ShowRowHint(const QPoint& pos, const QPoint& globalPos)
         toolTip_->ShowAt(globalPos.x(), globalPos.y() + 26, 200);
 }
 
-void TSectEditFrm::NewSection()
+void TSectEditFrm::PlaceBars()
 {
-    settings_.SaveFormPlacement(*this, kPlacement);
-    host_.OpenEditor(TItemKind::Section, -1);
-}
-
-void TSectEditFrm::DeleteSection()
-{
-    noPrompt_ = true;
-    if (logic_.Index != -1) {
-        // The editors of the later sections follow them down, or they would save over their neighbours.
-        // Upwards, so that an editor moved down is never met again.
-        const int count = document_.Sections.Count();
-        for (int index = logic_.Index + 1; index < count; ++index)
-            if (IEditFrom* later = host_.FindEditor(TItemKind::Section, index))
-                later->SetIndex(index - 1);
-        document_.DeleteSection(logic_.Index);
-    }
-    host_.ItemChanged(TItemKind::Section, logic_.Index, true);
-    close();
-}
-
-void TSectEditFrm::CloseWindow() { close(); }
-
-QMenu* TSectEditFrm::createPopupMenu()
-{
-    auto* popup = new QMenu(this);
-    popup->addActions({ShowMainToolActn, ShowQuestionToolActn});
-    popup->addSeparator();
-    popup->addAction(ShowResetActn);
-    return popup;
-}
-
-void TSectEditFrm::ResetBars()
-{
-    if (TDialogs::Instance().Message(this, Q(internalName_), kResetQuestion, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::Question) != QMessageBox::Yes)
-        return;
     for (QToolBar* bar : {mainTool_, questTool_}) {
         removeToolBarBreak(bar);
         removeToolBar(bar);
@@ -424,8 +292,6 @@ void TSectEditFrm::ResetBars()
     addToolBar(Qt::TopToolBarArea, mainTool_);
     addToolBarBreak(Qt::TopToolBarArea);
     addToolBar(Qt::TopToolBarArea, questTool_);
-    mainTool_->show();
-    questTool_->show();
 }
 
 void TSectEditFrm::PreviousSection() { MoveTo(logic_.Index - 1); }
@@ -434,13 +300,11 @@ void TSectEditFrm::NextSection() { MoveTo(logic_.Index + 1); }
 
 void TSectEditFrm::MoveTo(int target)
 {
-    if (!AskSaveChanges()) {
-        UpdateCommands();
+    if (!MayLeaveItem())
         return;
-    }
-    IEditFrom* open = host_.FindEditor(TItemKind::Section, target);
+    auto* other = OtherEditor<TSectEditFrm>(target);
     logic_.Index = target;
-    if (auto* other = dynamic_cast<TSectEditFrm*>(open); other && other != this) {
+    if (other) {
         other->logic_.Name = other->Edit2->text().toStdString();
         logic_.TakeOver(other->logic_);
         other->CloseEditor();

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "editor/main/EditInterfaces.h"
+#include "editor/itemwindow/ItemEditFrm.h"
 #include "editor/sections/SectEdit.h"
 
 #include "editor/settings/HintFonts.h"
-
-#include <QMainWindow>
 
 #include <memory>
 #include <string>
@@ -29,7 +27,7 @@ class TMyToolTip;
 class TSelectQuestDlg;
 
 // The window that edits one section: its name and the four pools a run draws its questions from.
-class TSectEditFrm : public QMainWindow, public IEditFrom {
+class TSectEditFrm : public TItemEditFrm {
     Q_OBJECT
 public:
     // Everything given stays with the caller and must outlive the window; internalName is the
@@ -37,24 +35,14 @@ public:
     TSectEditFrm(TTestDoc& document, IEditHost& host, TEditorSettings& settings, std::string internalName);
     ~TSectEditFrm() override;
 
-    void CloseEditor() override;
-    void SaveAndClose() override;
     void Save() override;
-    bool IsOpen() const override;
     bool IsModified() const override { return logic_.Changed; }
-    TItemKind GetKind() const override { return TItemKind::Section; }
     int GetIndex() const override { return logic_.Index; }
-    void SetIndex(int index) override;
 
     const TSectEdit& Logic() const { return logic_; }
     // Runs before the question picker is shown modally (tests tick its rows and answer it).
     void SetPickerHook(std::function<void(TSelectQuestDlg&)> hook) { pickerHook_ = std::move(hook); }
 
-    QAction* NewActn = nullptr;
-    QAction* SaveActn = nullptr;
-    QAction* DelActn = nullptr;
-    QAction* CloseActn = nullptr;
-    QAction* SaveCloseActn = nullptr;
     QAction* PrevSectActn = nullptr;
     QAction* NextSectActn = nullptr;
     QAction* AddQLinkActn = nullptr;
@@ -66,27 +54,20 @@ public:
     QAction* ShowResetActn = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    QMenu* createPopupMenu() override;
+    int& ItemIndex() override { return logic_.Index; }
+    void UpdateCommands() override;
+    void Shown() override;
+    // The main bar above the question bar, each on a line of its own.
+    void PlaceBars() override;
 
 private:
-    QAction* MakeAction(const char* name, const QString& caption, const QKeySequence& shortcut, void (TSectEditFrm::*command)());
     void BuildWindow();
     void ShowPool();
-    void UpdateCommands();
     int SelectedRow() const;
     void ShowRowHint(const QPoint& pos, const QPoint& globalPos);
-    // False when the author cancels; Yes saves first.
-    bool AskSaveChanges();
-    void Run(void (TSectEditFrm::*command)());
 
-    void NewSection();
-    void DeleteSection();
-    void CloseWindow();
-    void ResetBars();
     void PreviousSection();
     void NextSection();
     void MoveTo(int target);
@@ -98,13 +79,7 @@ private:
     void LimitClicked(bool checked);
     void CountEdited(const QString& text);
 
-    TTestDoc& document_;
-    IEditHost& host_;
-    TEditorSettings& settings_;
-    std::string internalName_;
     TSectEdit logic_;
-    bool noPrompt_ = false;
-    bool showing_ = false;  // widgets being filled from the logic, not edited
     std::function<void(TSelectQuestDlg&)> pickerHook_;
     THintFonts hintFonts_;
     std::unique_ptr<TMyToolTip> toolTip_;

@@ -1,3 +1,4 @@
+#include "editor/itemwindow/tests/EditorWindowFixture.h"
 #include "editor/main/MainFrm.h"
 #include "editor/messages/MsgEditFrm.h"
 #include "editor/pickers/SelectQuestDlg.h"
@@ -58,29 +59,14 @@ void WaitUntilPainted(QWidget& view)
 
 // Message editors opened from the editor's main window through the factory the program uses, each on
 // a real editing surface offscreen.
-class MsgEditFrmTest : public QObject {
+class MsgEditFrmTest : public QObject, protected TEditorWindowFixture {
     Q_OBJECT
 
-    // Members go in reverse order: the editors' pages before their profile.
+    // Cleared after the editor's windows: their pages go before their profile.
     std::unique_ptr<QTemporaryDir> work_;
     std::unique_ptr<QWebEngineProfile> profile_;
-    std::unique_ptr<testing::TempFolder> home_;
-    std::unique_ptr<TEditorSettings> settings_;
-    std::unique_ptr<TTestParserObj> parser_;
-    std::unique_ptr<TMainFrm> frm_;
 
-    TTestDoc& Doc() { return frm_->Document(); }
-
-    TMsgEditFrm& Open(int index)
-    {
-        frm_->OpenEditor(TItemKind::Message, index);
-        auto* editor = dynamic_cast<TMsgEditFrm*>(frm_->FindEditor(TItemKind::Message, index));
-        if (!editor)
-            qFatal("no message editor of %d", index);
-        if (!QTest::qWaitForWindowExposed(editor))
-            qFatal("the message editor was not shown");
-        return *editor;
-    }
+    TMsgEditFrm& Open(int index) { return OpenEditorOf<TMsgEditFrm>(TItemKind::Message, index); }
 
     // The next picker ticks exactly `rows` and answers OK; its caption and rows are kept.
     void PickNext(TMsgEditFrm& editor, std::vector<int> rows, QString* caption = nullptr,
@@ -115,18 +101,12 @@ class MsgEditFrmTest : public QObject {
 private slots:
     void init()
     {
-        RegisterQuestionKinds();
         work_ = std::make_unique<QTemporaryDir>();
         profile_ = std::make_unique<QWebEngineProfile>();
-        home_ = std::make_unique<testing::TempFolder>();
-        settings_ = std::make_unique<TEditorSettings>(home_->Path() / "config", home_->Path() / "data");
-        parser_ = std::make_unique<TTestParserObj>();
-        frm_ = std::make_unique<TMainFrm>(*settings_, *parser_);
-        frm_->SetEditorFactory(MakeMessageEditorFactory(frm_->Document(), *settings_, frm_->InternalName(),
-                                                        profile_.get(), work_->path().toStdString()));
-        frm_->resize(800, 500);
-        frm_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(frm_.get()));
+        QVERIFY(StartEditor([this](TMainFrm& frm, TEditorSettings& settings) {
+            return MakeMessageEditorFactory(frm.Document(), settings, frm.InternalName(), profile_.get(),
+                                            work_->path().toStdString());
+        }));
         for (const char* html : {"<p>Решите уравнение <b>x + 2 = 5</b></p>", "<p>Столица Франции</p>",
                                  "<p>Найдите площадь круга радиусом 1 см</p>"})
             Doc().AddQuestion(kSingleKind, -1)->Content.AddText(html);
@@ -143,10 +123,7 @@ private slots:
     void cleanup()
     {
         QVERIFY2(!TDialogs::Instance().HasPendingAnswers(), "an answer given in advance was never asked for");
-        frm_.reset();
-        parser_.reset();
-        settings_.reset();
-        home_.reset();
+        StopEditor();
         profile_.reset();
         work_.reset();
     }

@@ -1,4 +1,5 @@
 #include "editor/checks/MyToolTip.h"
+#include "editor/itemwindow/tests/EditorWindowFixture.h"
 #include "editor/main/MainFrm.h"
 #include "editor/questions/QuestEditFrm.h"
 #include "editor/settings/EditorSettings.h"
@@ -68,36 +69,16 @@ void CaretToEnd(const TQuestEditFrm& editor)
 
 // Question editors opened from the editor's main window, through the factory the program uses, with
 // the answer dialog played by a queue of prepared answers.
-class QuestEditFrmTest : public QObject {
+class QuestEditFrmTest : public QObject, protected TEditorWindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<testing::TempFolder> home_;
-    std::unique_ptr<TEditorSettings> settings_;
-    std::unique_ptr<TTestParserObj> parser_;
-    std::unique_ptr<TMainFrm> frm_;
     // What the answer dialog returns next; an empty entry is Cancel.
     std::deque<std::optional<TAnswerItem>> answers_;
     // What the window handed to the dialog: the kind, the answer edited, the box values.
     std::vector<std::tuple<int, std::optional<TAnswerItem>, std::vector<std::string>>> asked_;
 
-    TTestDoc& Doc() { return frm_->Document(); }
-
-    TQuestEditFrm& Editor(int index)
-    {
-        auto* editor = dynamic_cast<TQuestEditFrm*>(frm_->FindEditor(TItemKind::Question, index));
-        if (!editor)
-            qFatal("no question editor of %d", index);
-        return *editor;
-    }
-
-    TQuestEditFrm& Open(int index)
-    {
-        frm_->OpenEditor(TItemKind::Question, index);
-        TQuestEditFrm& editor = Editor(index);
-        if (!QTest::qWaitForWindowExposed(&editor))
-            qFatal("the question editor was not shown");
-        return editor;
-    }
+    TQuestEditFrm& Editor(int index) { return EditorOf<TQuestEditFrm>(TItemKind::Question, index); }
+    TQuestEditFrm& Open(int index) { return OpenEditorOf<TQuestEditFrm>(TItemKind::Question, index); }
 
     void Answer(int points, const std::string& html, const std::string& right = {})
     {
@@ -107,12 +88,6 @@ class QuestEditFrmTest : public QObject {
 private slots:
     void init()
     {
-        RegisterQuestionKinds();
-        home_ = std::make_unique<testing::TempFolder>();
-        settings_ = std::make_unique<TEditorSettings>(home_->Path() / "config", home_->Path() / "data");
-        std::filesystem::create_directories(home_->Path() / "work");
-        parser_ = std::make_unique<TTestParserObj>();
-        frm_ = std::make_unique<TMainFrm>(*settings_, *parser_);
         answers_.clear();
         asked_.clear();
         TAnswerEditing dialog = [this](QWidget&, int kind, const std::optional<TAnswerItem>& current,
@@ -124,11 +99,10 @@ private slots:
             answers_.pop_front();
             return answer;
         };
-        frm_->SetEditorFactory(MakeQuestionEditorFactory(frm_->Document(), *settings_, frm_->InternalName(), dialog,
-                                                         home_->Path() / "work"));
-        frm_->resize(800, 500);
-        frm_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(frm_.get()));
+        QVERIFY(StartEditor([this, dialog](TMainFrm& frm, TEditorSettings& settings) {
+            std::filesystem::create_directories(home_->Path() / "work");
+            return MakeQuestionEditorFactory(frm.Document(), settings, frm.InternalName(), dialog, home_->Path() / "work");
+        }));
 
         TQuestion& planets = *Doc().AddQuestion(kSingleKind, -1);
         planets.Id = "Q-PLANET";
@@ -150,10 +124,7 @@ private slots:
     {
         QVERIFY2(!TDialogs::Instance().HasPendingAnswers(), "an answer given in advance was never asked for");
         QVERIFY2(answers_.empty(), "a prepared answer was never asked for");
-        frm_.reset();
-        parser_.reset();
-        settings_.reset();
-        home_.reset();
+        StopEditor();
     }
 
     void FactoryMakesQuestionEditorsOnly()
@@ -322,6 +293,25 @@ private slots:
         editor.SaveActn->trigger();
         QCOMPARE(Doc().Questions.Items(1).KindCode(), kNumberKind);
         QCOMPARE(Doc().Questions.Items(1).Answers.Items(0).Right, std::string("56"));
+    }
+
+    void FailedSaveAndCloseKeepsTheWindowAskingOnClose()
+    {
+        TQuestEditFrm& editor = Open(1);
+        Answer(1, "Пятьдесят шесть", "пятьдесят шесть");
+        editor.AddAnswActn->trigger();
+        Find<QComboBox>(editor, "ComboBox1")->setCurrentIndex(kNumberKind);
+        TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
+        editor.SaveCloseActn->trigger();
+        QVERIFY(editor.IsOpen());
+
+        // Closed by its title bar.
+        TDialogs::Instance().SetNextAnswer(QMessageBox::No);
+        QVERIFY(editor.close());
+        QCOMPARE(TDialogs::Instance().AskedMessages().size(), 2);
+        QVERIFY(TDialogs::Instance().AskedMessages().back().contains("Вопрос был изменен"));
+        QVERIFY(!editor.IsOpen());
+        QCOMPARE(Doc().Questions.Items(1).KindCode(), kTextKind);
     }
 
     void DeletingAnEarlierQuestionInTheMainWindowKeepsTheEditorOnItsQuestion()

@@ -1,4 +1,5 @@
 #include "editor/checks/MyToolTip.h"
+#include "editor/itemwindow/tests/EditorWindowFixture.h"
 #include "editor/main/MainFrm.h"
 #include "editor/pickers/SelectQuestDlg.h"
 #include "editor/sections/SectEditFrm.h"
@@ -53,32 +54,11 @@ void TypeInto(QLineEdit& edit, const QString& text)
 }  // namespace
 
 // Section editors opened from the editor's main window, through the factory the program uses.
-class SectEditFrmTest : public QObject {
+class SectEditFrmTest : public QObject, protected TEditorWindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<testing::TempFolder> home_;
-    std::unique_ptr<TEditorSettings> settings_;
-    std::unique_ptr<TTestParserObj> parser_;
-    std::unique_ptr<TMainFrm> frm_;
-
-    TTestDoc& Doc() { return frm_->Document(); }
-
-    TSectEditFrm& Editor(int index)
-    {
-        auto* editor = dynamic_cast<TSectEditFrm*>(frm_->FindEditor(TItemKind::Section, index));
-        if (!editor)
-            qFatal("no section editor of %d", index);
-        return *editor;
-    }
-
-    TSectEditFrm& Open(int index)
-    {
-        frm_->OpenEditor(TItemKind::Section, index);
-        TSectEditFrm& editor = Editor(index);
-        if (!QTest::qWaitForWindowExposed(&editor))
-            qFatal("the section editor was not shown");
-        return editor;
-    }
+    TSectEditFrm& Editor(int index) { return EditorOf<TSectEditFrm>(TItemKind::Section, index); }
+    TSectEditFrm& Open(int index) { return OpenEditorOf<TSectEditFrm>(TItemKind::Section, index); }
 
     // The picker of the next Add ticks `rows` and answers OK; what it offered is kept in `offered`.
     void PickNext(TSectEditFrm& editor, std::vector<int> rows, QStringList* offered = nullptr)
@@ -98,15 +78,9 @@ class SectEditFrmTest : public QObject {
 private slots:
     void init()
     {
-        RegisterQuestionKinds();
-        home_ = std::make_unique<testing::TempFolder>();
-        settings_ = std::make_unique<TEditorSettings>(home_->Path() / "config", home_->Path() / "data");
-        parser_ = std::make_unique<TTestParserObj>();
-        frm_ = std::make_unique<TMainFrm>(*settings_, *parser_);
-        frm_->SetEditorFactory(MakeSectionEditorFactory(frm_->Document(), *settings_, frm_->InternalName()));
-        frm_->resize(800, 500);
-        frm_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(frm_.get()));
+        QVERIFY(StartEditor([](TMainFrm& frm, TEditorSettings& settings) {
+            return MakeSectionEditorFactory(frm.Document(), settings, frm.InternalName());
+        }));
         for (const char* html : {"<p>Решите уравнение <b>x + 2 = 5</b></p>", "<p>Разложите на множители x² − 9</p>",
                                  "<p>Найдите площадь круга радиусом 1 см</p>", "<p>Упростите выражение (a + b)²</p>"})
             Doc().AddQuestion(kSingleKind, -1)->Content.AddText(html);
@@ -121,10 +95,7 @@ private slots:
     void cleanup()
     {
         QVERIFY2(!TDialogs::Instance().HasPendingAnswers(), "an answer given in advance was never asked for");
-        frm_.reset();
-        parser_.reset();
-        settings_.reset();
-        home_.reset();
+        StopEditor();
     }
 
     void FactoryMakesSectionEditorsOnly()

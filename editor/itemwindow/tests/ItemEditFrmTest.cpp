@@ -1,0 +1,77 @@
+#include "editor/app/ItemEditors.h"
+#include "editor/itemwindow/tests/EditorWindowFixture.h"
+
+#include "desktop/Dialogs.h"
+#include "desktop/testing/OffscreenEnvironment.h"
+
+#include <QMainWindow>
+
+Q_DECLARE_METATYPE(zelmora::editor::TItemKind)
+
+namespace zelmora::editor {
+
+using desktop::TDialogs;
+
+// What the question, section and message editors do alike, each kind opened from the main window
+// through the program's own factory.
+class ItemEditFrmTest : public QObject, protected TEditorWindowFixture {
+    Q_OBJECT
+
+    static void AddKinds()
+    {
+        QTest::addColumn<TItemKind>("kind");
+        QTest::newRow("question") << TItemKind::Question;
+        QTest::newRow("section") << TItemKind::Section;
+        QTest::newRow("message") << TItemKind::Message;
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(StartEditor(MakeItemEditorFactory));
+        for (const char* html : {"<p>Сколько будет 7 × 8?</p>", "<p>Назовите столицу Франции</p>"})
+            Doc().AddQuestion(kTextKind, -1)->Content.AddText(html);
+        Doc().AddSection(-1).Name = "Арифметика";
+        Doc().AddSection(-1).Name = "География";
+        Doc().AddMessage(-1).Text = "<p>Хорошая работа</p>";
+        Doc().AddMessage(-1).Text = "<p>Повторите таблицу умножения</p>";
+        TDialogs::Instance().ClearRecord();
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(!TDialogs::Instance().HasPendingAnswers(), "an answer given in advance was never asked for");
+        StopEditor();
+    }
+
+    void OnlyTheFirstEditorOfAKindComesBackWhereTheLastStood_data() { AddKinds(); }
+    void OnlyTheFirstEditorOfAKindComesBackWhereTheLastStood()
+    {
+        QFETCH(TItemKind, kind);
+        const QSize size(960, 640);
+        QPoint stood;
+        {
+            auto& editor = OpenEditorOf<QMainWindow>(kind, 0);
+            editor.move(230, 170);
+            editor.resize(size);
+            // The layout keeps the client area's corner and puts the frame there.
+            stood = editor.geometry().topLeft();
+            dynamic_cast<IEditFrom&>(editor).CloseEditor();
+            QVERIFY(!editor.isVisible());
+        }
+        // An editor of another kind leaves this kind's first editor its place.
+        OpenEditorOf<QMainWindow>(kind == TItemKind::Section ? TItemKind::Message : TItemKind::Section, 1);
+
+        auto& first = OpenEditorOf<QMainWindow>(kind, 0);
+        QCOMPARE(first.pos(), stood);
+        QCOMPARE(first.size(), size);
+        auto& second = OpenEditorOf<QMainWindow>(kind, 1);
+        QVERIFY(second.pos() != stood);
+        QCOMPARE(second.size(), size);
+    }
+};
+
+}  // namespace zelmora::editor
+
+ZELMORA_QT_TEST_MAIN(zelmora::editor::ItemEditFrmTest)
+#include "ItemEditFrmTest.moc"
