@@ -1,12 +1,12 @@
 #include "console/main/Form1.h"
 #include "console/main/WardenryApp.h"
+#include "console/main/tests/SeededProgramFolder.h"
 
 #include "database/ReportRows.h"
 #include "desktop/Dialogs.h"
 #include "desktop/testing/OffscreenEnvironment.h"
+#include "desktop/testing/WidgetDriving.h"
 #include "desktop/testing/WindowPng.h"
-#include "server/DataManager.h"
-#include "server/SettingsManager.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
@@ -15,7 +15,6 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTreeView>
@@ -23,7 +22,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <set>
@@ -32,6 +30,7 @@ namespace zelmora::console {
 
 namespace fs = std::filesystem;
 using desktop::TDialogs;
+using desktop::testing::TModalAnswer;
 
 namespace {
 
@@ -185,28 +184,14 @@ private slots:
     {
         TDialogs::Instance().ClearRecord();
         folder_ = std::make_unique<testing::ScopedProgramFolder>();
-        const fs::path folder = folder_->Path();
-        for (const char* sub : {"data/Reports", "data/ViewProfiles", "data/MarkProfiles", "cache/test"})
-            fs::create_directories(folder / sub);
-        std::ofstream(folder / "cache/test/content.xml") << "<test/>";
-        static_cast<void>(TDataManager(TSettingsManager(folder)));
-        seed_ = std::make_unique<TDataModule2>(TDataPaths::InProgramFolder(folder));
-        seed_->Connect();
+        seed_ = SeedProgramFolder(folder_->Path());
 
         seed_->AddGroup({"9А", "Математический класс", true});
         seed_->AddGroup({"10Б", "", false});
-        auto user = [&](const char* login, const char* last, const char* first, const char* group) {
-            TUserInfo info;
-            info.SysLogin = login;
-            info.LastName = last;
-            info.FirstName = first;
-            info.GroupName = group;
-            return seed_->AddUser(info);
-        };
-        ivanov_ = user("ivanov", "Иванов", "Иван", "9А");
-        petrova_ = user("petrova", "Петрова", "Анна", "10Б");
-        const int sidorov = user("Sidorov", "Сидоров", "Семён", "9А");
-        user("alexeev", "Алексеев", "Алексей", "10Б");
+        ivanov_ = AddPerson(*seed_, "ivanov", "Иванов", "Иван", "9А");
+        petrova_ = AddPerson(*seed_, "petrova", "Петрова", "Анна", "10Б");
+        const int sidorov = AddPerson(*seed_, "Sidorov", "Сидоров", "Семён", "9А");
+        AddPerson(*seed_, "alexeev", "Алексеев", "Алексей", "10Б");
         auto test = [&](const char* name, const char* viewProfile) {
             TTestInfo info;
             info.TestName = name;
@@ -507,19 +492,13 @@ private slots:
     {
         Start(false);
         Frm().SelectNode("Группы");
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&answer] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || dialog->objectName() != "EditGroopDlg")
-                return;
-            answer.stop();
-            dialog->findChild<QLineEdit*>("NameEdt")->setText("11В");
-            dialog->findChild<QCheckBox*>("CheckBox1")->setChecked(true);
-            dialog->findChild<QPushButton*>("OKBtn")->click();
+        TModalAnswer answer("EditGroopDlg", [](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>("NameEdt")->setText("11В");
+            dialog.findChild<QCheckBox*>("CheckBox1")->setChecked(true);
+            dialog.findChild<QPushButton*>("OKBtn")->click();
         });
-        answer.start(10);
         Action("AddActn").trigger();
-        QVERIFY(!answer.isActive());
+        QVERIFY(answer.Answered());
         QCOMPARE(Current(), QString("11В"));
         QVERIFY(Column(0).contains("11В"));
         const auto groups = seed_->FillGroups();
@@ -530,18 +509,12 @@ private slots:
     void theProgramsOwnOptionsDialogChangesTheSettings()
     {
         Start(false);
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&answer] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || dialog->objectName() != "OptionsDlg")
-                return;
-            answer.stop();
-            dialog->findChild<QLineEdit*>("Edit1")->setText("Итоги четверти");
-            dialog->findChild<QPushButton*>("OKBtn")->click();
+        TModalAnswer answer("OptionsDlg", [](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>("Edit1")->setText("Итоги четверти");
+            dialog.findChild<QPushButton*>("OKBtn")->click();
         });
-        answer.start(10);
         Action("OptionsActn").trigger();
-        QVERIFY(!answer.isActive());
+        QVERIFY(answer.Answered());
         QCOMPARE(app_->Settings().ResultsTable.Title, std::string("Итоги четверти"));
     }
 
