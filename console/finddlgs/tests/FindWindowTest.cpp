@@ -2,7 +2,7 @@
 #include "console/finddlgs/SearchDlg.h"
 #include "console/main/Form1.h"
 #include "console/main/WardenryApp.h"
-#include "console/main/tests/SeededProgramFolder.h"
+#include "console/main/tests/SeededConsole.h"
 #include "console/settings/AppSettings.h"
 
 #include "database/ReportRows.h"
@@ -34,25 +34,18 @@
 
 namespace zelmora::console {
 
-namespace fs = std::filesystem;
 using desktop::TDialogs;
 using desktop::testing::Find;
 using desktop::testing::TModalAnswer;
 using desktop::testing::Type;
 
 // The search, the filter and the long-list question as the console's main window opens them.
-class FindWindowTest : public QObject {
+class FindWindowTest : public QObject, private TSeededConsole {
     Q_OBJECT
 
 private:
-    std::unique_ptr<testing::ScopedProgramFolder> folder_;
-    std::unique_ptr<TDataModule2> seed_;
-    std::unique_ptr<TWardenryApp> app_;
     int nineA_ = 0, tenB_ = 0, ivanov_ = 0, petrova_ = 0, algebra_ = 0;
 
-    TForm1& Frm() { return app_->MainForm(); }
-    QTreeView& List() { return *Frm().findChild<QTreeView*>("ListView1"); }
-    QAction& Action(const char* name) { return *Frm().findChild<QAction*>(name); }
     int CurrentRow() { return List().currentIndex().row(); }
     QString Cell(int row, int column) { return Frm().ListModel().index(row, column).data().toString(); }
     void Select(int row)
@@ -100,10 +93,7 @@ private:
 private slots:
     void init()
     {
-        TDialogs::Instance().ClearRecord();
-        folder_ = std::make_unique<testing::ScopedProgramFolder>();
-        const fs::path folder = folder_->Path();
-        seed_ = SeedProgramFolder(folder);
+        MakeFolder();
         nineA_ = seed_->AddGroup({"9А", "", false});
         tenB_ = seed_->AddGroup({"10Б", "", false});
         ivanov_ = AddPerson(*seed_, "ivanov", "Иванов", "Иван", "9А");
@@ -116,17 +106,12 @@ private slots:
         for (int day : {1, 2, 3, 4, 5})
             Result(day % 2 == 0 ? petrova_ : ivanov_, algebra_, day);
 
-        auto settings = std::make_unique<TAppSettins>(folder / "ini", folder / "displ");
-        app_ = std::make_unique<TWardenryApp>(std::move(settings), nullptr);
-        app_->Start();
-        QVERIFY(QTest::qWaitForWindowExposed(&Frm()));
+        StartConsole(nullptr);
     }
 
     void cleanup()
     {
-        app_.reset();
-        seed_.reset();
-        folder_.reset();
+        EndConsole();
         QVERIFY(!TDialogs::Instance().HasPendingAnswers());
     }
 

@@ -1,6 +1,6 @@
 #include "console/main/Form1.h"
 #include "console/main/WardenryApp.h"
-#include "console/main/tests/SeededProgramFolder.h"
+#include "console/main/tests/SeededConsole.h"
 
 #include "database/ReportRows.h"
 #include "desktop/Dialogs.h"
@@ -112,20 +112,14 @@ LocalDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int
 }  // namespace
 
 // The console started whole, offscreen, on a program folder whose database the server made.
-class Form1Test : public QObject {
+class Form1Test : public QObject, private TSeededConsole {
     Q_OBJECT
 
 private:
-    std::unique_ptr<testing::ScopedProgramFolder> folder_;
-    std::unique_ptr<TDataModule2> seed_;
-    std::unique_ptr<TWardenryApp> app_;
     TFakeDialogs* fake_ = nullptr;
     int ivanov_ = 0, petrova_ = 0, algebra_ = 0;
 
-    TForm1& Frm() { return app_->MainForm(); }
-    QTreeView& List() { return *Frm().findChild<QTreeView*>("ListView1"); }
     QTreeWidget& Tree() { return *Frm().findChild<QTreeWidget*>("TreeView1"); }
-    QAction& Action(const char* name) { return *Frm().findChild<QAction*>(name); }
     QString Status(const char* panel) { return Frm().findChild<QLabel*>(panel)->text(); }
     int Rows() { return Frm().ListModel().rowCount(); }
     QStringList Column(int column)
@@ -169,22 +163,17 @@ private:
     // The program with the fake dialogs, or with its own when `fake` is false.
     void Start(bool fake = true)
     {
-        auto settings = std::make_unique<TAppSettins>(folder_->Path() / "ini", folder_->Path() / "displ");
         std::unique_ptr<TFakeDialogs> dialogs;
         if (fake)
             dialogs = std::make_unique<TFakeDialogs>(*seed_);
         fake_ = dialogs.get();
-        app_ = std::make_unique<TWardenryApp>(std::move(settings), std::move(dialogs));
-        app_->Start();
-        QVERIFY(QTest::qWaitForWindowExposed(&Frm()));
+        StartConsole(std::move(dialogs));
     }
 
 private slots:
     void init()
     {
-        TDialogs::Instance().ClearRecord();
-        folder_ = std::make_unique<testing::ScopedProgramFolder>();
-        seed_ = SeedProgramFolder(folder_->Path());
+        MakeFolder();
 
         seed_->AddGroup({"9А", "Математический класс", true});
         seed_->AddGroup({"10Б", "", false});
@@ -215,9 +204,7 @@ private slots:
 
     void cleanup()
     {
-        app_.reset();
-        seed_.reset();
-        folder_.reset();
+        EndConsole();
         QVERIFY(!TDialogs::Instance().HasPendingAnswers());
     }
 
