@@ -21,6 +21,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include <initializer_list>
 #include <type_traits>
 
 namespace zelmora::console {
@@ -63,12 +64,37 @@ TimePoint Taken(const QDate& date, const QTime& time)
     return FromLocal({date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()});
 }
 
-QPushButton* Chooser(QWidget* parent, const char* name)
+// One radio button of a choice tab and where the tab hands it back.
+struct TRadioSpec {
+    QRadioButton*& Button;
+    const char* Name;
+    const char* Text;
+};
+
+// A tab of `tabs` choosing what a filter is limited to: its radio buttons one under another, then
+// the chosen name, read-only, beside the "..." button that chooses it. Returns the radio buttons' group.
+QButtonGroup* AddChoiceTab(QTabWidget& tabs, const char* caption, std::initializer_list<TRadioSpec> radios,
+                  const char* editName, QLineEdit*& edit, const char* buttonName, QPushButton*& button)
 {
-    auto* button = new QPushButton("...", parent);
-    button->setObjectName(name);
+    auto* page = new QWidget(&tabs);
+    auto* group = new QButtonGroup(page);
+    auto* layout = new QGridLayout(page);
+    int row = 0;
+    for (const TRadioSpec& radio : radios) {
+        radio.Button = Radio(page, radio.Name, radio.Text, *group);
+        layout->addWidget(radio.Button, row++, 0, 1, 2);
+    }
+    edit = new QLineEdit(page);
+    edit->setObjectName(editName);
+    edit->setReadOnly(true);
+    button = new QPushButton("...", page);
+    button->setObjectName(buttonName);
     button->setFixedWidth(32);
-    return button;
+    layout->addWidget(edit, row, 0);
+    layout->addWidget(button, row, 1);
+    layout->setRowStretch(row + 1, 1);
+    tabs.addTab(page, QString::fromUtf8(caption));
+    return group;
 }
 
 }  // namespace
@@ -114,39 +140,15 @@ TFilterDlg::TFilterDlg(TDataModule2& module, QWidget* parent) : QDialog(parent),
     datesLayout->setColumnStretch(2, 1);
     PageControl1->addTab(dates, "Дата/Время");
 
-    auto* users = new QWidget(PageControl1);
-    auto* useGroup = new QButtonGroup(users);
-    RadioButton3 = Radio(users, "RadioButton3", "Не ограничивать", *useGroup);
-    RadioButton4 = Radio(users, "RadioButton4", "Указать пользователя", *useGroup);
-    RadioButton5 = Radio(users, "RadioButton5", "Указать группу", *useGroup);
-    Edit2 = new QLineEdit(users);
-    Edit2->setObjectName("Edit2");
-    Edit2->setReadOnly(true);
-    Button1 = Chooser(users, "Button1");
-    auto* usersLayout = new QGridLayout(users);
-    usersLayout->addWidget(RadioButton3, 0, 0, 1, 2);
-    usersLayout->addWidget(RadioButton4, 1, 0, 1, 2);
-    usersLayout->addWidget(RadioButton5, 2, 0, 1, 2);
-    usersLayout->addWidget(Edit2, 3, 0);
-    usersLayout->addWidget(Button1, 3, 1);
-    usersLayout->setRowStretch(4, 1);
-    PageControl1->addTab(users, "Участники");
-
-    auto* tests = new QWidget(PageControl1);
-    auto* testGroup = new QButtonGroup(tests);
-    RadioButton7 = Radio(tests, "RadioButton7", "Не ограничивать", *testGroup);
-    RadioButton8 = Radio(tests, "RadioButton8", "Указать тест", *testGroup);
-    Edit3 = new QLineEdit(tests);
-    Edit3->setObjectName("Edit3");
-    Edit3->setReadOnly(true);
-    Button2 = Chooser(tests, "Button2");
-    auto* testsLayout = new QGridLayout(tests);
-    testsLayout->addWidget(RadioButton7, 0, 0, 1, 2);
-    testsLayout->addWidget(RadioButton8, 1, 0, 1, 2);
-    testsLayout->addWidget(Edit3, 2, 0);
-    testsLayout->addWidget(Button2, 2, 1);
-    testsLayout->setRowStretch(3, 1);
-    PageControl1->addTab(tests, "Тест");
+    QButtonGroup* useGroup = AddChoiceTab(*PageControl1, "Участники",
+                                          {{RadioButton3, "RadioButton3", "Не ограничивать"},
+                                           {RadioButton4, "RadioButton4", "Указать пользователя"},
+                                           {RadioButton5, "RadioButton5", "Указать группу"}},
+                                          "Edit2", Edit2, "Button1", Button1);
+    QButtonGroup* testGroup = AddChoiceTab(
+        *PageControl1, "Тест",
+        {{RadioButton7, "RadioButton7", "Не ограничивать"}, {RadioButton8, "RadioButton8", "Указать тест"}}, "Edit3",
+        Edit3, "Button2", Button2);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName("OKBtn");

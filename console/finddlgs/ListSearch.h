@@ -18,13 +18,8 @@ public:
     virtual std::vector<std::string> ColumnCaptions() const = 0;
 };
 
-// What "Найти далее" is asked: the phrase, the entry of "В столбце:" and the two boxes.
-struct TSearchRequest {
-    std::string Phrase;
-    int Entry = 0;  // 0: every column, k: column k - 1
-    bool WholePhrase = false;
-    bool MatchCase = false;
-};
+// Entry 0 searches every column, entry k the column k - 1.
+using editor::TSearchRequest;
 
 // "Найти далее" over the console's list: one pass from the row after the selected one round to it,
 // the row matched by the text of every column or of one. The phrases searched outlive the passes.

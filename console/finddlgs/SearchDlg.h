@@ -1,22 +1,18 @@
 #pragma once
 
 #include "console/finddlgs/ListSearch.h"
+#include "editor/pickers/SearchShell.h"
 
-#include <QDialog>
 #include <QAbstractItemView>
 #include <QPointer>
 
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QPushButton;
-
 namespace zelmora::console {
 
 // The search over the main window's list: modeless and on top, one for the program's life so that
 // the phrases searched stay offered.
-class TSearchDlg : public QDialog {
+class TSearchDlg : public editor::TSearchShell {
     Q_OBJECT
 public:
     explicit TSearchDlg(QWidget* parent = nullptr);
@@ -26,11 +22,12 @@ public:
     void SetListView(QAbstractItemView* list);
     QAbstractItemView* ListView() const { return ListView_; }
 
-    void Button1Click();
-    void ResetSearch();
-
 protected:
-    void showEvent(QShowEvent* event) override;
+    QAbstractItemView* SearchedList() const override { return ListView_; }
+    std::vector<std::string> PrepareShowing() override;
+    void StartPass(int selectedRow) override;
+    std::optional<int> FindNextRow(int selectedRow, const TSearchRequest& request) override;
+    int PhrasesSearched() const override { return static_cast<int>(search_.Phrases().size()); }
 
 private:
     class TViewRows;
@@ -38,13 +35,6 @@ private:
     QPointer<QAbstractItemView> ListView_;
     std::unique_ptr<TViewRows> rows_;
     TListSearch search_;
-
-    QComboBox* FindTextCmb = nullptr;
-    QComboBox* ColumnCmb = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    QCheckBox* CheckBox2 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
 };
 
 }  // namespace zelmora::console

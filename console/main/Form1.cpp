@@ -1,6 +1,7 @@
 #include "console/main/Form1.h"
 
 #include "desktop/Dialogs.h"
+#include "desktop/WaitCursor.h"
 #include "desktop/WindowLayout.h"
 #include "desktop/about/AboutBox.h"
 #include "desktop/toolbars/ActionTree.h"
@@ -137,15 +138,6 @@ TDialog SectionDialog(TSectionType type)
     }
     return TDialog::Search;
 }
-
-// Sets the hourglass for its lifetime.
-class TWaitCursor {
-public:
-    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 }  // namespace
 
@@ -448,7 +440,7 @@ void TForm1::ShowSection(QTreeWidgetItem* node)
 {
     if (Has(TDialog::Search))
         dialogs_->HideSearch();
-    const TWaitCursor wait;
+    const desktop::TWaitCursor wait;
     SaveColumns();
     model_.Reset({}, {});
     sectionType_ = TSectionType::Folder;

@@ -1,5 +1,8 @@
 #include "desktop/testing/WidgetDriving.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -12,6 +15,29 @@ void WhenShown(QDialog& dialog, std::function<void()> user)
         if (dialog.isVisible())
             dialog.reject();
     });
+}
+
+TModalAnswer::TModalAnswer(const char* name, std::function<void(QDialog&)> user)
+{
+    QObject::connect(&timer_, &QTimer::timeout, [this, name = QString(name), user = std::move(user)] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || dialog->objectName() != name)
+            return;
+        timer_.stop();
+        answered_ = true;
+        user(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    timer_.start(5);
+}
+
+QLineEdit* OpenRowEditor(const QAbstractItemView& list)
+{
+    for (QLineEdit* editor : list.findChildren<QLineEdit*>())
+        if (editor->isVisible())
+            return editor;
+    return nullptr;
 }
 
 void Type(QWidget* widget, const QString& text)

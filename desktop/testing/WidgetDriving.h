@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QDialog>
+#include <QTimer>
 #include <QString>
 #include <QWidget>
 #include <QtGlobal>
 
 #include <functional>
+
+class QAbstractItemView;
+class QLineEdit;
 
 namespace zelmora::desktop::testing {
 
@@ -22,6 +26,23 @@ T* Find(QWidget& window, const char* name)
 // Runs `user` once the dialog's modal loop has begun; the user must close the dialog, and a failed
 // check inside closes it so the test cannot hang.
 void WhenShown(QDialog& dialog, std::function<void()> user);
+
+// Answers the modal dialog of that object name once it is up, with `user`, which presses its OK or
+// Cancel; a dialog left open is rejected so that the test cannot hang. The dialog need not exist yet
+// when the answer is set up: the programs make theirs inside the command under test.
+class TModalAnswer {
+public:
+    TModalAnswer(const char* name, std::function<void(QDialog&)> user);
+
+    bool Answered() const { return answered_; }
+
+private:
+    QTimer timer_;
+    bool answered_ = false;
+};
+
+// The row editor open now in `list`, or null; a closed one may linger hidden until it is deleted.
+QLineEdit* OpenRowEditor(const QAbstractItemView& list);
 
 // Types any text, Cyrillic included, a key press per character.
 void Type(QWidget* widget, const QString& text);

@@ -14,6 +14,7 @@
 #include "model/archive/WorkingFolder.h"
 
 #include "desktop/Dialogs.h"
+#include "desktop/WaitCursor.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -41,15 +42,6 @@ QString Q(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
-
-// Restores the cursor however the filling of the list ends.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 
@@ -357,7 +349,7 @@ void TMainFrm::ShareColumnWidths()
 
 void TMainFrm::FillRows()
 {
-    const WaitCursor wait;
+    const desktop::TWaitCursor wait;
     const QSignalBlocker blocker(ListView1);
     ListView1->setUpdatesEnabled(false);
     ListView1->clear();

@@ -11,6 +11,14 @@ namespace zelmora::editor {
 inline constexpr std::string_view kSearchCaption = "Поиск";
 inline constexpr std::string_view kSearchDone = "Поиск завершен";
 
+// What "Найти далее" is asked: the phrase, the entry of "В столбце:" and the two boxes.
+struct TSearchRequest {
+    std::string Phrase;
+    int Entry = 0;  // 0: every column, k: the k-th column offered
+    bool WholePhrase = false;
+    bool MatchCase = false;
+};
+
 // One pass of "Найти далее" over a list: from the row after the selected one round to the selected
 // one, each row examined once, a match ending the step but not the pass.
 class TSearch {

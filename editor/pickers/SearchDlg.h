@@ -3,16 +3,10 @@
 #include "editor/main/EditInterfaces.h"
 #include "editor/pickers/Search.h"
 #include "editor/pickers/SearchObj.h"
-
-#include <QDialog>
-#include <QString>
+#include "editor/pickers/SearchShell.h"
 
 #include <memory>
 
-class QAbstractItemView;
-class QCheckBox;
-class QComboBox;
-class QPushButton;
 class QTreeWidget;
 
 namespace zelmora {
@@ -21,12 +15,9 @@ class TTestDoc;
 
 namespace zelmora::editor {
 
-// Moves `dialog` up or down off the selected row of `list` (row 0 without a selection) when it covers it.
-void MoveAwayFromItem(QWidget& dialog, const QAbstractItemView& list);
-
 // The search over the main window's list: modeless and above the editor, one for the program's life so
 // that the phrases searched stay offered.
-class TSearchDlg : public QDialog {
+class TSearchDlg : public TSearchShell {
     Q_OBJECT
 public:
     explicit TSearchDlg(QWidget* parent = nullptr);
@@ -36,33 +27,25 @@ public:
     void SetList(QTreeWidget* listView, TItemKind itemKind, const TTestDoc* document);
     QTreeWidget* ListView() const { return ListView_; }
     TItemKind ItemKind() const { return ItemKind_; }
-    // The caption of "Поиск завершен".
-    void SetMessageCaption(const QString& caption) { messageCaption_ = caption; }
-
-    void Button1Click();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    QAbstractItemView* SearchedList() const override;
+    std::vector<std::string> PrepareShowing() override;
+    bool CanSearch() const override { return SearchObj_ != nullptr; }
+    void StartPass(int selectedRow) override { search_.Reset(selectedRow); }
+    std::optional<int> FindNextRow(int selectedRow, const TSearchRequest& request) override;
+    int PhrasesSearched() const override { return static_cast<int>(history_.Phrases().size()); }
 
 private:
     class TTreeRows;
-    void ResetSearch();
 
     QTreeWidget* ListView_ = nullptr;
     TItemKind ItemKind_ = TItemKind::Question;
     const TTestDoc* document_ = nullptr;
-    QString messageCaption_ = "Quillary";
     std::unique_ptr<TTreeRows> rows_;
     std::unique_ptr<TSearchObj> SearchObj_;
     TSearch search_;
     TPhraseHistory history_;
-
-    QComboBox* ComboBox2 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    QCheckBox* CheckBox2 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
 };
 
 }  // namespace zelmora::editor

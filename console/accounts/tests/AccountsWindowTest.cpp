@@ -33,6 +33,7 @@ namespace zelmora::console {
 namespace {
 
 using desktop::testing::Find;
+using desktop::testing::OpenRowEditor;
 using desktop::testing::WhenShown;
 using desktop::testing::Type;
 
@@ -270,28 +271,22 @@ private slots:
         TEditDocsDlg dialog(db_->Module());
         WhenShown(dialog, [&] {
             auto* list = Find<QListWidget>(dialog, "ListView1");
-            const auto openEditor = [&]() -> QLineEdit* {
-                for (QLineEdit* editor : list->findChildren<QLineEdit*>())
-                    if (editor->isVisible())
-                        return editor;
-                return nullptr;
-            };
             Find<QAction>(dialog, "AddActn")->trigger();
-            QLineEdit* editor = openEditor();
+            QLineEdit* editor = OpenRowEditor(*list);
             QVERIFY(editor);
             Type(editor, "Пропуск");
             // Leaving the editor ends the edit at once, and the row is edited again before any
             // event runs.
             QFocusEvent leave(QEvent::FocusOut);
             QApplication::sendEvent(editor, &leave);
-            QVERIFY(openEditor() == nullptr);
+            QVERIFY(OpenRowEditor(*list) == nullptr);
             list->setCurrentRow(list->count() - 1);
             Find<QAction>(dialog, "EditActn")->trigger();
-            QTRY_VERIFY((editor = openEditor()) != nullptr);
+            QTRY_VERIFY((editor = OpenRowEditor(*list)) != nullptr);
             editor->selectAll();
             Type(editor, "Пропуск школьника");
             QTest::keyClick(editor, Qt::Key_Return);
-            QTRY_VERIFY(openEditor() == nullptr);
+            QTRY_VERIFY(OpenRowEditor(*list) == nullptr);
             QTRY_COMPARE(list->item(list->count() - 1)->text(), QString("Пропуск школьника"));
             Press(dialog, "OKBtn");
         });

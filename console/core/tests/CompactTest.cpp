@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <tuple>
 
 namespace zelmora::console {
 namespace {
@@ -13,20 +12,6 @@ namespace fs = std::filesystem;
 
 class CompactTest : public testing::ConsoleFixture {
 protected:
-    // The keys of the tests and users, only those a purge must keep when `live`.
-    std::vector<std::string> Keys(bool live = false)
-    {
-        std::vector<std::string> keys;
-        for (const auto& [table, key, refer] : {std::tuple{"Tests", "TEST_ID", "TESTID"},
-                                                std::tuple{"Users", "USER_ID", "USERID"}}) {
-            std::string query = std::string("SELECT '") + table[0] + "' || " + key + " FROM " + table;
-            if (live)
-                query += std::string(" WHERE DELETED=0 OR EXISTS (SELECT 1 FROM Reports WHERE ") + refer + "=" + key + ")";
-            for (std::string& row : zelmora::testing::Rows(Sql(), query + " ORDER BY " + key))
-                keys.push_back(std::move(row));
-        }
-        return keys;
-    }
     std::uintmax_t Size(const std::string& suffix = "")
     {
         std::error_code error;

@@ -4,6 +4,7 @@
 #include "server/tests/ServerFixture.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace zelmora::console::testing {
@@ -26,6 +27,21 @@ protected:
                 rows.push_back(std::string(table) + ": " + row);
         }
         return rows;
+    }
+
+    // The keys of the tests and users, only those a purge must keep when `live`.
+    std::vector<std::string> Keys(bool live = false)
+    {
+        std::vector<std::string> keys;
+        for (const auto& [table, key, refer] : {std::tuple{"Tests", "TEST_ID", "TESTID"},
+                                                std::tuple{"Users", "USER_ID", "USERID"}}) {
+            std::string query = std::string("SELECT '") + table[0] + "' || " + key + " FROM " + table;
+            if (live)
+                query += std::string(" WHERE DELETED=0 OR EXISTS (SELECT 1 FROM Reports WHERE ") + refer + "=" + key + ")";
+            for (std::string& row : zelmora::testing::Rows(Sql(), query + " ORDER BY " + key))
+                keys.push_back(std::move(row));
+        }
+        return keys;
     }
 
     // Makes the database refuse a statement when `when` holds for the row at hand, as a full disk

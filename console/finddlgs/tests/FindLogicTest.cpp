@@ -125,6 +125,16 @@ protected:
         return filter;
     }
 
+    // A filter limited to the user (mode 0) or the group (mode 1) of that key.
+    static TRFilter ByUse(int mode, int key)
+    {
+        TRFilter filter;
+        filter.FilteredByUse = true;
+        filter.UseMode = mode;
+        filter.UseID = key;
+        return filter;
+    }
+
     int nineA_ = 0, tenB_ = 0, ivanov_ = 0, algebra_ = 0;
 };
 
@@ -174,10 +184,7 @@ TEST_F(FilterEditTest, LoadShowsEachChoiceWithTheNamesOfItsKeys)
 
     // A record gone shows no name, and its key stays.
     module_.DeleteGroup(tenB_);
-    TRFilter gone;
-    gone.FilteredByUse = true;
-    gone.UseMode = 1;
-    gone.UseID = tenB_;
+    TRFilter gone = ByUse(1, tenB_);
     TFilterEdit edit(module_);
     edit.LoadFilter(gone);
     EXPECT_EQ(edit.UseName(), "");
@@ -218,10 +225,7 @@ TEST_F(FilterEditTest, StoreWritesTheChoicesBack)
 // and OK is refused until one is made.
 TEST_F(FilterEditTest, SwitchingBetweenUserAndGroupForgetsTheChoiceAndOkWantsOne)
 {
-    TRFilter filter;
-    filter.FilteredByUse = true;
-    filter.UseMode = 0;
-    filter.UseID = ivanov_;
+    TRFilter filter = ByUse(0, ivanov_);
     TFilterEdit edit(module_);
     edit.LoadFilter(filter);
     ASSERT_EQ(edit.UseName(), "ivanov");

@@ -2,6 +2,7 @@
 #include "console/finddlgs/SearchDlg.h"
 #include "console/main/Form1.h"
 #include "console/main/WardenryApp.h"
+#include "console/main/tests/SeededConsole.h"
 #include "console/settings/AppSettings.h"
 
 #include "database/ReportRows.h"
@@ -9,8 +10,6 @@
 #include "desktop/testing/OffscreenEnvironment.h"
 #include "desktop/testing/WidgetDriving.h"
 #include "desktop/testing/WindowPng.h"
-#include "server/DataManager.h"
-#include "server/SettingsManager.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
@@ -26,64 +25,27 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimeEdit>
-#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 
 namespace zelmora::console {
 
-namespace fs = std::filesystem;
 using desktop::TDialogs;
 using desktop::testing::Find;
+using desktop::testing::TModalAnswer;
 using desktop::testing::Type;
 
-namespace {
-
-// Acts on the modal dialog of that name once it is up: polls, since the dialog is made and shown
-// inside the command under test.
-class OnModal {
-public:
-    OnModal(const char* name, std::function<void(QDialog&)> user) : name_(name), user_(std::move(user))
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || dialog->objectName() != name_)
-                return;
-            timer_.stop();
-            user_(*dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        timer_.start(10);
-    }
-    bool Done() const { return !timer_.isActive(); }
-
-private:
-    QString name_;
-    std::function<void(QDialog&)> user_;
-    QTimer timer_;
-};
-
-}  // namespace
-
 // The search, the filter and the long-list question as the console's main window opens them.
-class FindWindowTest : public QObject {
+class FindWindowTest : public QObject, private TSeededConsole {
     Q_OBJECT
 
 private:
-    std::unique_ptr<testing::ScopedProgramFolder> folder_;
-    std::unique_ptr<TDataModule2> seed_;
-    std::unique_ptr<TWardenryApp> app_;
     int nineA_ = 0, tenB_ = 0, ivanov_ = 0, petrova_ = 0, algebra_ = 0;
 
-    TForm1& Frm() { return app_->MainForm(); }
-    QTreeView& List() { return *Frm().findChild<QTreeView*>("ListView1"); }
-    QAction& Action(const char* name) { return *Frm().findChild<QAction*>(name); }
     int CurrentRow() { return List().currentIndex().row(); }
     QString Cell(int row, int column) { return Frm().ListModel().index(row, column).data().toString(); }
     void Select(int row)
@@ -131,28 +93,12 @@ private:
 private slots:
     void init()
     {
-        TDialogs::Instance().ClearRecord();
-        folder_ = std::make_unique<testing::ScopedProgramFolder>();
-        const fs::path folder = folder_->Path();
-        for (const char* sub : {"data/Reports", "data/ViewProfiles", "data/MarkProfiles", "cache/test"})
-            fs::create_directories(folder / sub);
-        std::ofstream(folder / "cache/test/content.xml") << "<test/>";
-        static_cast<void>(TDataManager(TSettingsManager(folder)));
-        seed_ = std::make_unique<TDataModule2>(TDataPaths::InProgramFolder(folder));
-        seed_->Connect();
+        MakeFolder();
         nineA_ = seed_->AddGroup({"9А", "", false});
         tenB_ = seed_->AddGroup({"10Б", "", false});
-        auto user = [&](const char* login, const char* last, const char* first, const char* group) {
-            TUserInfo info;
-            info.SysLogin = login;
-            info.LastName = last;
-            info.FirstName = first;
-            info.GroupName = group;
-            return seed_->AddUser(info);
-        };
-        ivanov_ = user("ivanov", "Иванов", "Иван", "9А");
-        petrova_ = user("petrova", "Петрова", "Анна", "10Б");
-        user("alexeev", "Алексеев", "Алексей", "10Б");
+        ivanov_ = AddPerson(*seed_, "ivanov", "Иванов", "Иван", "9А");
+        petrova_ = AddPerson(*seed_, "petrova", "Петрова", "Анна", "10Б");
+        AddPerson(*seed_, "alexeev", "Алексеев", "Алексей", "10Б");
         TTestInfo test;
         test.TestName = "Алгебра";
         test.TestFile = "test";
@@ -160,17 +106,12 @@ private slots:
         for (int day : {1, 2, 3, 4, 5})
             Result(day % 2 == 0 ? petrova_ : ivanov_, algebra_, day);
 
-        auto settings = std::make_unique<TAppSettins>(folder / "ini", folder / "displ");
-        app_ = std::make_unique<TWardenryApp>(std::move(settings), nullptr);
-        app_->Start();
-        QVERIFY(QTest::qWaitForWindowExposed(&Frm()));
+        StartConsole(nullptr);
     }
 
     void cleanup()
     {
-        app_.reset();
-        seed_.reset();
-        folder_.reset();
+        EndConsole();
         QVERIFY(!TDialogs::Instance().HasPendingAnswers());
     }
 
@@ -218,7 +159,7 @@ private slots:
         QCOMPARE(Frm().ListModel().rowCount(), 5);
         bool refused = false;
         bool chosen = false;
-        OnModal filter("FilterDlg", [&](QDialog& dialog) {
+        TModalAnswer filter("FilterDlg", [&](QDialog& dialog) {
             QCOMPARE(Find<QTabWidget>(dialog, "PageControl1")->currentIndex(), 0);
             QVERIFY(!Find<QSpinBox>(dialog, "Edit1")->isEnabled());
             QVERIFY(!Find<QDateEdit>(dialog, "DateTimePicker1")->isEnabled());
@@ -242,7 +183,7 @@ private slots:
             };
             refused = refuses("Фильтр: Выберите группу.");
             auto chooseGroup = [&](const QString& name) {
-                OnModal chooser("SetUserGroopDlg", [&](QDialog& groups) {
+                TModalAnswer chooser("SetUserGroopDlg", [&](QDialog& groups) {
                     auto* list = Find<QTreeWidget>(groups, "MainLV");
                     const QList<QTreeWidgetItem*> items = list->findItems(name, Qt::MatchExactly);
                     QCOMPARE(items.size(), 1);
@@ -250,7 +191,7 @@ private slots:
                     groups.accept();
                 });
                 Find<QPushButton>(dialog, "Button1")->click();
-                return chooser.Done();
+                return chooser.Answered();
             };
             auto* name = Find<QLineEdit>(dialog, "Edit2");
             chosen = chooseGroup("10Б");
@@ -268,7 +209,7 @@ private slots:
             Find<QPushButton>(dialog, "OKBtn")->click();
         });
         Action("FilterActn").trigger();
-        QVERIFY(filter.Done());
+        QVERIFY(filter.Answered());
         QVERIFY(refused);
         QVERIFY(chosen);
         const TRFilter& stored = app_->Settings().ResultFilter;
@@ -292,7 +233,7 @@ private slots:
                 Result(ivanov_, algebra_, i);
             transaction.Commit();
         }
-        OnModal offer("AdvancedMsgDlg", [&](QDialog& dialog) {
+        TModalAnswer offer("AdvancedMsgDlg", [&](QDialog& dialog) {
             QVERIFY(!dialog.windowTitle().isEmpty());
             QVERIFY(!Find<QLabel>(dialog, "Label1")->text().isEmpty());
             Find<QCheckBox>(dialog, "CheckBox1")->click();
@@ -300,7 +241,7 @@ private slots:
             Find<QPushButton>(dialog, "NoBtn")->click();
         });
         Frm().SelectNode("Результаты");
-        QVERIFY(offer.Done());
+        QVERIFY(offer.Answered());
         QCOMPARE(Frm().ListModel().rowCount(), 1005);
         QVERIFY(!app_->Settings().ShowFilterMessage);
     }

@@ -28,21 +28,6 @@ using desktop::testing::SaveWindowPng;
 using desktop::testing::Type;
 using desktop::testing::WhenShown;
 
-TAnswer::TAnswer(const char* name, std::function<void(QDialog&)> user)
-{
-    QObject::connect(&timer_, &QTimer::timeout, [this, name, user = std::move(user)] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || dialog->objectName() != name)
-            return;
-        timer_.stop();
-        answered_ = true;
-        user(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    timer_.start(5);
-}
-
 void Press(QWidget& window, const char* button) { QTest::mouseClick(Find<QAbstractButton>(window, button), Qt::LeftButton); }
 
 void PressOk(QDialog& dialog) { Find<QDialogButtonBox>(dialog, "Buttons")->button(QDialogButtonBox::Ok)->click(); }

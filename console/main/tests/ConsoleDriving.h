@@ -1,11 +1,11 @@
 #pragma once
 
 #include "console/main/Form1.h"
+#include "desktop/testing/WidgetDriving.h"
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <filesystem>
 #include <functional>
@@ -18,19 +18,8 @@ class QWidget;
 
 namespace zelmora::console::testing {
 
-// Answers the modal dialog of that object name once it is up, with `user`, which presses its OK or
-// Cancel; a dialog left open is rejected so that the road cannot hang. The dialog may not exist yet
-// when the answer is set up: the console makes each on first use.
-class TAnswer {
-public:
-    TAnswer(const char* name, std::function<void(QDialog&)> user);
-
-    bool Answered() const { return answered_; }
-
-private:
-    QTimer timer_;
-    bool answered_ = false;
-};
+// The road tests answer the console's dialogs with the kit's answer.
+using TAnswer = desktop::testing::TModalAnswer;
 
 void Press(QWidget& window, const char* button);
 void PressOk(QDialog& dialog);

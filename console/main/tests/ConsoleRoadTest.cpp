@@ -37,6 +37,7 @@ namespace zelmora::console {
 namespace fs = std::filesystem;
 using desktop::TDialogs;
 using desktop::testing::Find;
+using desktop::testing::OpenRowEditor;
 using desktop::testing::SaveWindowPng;
 using desktop::testing::Type;
 using desktop::testing::WhenShown;
@@ -174,20 +175,13 @@ private slots:
 
         Run("DocSpravActn", "EditDocsDlg", [&](QDialog& dialog) {
             auto* list = Find<QListWidget>(dialog, "ListView1");
-            // The row's editor that is open now; a closed one may linger hidden until it is deleted.
-            const auto openEditor = [&]() -> QLineEdit* {
-                for (QLineEdit* editor : list->findChildren<QLineEdit*>())
-                    if (editor->isVisible())
-                        return editor;
-                return nullptr;
-            };
             const auto edit = [&](const QString& text) {
                 QLineEdit* editor = nullptr;
-                QTRY_VERIFY((editor = openEditor()) != nullptr);
+                QTRY_VERIFY((editor = OpenRowEditor(*list)) != nullptr);
                 editor->selectAll();
                 Type(editor, text);
                 QTest::keyClick(editor, Qt::Key_Return);
-                QTRY_VERIFY(openEditor() == nullptr);
+                QTRY_VERIFY(OpenRowEditor(*list) == nullptr);
                 QTRY_COMPARE(list->item(list->count() - 1)->text(), text);
             };
             Find<QAction>(dialog, "AddActn")->trigger();

@@ -1,12 +1,12 @@
 #include "console/main/Form1.h"
 #include "console/main/WardenryApp.h"
+#include "console/main/tests/SeededConsole.h"
 
 #include "database/ReportRows.h"
 #include "desktop/Dialogs.h"
 #include "desktop/testing/OffscreenEnvironment.h"
+#include "desktop/testing/WidgetDriving.h"
 #include "desktop/testing/WindowPng.h"
-#include "server/DataManager.h"
-#include "server/SettingsManager.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
@@ -15,7 +15,6 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTreeView>
@@ -23,7 +22,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <set>
@@ -32,6 +30,7 @@ namespace zelmora::console {
 
 namespace fs = std::filesystem;
 using desktop::TDialogs;
+using desktop::testing::TModalAnswer;
 
 namespace {
 
@@ -113,20 +112,14 @@ LocalDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int
 }  // namespace
 
 // The console started whole, offscreen, on a program folder whose database the server made.
-class Form1Test : public QObject {
+class Form1Test : public QObject, private TSeededConsole {
     Q_OBJECT
 
 private:
-    std::unique_ptr<testing::ScopedProgramFolder> folder_;
-    std::unique_ptr<TDataModule2> seed_;
-    std::unique_ptr<TWardenryApp> app_;
     TFakeDialogs* fake_ = nullptr;
     int ivanov_ = 0, petrova_ = 0, algebra_ = 0;
 
-    TForm1& Frm() { return app_->MainForm(); }
-    QTreeView& List() { return *Frm().findChild<QTreeView*>("ListView1"); }
     QTreeWidget& Tree() { return *Frm().findChild<QTreeWidget*>("TreeView1"); }
-    QAction& Action(const char* name) { return *Frm().findChild<QAction*>(name); }
     QString Status(const char* panel) { return Frm().findChild<QLabel*>(panel)->text(); }
     int Rows() { return Frm().ListModel().rowCount(); }
     QStringList Column(int column)
@@ -170,43 +163,24 @@ private:
     // The program with the fake dialogs, or with its own when `fake` is false.
     void Start(bool fake = true)
     {
-        auto settings = std::make_unique<TAppSettins>(folder_->Path() / "ini", folder_->Path() / "displ");
         std::unique_ptr<TFakeDialogs> dialogs;
         if (fake)
             dialogs = std::make_unique<TFakeDialogs>(*seed_);
         fake_ = dialogs.get();
-        app_ = std::make_unique<TWardenryApp>(std::move(settings), std::move(dialogs));
-        app_->Start();
-        QVERIFY(QTest::qWaitForWindowExposed(&Frm()));
+        StartConsole(std::move(dialogs));
     }
 
 private slots:
     void init()
     {
-        TDialogs::Instance().ClearRecord();
-        folder_ = std::make_unique<testing::ScopedProgramFolder>();
-        const fs::path folder = folder_->Path();
-        for (const char* sub : {"data/Reports", "data/ViewProfiles", "data/MarkProfiles", "cache/test"})
-            fs::create_directories(folder / sub);
-        std::ofstream(folder / "cache/test/content.xml") << "<test/>";
-        static_cast<void>(TDataManager(TSettingsManager(folder)));
-        seed_ = std::make_unique<TDataModule2>(TDataPaths::InProgramFolder(folder));
-        seed_->Connect();
+        MakeFolder();
 
         seed_->AddGroup({"9А", "Математический класс", true});
         seed_->AddGroup({"10Б", "", false});
-        auto user = [&](const char* login, const char* last, const char* first, const char* group) {
-            TUserInfo info;
-            info.SysLogin = login;
-            info.LastName = last;
-            info.FirstName = first;
-            info.GroupName = group;
-            return seed_->AddUser(info);
-        };
-        ivanov_ = user("ivanov", "Иванов", "Иван", "9А");
-        petrova_ = user("petrova", "Петрова", "Анна", "10Б");
-        const int sidorov = user("Sidorov", "Сидоров", "Семён", "9А");
-        user("alexeev", "Алексеев", "Алексей", "10Б");
+        ivanov_ = AddPerson(*seed_, "ivanov", "Иванов", "Иван", "9А");
+        petrova_ = AddPerson(*seed_, "petrova", "Петрова", "Анна", "10Б");
+        const int sidorov = AddPerson(*seed_, "Sidorov", "Сидоров", "Семён", "9А");
+        AddPerson(*seed_, "alexeev", "Алексеев", "Алексей", "10Б");
         auto test = [&](const char* name, const char* viewProfile) {
             TTestInfo info;
             info.TestName = name;
@@ -230,9 +204,7 @@ private slots:
 
     void cleanup()
     {
-        app_.reset();
-        seed_.reset();
-        folder_.reset();
+        EndConsole();
         QVERIFY(!TDialogs::Instance().HasPendingAnswers());
     }
 
@@ -507,19 +479,13 @@ private slots:
     {
         Start(false);
         Frm().SelectNode("Группы");
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&answer] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || dialog->objectName() != "EditGroopDlg")
-                return;
-            answer.stop();
-            dialog->findChild<QLineEdit*>("NameEdt")->setText("11В");
-            dialog->findChild<QCheckBox*>("CheckBox1")->setChecked(true);
-            dialog->findChild<QPushButton*>("OKBtn")->click();
+        TModalAnswer answer("EditGroopDlg", [](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>("NameEdt")->setText("11В");
+            dialog.findChild<QCheckBox*>("CheckBox1")->setChecked(true);
+            dialog.findChild<QPushButton*>("OKBtn")->click();
         });
-        answer.start(10);
         Action("AddActn").trigger();
-        QVERIFY(!answer.isActive());
+        QVERIFY(answer.Answered());
         QCOMPARE(Current(), QString("11В"));
         QVERIFY(Column(0).contains("11В"));
         const auto groups = seed_->FillGroups();
@@ -530,18 +496,12 @@ private slots:
     void theProgramsOwnOptionsDialogChangesTheSettings()
     {
         Start(false);
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&answer] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || dialog->objectName() != "OptionsDlg")
-                return;
-            answer.stop();
-            dialog->findChild<QLineEdit*>("Edit1")->setText("Итоги четверти");
-            dialog->findChild<QPushButton*>("OKBtn")->click();
+        TModalAnswer answer("OptionsDlg", [](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>("Edit1")->setText("Итоги четверти");
+            dialog.findChild<QPushButton*>("OKBtn")->click();
         });
-        answer.start(10);
         Action("OptionsActn").trigger();
-        QVERIFY(!answer.isActive());
+        QVERIFY(answer.Answered());
         QCOMPARE(app_->Settings().ResultsTable.Title, std::string("Итоги четверти"));
     }
 

@@ -1,6 +1,7 @@
 #include "console/server/ProcessServer.h"
 #include "console/server/ServerErrors.h"
 #include "console/server/ServerManager.h"
+#include "console/server/tests/NoUnit.h"
 
 #include "server/host/tests/ChildProcess.h"
 #include "tests/support/TestSupport.h"
@@ -15,15 +16,6 @@ namespace zelmora::console {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The plain-process side only: no unit is ever installed for it.
-struct NoUnit : ServerBackEnd {
-    bool Owns() override { return false; }
-    bool Running() override { return false; }
-    bool AutoStart() override { return false; }
-    void Start() override {}
-    void RequestStop() override {}
-};
 
 // A program folder whose "relaybrook" is the stand-in server; every copy still running at the
 // end is killed.

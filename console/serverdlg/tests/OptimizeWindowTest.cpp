@@ -1,5 +1,6 @@
 #include "console/core/tests/ConsoleFixture.h"
 #include "console/server/ProcessServer.h"
+#include "console/server/tests/NoUnit.h"
 #include "console/serverdlg/OptimizeDlg.h"
 #include "desktop/Dialogs.h"
 #include "desktop/testing/OffscreenEnvironment.h"
@@ -25,15 +26,6 @@ namespace fs = std::filesystem;
 using desktop::TDialogs;
 using desktop::testing::Find;
 using Image = TOptimizeSteps::Image;
-
-// The systemd side with no unit installed, as on a machine where the server runs by hand.
-struct NoUnit : ServerBackEnd {
-    bool Owns() override { return false; }
-    bool Running() override { return false; }
-    bool AutoStart() override { return false; }
-    void Start() override {}
-    void RequestStop() override {}
-};
 
 // Waits for `done` while the window's events are handled.
 bool Pumped(const std::function<bool()>& done)
@@ -111,20 +103,7 @@ public:
         const std::uintmax_t wal = fs::file_size(file + "-wal", error);
         return fs::file_size(file) + (error ? 0 : wal);
     }
-    // The keys of the tests and users a purge must keep, or of all of them.
-    std::vector<std::string> Keys(bool live)
-    {
-        std::vector<std::string> keys;
-        for (const auto& [table, key, refer] : {std::tuple{"Tests", "TEST_ID", "TESTID"},
-                                                std::tuple{"Users", "USER_ID", "USERID"}}) {
-            std::string query = std::string("SELECT '") + table[0] + "' || " + key + " FROM " + table;
-            if (live)
-                query += std::string(" WHERE DELETED=0 OR EXISTS (SELECT 1 FROM Reports WHERE ") + refer + "=" + key + ")";
-            for (std::string& row : zelmora::testing::Rows(Sql(), query + " ORDER BY " + key))
-                keys.push_back(std::move(row));
-        }
-        return keys;
-    }
+    using ConsoleFixture::Keys;
     bool InStorage(const char* name) const { return fs::exists(folder_.Path() / "cache" / name); }
     fs::path DatabaseFile() const { return Paths().DatabaseFile; }
 
