@@ -69,7 +69,7 @@ test_file=$("$author" "$work/author" | tail -n 1)
 export ZELMORA_ROAD_TEST_FILE=$test_file
 
 step "a fresh program folder with relaybrook running there"
-port=$(node -e "const s = require('net').createServer(); s.listen(0, '127.0.0.1', () => { console.log(s.address().port); s.close(); });")
+port=$(cd "$here/../browser/support" && node --input-type=module -e "import { freePort } from './server.mjs'; console.log(await freePort());")
 "$programs/zelmora-prepare" --port "$port" "$folder"
 (cd "$folder" && ZELMORA_HOME=$folder exec "$programs/relaybrook") >"$root/relaybrook.log" 2>&1 &
 server_pid=$!

@@ -15,16 +15,26 @@ export const prepareTool = join(assembledTree, 'Programs', 'zelmora-prepare');
 export const screenshotFolder =
   process.env.ZELMORA_SCREENSHOTS ?? resolve(assembledTree, '..', 'screenshots');
 
-// A port nobody listens on right now.
+// A port nobody listens on right now, below the range the system hands out for outgoing
+// connections: a port freed for a server that starts a moment later could otherwise be taken by a
+// connection of a test running beside this one.
 export function freePort() {
-  return new Promise((resolvePort, reject) => {
-    const probe = createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => resolvePort(port));
+  let low = 0;
+  try {
+    low = Number(readFileSync('/proc/sys/net/ipv4/ip_local_port_range', 'utf8').trim().split(/\s+/)[0]) || 0;
+  } catch {
+    low = 0;
+  }
+  const probe = (attempt) => new Promise((resolvePort, reject) => {
+    const wanted = low > 11000 && attempt < 100 ? 10000 + Math.floor(Math.random() * (low - 10000)) : 0;
+    const server = createServer();
+    server.once('error', (error) => (wanted === 0 ? reject(error) : resolvePort(probe(attempt + 1))));
+    server.listen(wanted, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolvePort(port));
     });
   });
+  return probe(0);
 }
 
 // Readies a program folder "Programs" in a new temporary folder, with the schemas beside it.
