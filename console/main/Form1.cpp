@@ -5,6 +5,7 @@
 #include "desktop/WindowLayout.h"
 #include "desktop/about/AboutBox.h"
 #include "desktop/toolbars/ActionTree.h"
+#include "platform/Errors.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -262,9 +263,7 @@ void TForm1::MakeActions()
     connect(DocSpravActn, &QAction::triggered, this, [this] { Guarded([&] { dialogs_->Documents(); }); });
     connect(OptionsActn, &QAction::triggered, this, [this] { Guarded([&] { dialogs_->Options(); }); });
     connect(AboutActn, &QAction::triggered, this, [this] { Guarded([&] { dialogs_->About(); }); });
-    connect(HelpActn, &QAction::triggered, this, [this] {
-        OpenUrl(QUrl::fromLocalFile(QString::fromStdString((settings_.ProgramFolder / "help" / "Wardenry.chm").string())));
-    });
+    on(HelpActn, &TForm1::HelpActnExecute);
     connect(AppUrlActn, &QAction::triggered, this, [this] { OpenUrl(QUrl(kProductPage)); });
     connect(MailSupprotActn, &QAction::triggered, this, [this] { OpenUrl(QUrl(kSupportMail)); });
 }
@@ -383,6 +382,14 @@ void TForm1::Guarded(const std::function<void()>& command)
                                      QMessageBox::Critical);
     }
     UpdateActions();
+}
+
+void TForm1::HelpActnExecute()
+{
+    const std::filesystem::path page = settings_.ProgramFolder / "help" / "wardenry" / "index.html";
+    if (!std::filesystem::is_regular_file(page))
+        throw Error("Не найден файл справки '" + page.string() + "'");
+    OpenUrl(QUrl::fromLocalFile(QString::fromStdString(page.string())));
 }
 
 void TForm1::OpenUrl(const QUrl& url)

@@ -91,6 +91,7 @@ private:
     void ListDoubleClick(int row);
     void DeleteRows();
 
+    void HelpActnExecute();
     void AddActnExecute();
     void CopyActnExecute();
     void EditActnExecute();

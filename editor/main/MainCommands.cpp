@@ -93,6 +93,11 @@ TCommandStates CommandStates(const TCommandInputs& in)
     return states;
 }
 
+std::filesystem::path HelpPage(const std::filesystem::path& programFolder)
+{
+    return programFolder / "help" / "quillary" / "index.html";
+}
+
 bool AskSaveChanges(bool changed, const std::string& fileName, bool hasFile, const TAskSaveHooks& hooks)
 {
     if (!changed)

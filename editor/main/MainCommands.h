@@ -2,6 +2,7 @@
 
 #include "editor/main/EditInterfaces.h"
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -77,6 +78,9 @@ struct TCommandStates {
 };
 
 TCommandStates CommandStates(const TCommandInputs& in);
+
+// The first page of the editor's help in a program folder.
+std::filesystem::path HelpPage(const std::filesystem::path& programFolder);
 
 // Whether the current test may go, after offering to save it.
 enum class TSaveAnswer { Yes, No, Cancel };

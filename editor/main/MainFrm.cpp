@@ -146,7 +146,7 @@ void TMainFrm::CreateActions()
                                &TMainFrm::EditTestOptions);
     OptionsActn = MakeAction("OptionsActn", "Параметры...", {}, {}, &TMainFrm::EditSettings);
     HelpContActn = MakeAction("HelpContActn", "Содержание", {}, look.standardIcon(QStyle::SP_DialogHelpButton),
-                              &TMainFrm::Later);
+                              &TMainFrm::ShowHelp);
     AppUrlActn = MakeAction("AppUrlActn", "Сайт программы", {}, {}, &TMainFrm::OpenAppUrl);
     MailSupprotActn = MakeAction("MailSupprotActn", "Письмо в техподдержку", {}, {}, &TMainFrm::MailSupport);
     ShowAboutActn = MakeAction("ShowAboutActn", "О программе", {}, {}, &TMainFrm::ShowAbout);

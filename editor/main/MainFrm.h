@@ -177,7 +177,7 @@ private:
     void SwitchQuestions();
     void SwitchSections();
     void SwitchMessages();
-    void Later();
+    void ShowHelp();
 
     TEditorSettings& settings_;
     TTestParserObj& parser_;

@@ -88,6 +88,7 @@ void TMainFrm::UpdateCommands()
     in.Preview = true;
     in.ClipboardKind = clipBrd_->AvailableKind();
     in.PaperCopy = true;
+    in.Help = true;
     const TCommandStates states = CommandStates(in);
     for (QAction* action : {AddItemActn, NewQuestActn, NewSectActn, NewMsgActn})
         action->setEnabled(states.NewItems);
@@ -484,6 +485,15 @@ void TMainFrm::MailSupport()
     urlOpener_ ? urlOpener_(mail) : void(QDesktopServices::openUrl(mail));
 }
 
+void TMainFrm::ShowHelp()
+{
+    const fs::path page = HelpPage(ProgramFolder());
+    if (!fs::is_regular_file(page))
+        throw Error("Не найден файл справки '" + page.string() + "'");
+    const QUrl url = QUrl::fromLocalFile(Q(page.string()));
+    urlOpener_ ? urlOpener_(url) : void(QDesktopServices::openUrl(url));
+}
+
 void TMainFrm::ShowAbout()
 {
     aboutBox_->exec();
@@ -495,9 +505,5 @@ void TMainFrm::NewMessage() { OpenEditor(TItemKind::Message, -1); }
 void TMainFrm::SwitchQuestions() { SwitchList(TItemKind::Question); }
 void TMainFrm::SwitchSections() { SwitchList(TItemKind::Section); }
 void TMainFrm::SwitchMessages() { SwitchList(TItemKind::Message); }
-
-// The commands whose services come with later windows stay off; a shortcut that slips through does
-// nothing.
-void TMainFrm::Later() {}
 
 }  // namespace zelmora::editor

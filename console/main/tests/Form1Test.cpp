@@ -530,8 +530,29 @@ private slots:
             "Подтверждение: Эта операция требует остановки сервера\r\nНачать оптимизацию?"));
         Action("AppUrlActn").trigger();
         QCOMPARE(opened.scheme(), QString("https"));
+    }
+
+    // The help pages come from the built program folder; until they are copied in, the command says
+    // which file it misses and opens nothing.
+    void helpContentsOpensTheProgramsHelpPage()
+    {
+        Start();
+        QList<QUrl> opened;
+        Frm().SetUrlOpener([&opened](const QUrl& url) { opened << url; });
+        const fs::path page = folder_->Path() / "help" / "wardenry" / "index.html";
+        const QStringList& asked = TDialogs::Instance().AskedMessages();
+        const qsizetype before = asked.size();
+
+        TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
         Action("HelpActn").trigger();
-        QVERIFY(opened.toLocalFile().endsWith("help/Wardenry.chm"));
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(asked.size(), before + 1);
+        QVERIFY2(asked.last().contains(QString::fromStdString(page.string())), qPrintable(asked.last()));
+
+        fs::copy(fs::path(ZELMORA_PROGRAM_DIR) / "help", folder_->Path() / "help", fs::copy_options::recursive);
+        Action("HelpActn").trigger();
+        QCOMPARE(opened, QList<QUrl>({QUrl::fromLocalFile(QString::fromStdString(page.string()))}));
+        QCOMPARE(asked.size(), before + 1);
     }
 };
 

@@ -19,6 +19,7 @@
 #include "desktop/testing/WidgetDriving.h"
 #include "desktop/testing/WindowPng.h"
 #include "platform/FileNames.h"
+#include "platform/ProgramFolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -856,6 +857,29 @@ private slots:
         QCOMPARE(opened[0].scheme(), QString("https"));
         QCOMPARE(opened[1].scheme(), QString("mailto"));
         QCOMPARE(opened[1].path(), "support@" + opened[0].host());
+    }
+
+    // The help pages come from the built program folder; until they are copied in, the command says
+    // which file it misses and opens nothing.
+    void HelpContentsOpensTheProgramsHelpPage()
+    {
+        Start();
+        QList<QUrl> opened;
+        Frm().SetUrlOpener([&](const QUrl& url) { opened << url; });
+        QVERIFY(Action("HelpContActn").isEnabled());
+        const fs::path page = ProgramFolder() / "help" / "quillary" / "index.html";
+        const qsizetype before = Asked().size();
+
+        TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
+        Action("HelpContActn").trigger();
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(Asked().size(), before + 1);
+        QVERIFY2(Asked().last().contains(Q(page.string())), qPrintable(Asked().last()));
+
+        fs::copy(fs::path(ZELMORA_PROGRAM_DIR) / "help", ProgramFolder() / "help", fs::copy_options::recursive);
+        Action("HelpContActn").trigger();
+        QCOMPARE(opened, QList<QUrl>({QUrl::fromLocalFile(Q(page.string()))}));
+        QCOMPARE(Asked().size(), before + 1);
     }
 };
 
