@@ -1,19 +1,15 @@
 // The console's results table of 100,000 results: the report XML read from the database, then drawn
 // by the report style sheet (the installed one when the source tree has it, else a plain table of
 // the same data) with one progress step per result.
+#include "bench/SchoolFolder.h"
 #include "console/reports/ReportMaker.h"
 #include "console/settings/AppSettings.h"
-#include "database/ReportRows.h"
-#include "server/DataManager.h"
-#include "server/SettingsManager.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 namespace zelmora::console {
@@ -41,17 +37,9 @@ constexpr const char* kPlainTable = R"xsl(<?xml version="1.0" encoding="UTF-8"?>
 
 class School {
 public:
-    School()
+    School() : folder_({.Tests = kTests, .Users = kUsers, .Results = kResults})
     {
-        std::string pattern = (fs::temp_directory_path() / "zelmora-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot create a temporary folder");
-        folder_ = pattern;
-        ::setenv("ZELMORA_HOME", folder_.c_str(), 1);
-        fs::create_directories(folder_ / "data/Reports");
-        static_cast<void>(TDataManager(TSettingsManager(folder_)));
-        Fill();
-        settings_ = std::make_unique<TAppSettins>(folder_ / "ini", folder_ / "displ");
+        settings_ = std::make_unique<TAppSettins>(folder_.Path() / "ini", folder_.Path() / "displ");
         // The page sheet includes the shared one beside it: the whole folder is copied.
         const fs::path installed = fs::path(ZELMORA_SOURCE_DIR) / "data/Programs/XSLStyles/admin";
         const fs::path styles = settings_->DefaultStyleFile.parent_path();
@@ -69,44 +57,12 @@ public:
     {
         maker_.reset();
         module_.reset();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
     }
 
     TReportMaker& Maker() { return *maker_; }
 
 private:
-    void Fill()
-    {
-        TDataModule2 module(TDataPaths::InProgramFolder(folder_));
-        module.Connect();
-        db::Database& database = module.Connection();
-        soci::session& sql = database.Session();
-        db::Transaction transaction(database);
-        for (int t = 0; t < kTests; ++t) {
-            const std::string name = "Тест " + std::to_string(t);
-            sql << "INSERT INTO Tests (TESTNAME,TESTFILE,RLEVEL,MARKPROF,VIEWPROF) VALUES (:n,'test',2,'','')",
-                soci::use(name, "n");
-        }
-        for (int u = 0; u < kUsers; ++u) {
-            const std::string login = "user" + std::to_string(u), last = "Фамилия" + std::to_string(u % 977);
-            sql << "INSERT INTO Users (SYSLOGIN,SYSPASSWORD,GROOP,FIRSTNAME,LASTNAME) VALUES (:l,'',2,'Имя',:f)",
-                soci::use(login, "l"), soci::use(last, "f");
-        }
-        int firstUser = 0;
-        sql << "SELECT MIN(USER_ID) FROM Users WHERE SYSLOGIN LIKE 'user%'", soci::into(firstUser);
-        for (int r = 0; r < kResults; ++r) {
-            TResultInfo info;
-            info.BEGDATE = FromLocal({2007, 1 + r % 12, 1 + (r * 13) % 28, (r * 7) % 24, r % 60, (r * 11) % 60});
-            info.USERID = firstUser + (r * 31) % kUsers;
-            info.TESTID = 1 + r % kTests;
-            info.MARK = std::to_string(2 + r % 4);
-            InsertReportRow(database, info);
-        }
-        transaction.Commit();
-    }
-
-    fs::path folder_;
+    bench::TSchoolFolder folder_;
     std::unique_ptr<TAppSettins> settings_;
     std::unique_ptr<TDataModule2> module_;
     std::unique_ptr<TReportMaker> maker_;
