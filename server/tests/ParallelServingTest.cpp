@@ -154,15 +154,21 @@ TEST_F(ParallelServingTest, AnExamineeHeldUpInHisStartHoldsUpOnlyHisOwnRequests)
     auto view = std::async(std::launch::async, [&] { return annaAgain.Get("/testview"); });
 
     // Everybody else is served while anna's start waits.
-    const std::vector<std::string> borisPages = TurnToTheEnd(boris, 0);
-    Browser vera = Started("vera");
-    const TestResponse veraPage = vera.Get("/testview");
-    const bool startWaited = start.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
-    const bool viewWaited = view.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    auto others = std::async(std::launch::async, [&] {
+        const std::vector<std::string> borisPages = TurnToTheEnd(boris, 0);
+        Browser vera = Started("vera");
+        return std::make_pair(borisPages.size(), PageKind(vera.Get("/testview")));
+    });
+    const auto done = [](auto& future) { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+    const bool othersServed = Eventually([&] { return done(others); });
+    const bool startWaited = !done(start);
+    const bool viewWaited = !done(view);
     feed();
 
-    EXPECT_FALSE(borisPages.empty());
-    EXPECT_EQ(PageKind(veraPage), "test-page");
+    ASSERT_TRUE(othersServed) << "the others waited for anna's start";
+    const auto [borisPages, veraPage] = others.get();
+    EXPECT_GT(borisPages, 0u);
+    EXPECT_EQ(veraPage, "test-page");
     EXPECT_TRUE(startWaited);
     EXPECT_TRUE(viewWaited) << "anna's second request was served while her first one was";
     EXPECT_EQ(Location(start.get()), "/testview");
