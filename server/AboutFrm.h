@@ -118,7 +118,7 @@ private:
     TDataManager& Data();
     TPageBuilder& Pages();
     void SetPage(http::RequestContext& context, xml::DocPtr page);
-    // The body is `render`'s HTML, made once the request lock is released; a failure shows the
+    // The body is `render`'s HTML, made once the line's lock is released; a failure shows the
     // error page as one under the lock does.
     void RenderAfterUnlock(http::RequestContext& context, std::function<std::string()> render);
 
@@ -127,7 +127,7 @@ private:
     TTransformProcessor& transformer_;
     std::optional<TServerModules> modules_;
     std::optional<TPageBuilder> pages_;
-    // Checks the passwords of logins outside the request lock; none without a database.
+    // Checks the passwords of logins before any lock is taken; none without a database.
     std::optional<TLoginLookup> logins_;
     TServerLog& log_;
     http::StaticFiles staticFiles_;
