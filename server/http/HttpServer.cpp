@@ -7,11 +7,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
-#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/steady_timer.hpp>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <thread>
@@ -22,8 +18,6 @@ namespace zelmora::http {
 namespace net = boost::asio;
 
 namespace {
-
-constexpr int kPreparingNice = 10;
 
 unsigned ThreadCount(unsigned asked)
 {
@@ -40,10 +34,8 @@ public:
         : options_(std::move(options)),
           processor_(handler, options_.sessionTimeout, options_.sessionCapacity),
           state_(processor_, options_.limits),
-          preparingWork_(preparingContext_.get_executor()),
           tick_(context_)
     {
-        state_.preparing = &preparingContext_;
     }
 
     ~Impl() { Stop(); }
@@ -65,13 +57,6 @@ public:
         for (unsigned i = 0; i < count; ++i)
             threads_.emplace_back([this] { RunContext(context_); });
         threads_.emplace_back([this] { RunContext(acceptContext_); });
-        for (unsigned i = 0; i < count; ++i) {
-            threads_.emplace_back([this] {
-                // Below the serving threads: pages of those already in go first, logins take the rest.
-                ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kPreparingNice);
-                RunContext(preparingContext_);
-            });
-        }
     }
 
     unsigned short Port() const { return listener_ ? listener_->Port() : 0; }
@@ -80,7 +65,6 @@ public:
     {
         context_.stop();
         acceptContext_.stop();
-        preparingContext_.stop();
         for (std::thread& thread : threads_)
             thread.join();
         threads_.clear();
@@ -128,9 +112,6 @@ private:
     net::io_context context_;
     // Only the listener's accepting runs here, on a thread of its own.
     net::io_context acceptContext_;
-    // The handler's slow preparations (password checks), on threads of lower priority.
-    net::io_context preparingContext_;
-    net::executor_work_guard<net::io_context::executor_type> preparingWork_;
     net::steady_timer tick_;
     std::chrono::steady_clock::time_point nextTick_;
     std::shared_ptr<Listener> listener_;
