@@ -10,6 +10,8 @@ packages=(
   # model and server
   libxml2-dev libxslt1-dev libzip-dev libicu-dev
   libsoci-dev libsqlite3-dev sqlite3 libboost-dev libsimpleini-dev libcrypt-dev
+  # the test server's allocator
+  libmimalloc-dev
   # desktop programs
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev
   # Russian texts of Qt's own dialogs and buttons

@@ -120,56 +120,103 @@ std::string TAboutFrm::RenderErrorPage(const std::exception& error, const std::s
 
 void TAboutFrm::Tick()
 {
-    sessions_.ForEach([this](TSessionLine& line) {
+    std::vector<std::shared_ptr<TSessionLine>> lines;
+    {
+        const std::lock_guard table(requestLock_);
+        lines = sessions_.Lines();
+    }
+    for (const std::shared_ptr<TSessionLine>& line : lines) {
+        // A line busy with a request is not waited for: its clock is checked at the next tick.
+        const std::unique_lock held(line->Lock, std::try_to_lock);
+        if (!held)
+            continue;
         try {
-            line.Test->Tick();
+            line->Test->Tick();
         } catch (const std::exception& error) {
-            log_.Line("cannot end the run of user '" + std::to_string(line.UserId) + "': " + error.what());
+            log_.Line("cannot end the run of user '" + std::to_string(line->UserId) + "': " + error.what());
         } catch (...) {
-            log_.Line("cannot end the run of user '" + std::to_string(line.UserId) + "'");
+            log_.Line("cannot end the run of user '" + std::to_string(line->UserId) + "'");
         }
+    }
+    const std::lock_guard table(requestLock_);
+    sessions_.RemoveIf([](const TSessionLine& line) {
+        if (!line.SessionId.empty())
+            return false;
+        const std::unique_lock held(line.Lock, std::try_to_lock);
+        return held && !line.Test->IsRunning();
     });
-    sessions_.RemoveIf([](const TSessionLine& line) { return line.SessionId.empty() && !line.Test->IsRunning(); });
 }
 
 void TAboutFrm::SessionEnded(const std::string& sessionId)
 {
-    regInputs_.Forget(sessionId);
+    {
+        const std::lock_guard table(requestLock_);
+        regInputs_.Forget(sessionId);
+    }
     ReleaseLine(sessionId);
 }
 
 void TAboutFrm::ReleaseLine(std::string_view sessionId)
 {
-    const TSessionLine* line = sessions_.Find(sessionId);
-    if (line == nullptr)
+    const TLineHold line = HoldLine(sessionId);
+    if (!line)
         return;
-    if (line->Test->IsRunning())
+    const bool running = line->Test->IsRunning();
+    const std::lock_guard table(requestLock_);
+    if (running)
         sessions_.Detach(sessionId);
     else
         sessions_.Remove(sessionId);
 }
 
+TAboutFrm::TLineHold TAboutFrm::HoldLine(std::string_view sessionId)
+{
+    for (;;) {
+        std::shared_ptr<TSessionLine> line;
+        {
+            const std::lock_guard table(requestLock_);
+            line = sessions_.Share(sessionId);
+        }
+        if (!line)
+            return {};
+        std::unique_lock held(line->Lock);
+        const std::lock_guard table(requestLock_);
+        // While its lock was awaited, the line may have gone, or the session have moved on.
+        if (sessions_.Find(sessionId) == line.get())
+            return TLineHold{std::move(line), std::move(held)};
+    }
+}
+
+TAboutFrm::TLineHold TAboutFrm::HoldOrRedirect(http::RequestContext& context, std::string_view redirect)
+{
+    TLineHold line = HoldLine(context.SessionId());
+    if (!line)
+        context.Response().Redirect(redirect);
+    return line;
+}
+
+std::optional<int> TAboutFrm::UserOf(std::string_view sessionId)
+{
+    const std::lock_guard table(requestLock_);
+    if (const TSessionLine* line = sessions_.Find(sessionId); line != nullptr)
+        return line->UserId;
+    return std::nullopt;
+}
+
 std::string TAboutFrm::Describe(http::RequestContext& context)
 {
     std::string request = "request '" + context.Request().Path() + "'";
-    if (const TSessionLine* line = sessions_.Find(context.SessionId()); line != nullptr)
-        request += " of user '" + std::to_string(line->UserId) + "'";
+    if (const std::optional<int> userId = UserOf(context.SessionId()))
+        request += " of user '" + std::to_string(*userId) + "'";
     return request;
-}
-
-TSessionLine* TAboutFrm::LineOrRedirect(http::RequestContext& context, std::string_view redirect)
-{
-    TSessionLine* line = sessions_.Find(context.SessionId());
-    if (line == nullptr)
-        context.Response().Redirect(redirect);
-    return line;
 }
 
 void TAboutFrm::BindUser(http::RequestContext& context, int userId)
 {
     // Another user logged in over this session loses it, as if it had ended.
-    if (const TSessionLine* line = sessions_.Find(context.SessionId()); line != nullptr && line->UserId != userId)
+    if (const std::optional<int> bound = UserOf(context.SessionId()); bound && *bound != userId)
         ReleaseLine(context.SessionId());
+    const std::lock_guard table(requestLock_);
     // A new id at every login, so that an id planted in the browser beforehand is worth nothing.
     regInputs_.Forget(context.SessionId());
     const std::string& renewed = context.RenewSessionId();

@@ -27,9 +27,13 @@ class RequestContext;
 // keeps the session table and the remembered registration inputs, turns every failure into an
 // error page, and ticks the running tests once a second.
 //
-// The HTTP front calls every member under RequestLock, so requests and ticks are served one at a
-// time and nothing here needs a lock of its own. Pages are built under the lock and rendered after
-// it (RenderAfterUnlock): the rendering reads only the page document and the long-lived modules.
+// Requests of different examinees are served in parallel. RequestLock guards the session table,
+// the remembered registration inputs and the registration limit, and is held only for a lookup or
+// a change of them; each line of the table has a lock of its own that serialises its user's
+// requests, so one examinee's page, start or answer never waits for another's. Locks are taken in
+// that order: a line's, then RequestLock, never the other way round (Tick only tries lines). Pages
+// are built under the line's lock and rendered after it (RenderAfterUnlock): the rendering reads
+// only the page document and the long-lived modules.
 class TAboutFrm : public http::RequestHandler {
 public:
     // The modules' log takes the failures that no page can show and the details of those that a
@@ -43,6 +47,7 @@ public:
     TAboutFrm& operator=(const TAboutFrm&) = delete;
 
     std::recursive_mutex& RequestLock() override { return requestLock_; }
+    bool ServesInParallel() const override { return true; }
     void HandleRequest(http::RequestContext& context) override;
     // Checks the password of a login before the lock is taken (see Autch).
     std::shared_ptr<const void> Prepare(const http::HttpRequest& request) override;
@@ -87,13 +92,25 @@ private:
     // Names the request and the user of its session for the log.
     std::string Describe(http::RequestContext& context);
 
-    // The session's line; null after `redirect` has been answered when there is none.
-    TSessionLine* LineOrRedirect(http::RequestContext& context, std::string_view redirect);
+    // A user's line held for one request: his other requests wait for it, nobody else's do.
+    struct TLineHold {
+        std::shared_ptr<TSessionLine> Line;
+        std::unique_lock<std::mutex> Lock;
+        explicit operator bool() const { return Line != nullptr; }
+        TSessionLine* operator->() const { return Line.get(); }
+    };
+    // The line bound to the session, held, still bound once its lock is had; empty when there is
+    // none. The caller holds no lock.
+    TLineHold HoldLine(std::string_view sessionId);
+    // The session's line, held; empty after `redirect` has been answered when there is none.
+    TLineHold HoldOrRedirect(http::RequestContext& context, std::string_view redirect);
+    // The user of the session's line, without holding it; nothing when there is none.
+    std::optional<int> UserOf(std::string_view sessionId);
     // Binds the user to the request's session under a new session id; the session his line had
     // before ends.
     void BindUser(http::RequestContext& context, int userId);
     // The session's line loses its session: it goes, unless its run goes on (Tick drops it once
-    // the run is over); its user may log in again and find the run going.
+    // the run is over); its user may log in again and find the run going. The caller holds no lock.
     void ReleaseLine(std::string_view sessionId);
     // Refuses a test that the main page would not offer the user, before his running run is touched.
     void CheckOffered(const TSessionLine& line, int testId);
@@ -101,7 +118,7 @@ private:
     TDataManager& Data();
     TPageBuilder& Pages();
     void SetPage(http::RequestContext& context, xml::DocPtr page);
-    // The body is `render`'s HTML, made once the request lock is released; a failure shows the
+    // The body is `render`'s HTML, made once the line's lock is released; a failure shows the
     // error page as one under the lock does.
     void RenderAfterUnlock(http::RequestContext& context, std::function<std::string()> render);
 
@@ -110,7 +127,7 @@ private:
     TTransformProcessor& transformer_;
     std::optional<TServerModules> modules_;
     std::optional<TPageBuilder> pages_;
-    // Checks the passwords of logins outside the request lock; none without a database.
+    // Checks the passwords of logins before any lock is taken; none without a database.
     std::optional<TLoginLookup> logins_;
     TServerLog& log_;
     http::StaticFiles staticFiles_;
@@ -118,6 +135,9 @@ private:
     std::recursive_mutex requestLock_;
     TSessionTable sessions_;
     TRegInputs regInputs_;
+    // Registrations take turns: the check that a login is free and its insert go together. Also
+    // guards the registration limit.
+    std::mutex registrationLock_;
     TClientLimits limits_;
 };
 

@@ -22,7 +22,7 @@ constexpr const char* kNotFoundCode = "404";
 
 void TAboutFrm::Index(http::RequestContext& context)
 {
-    if (sessions_.Find(context.SessionId()) != nullptr) {
+    if (UserOf(context.SessionId())) {
         context.Response().Redirect("/home");
         return;
     }
@@ -78,8 +78,8 @@ void TAboutFrm::Autch(http::RequestContext& context)
 
 void TAboutFrm::Home(http::RequestContext& context)
 {
-    const TSessionLine* line = LineOrRedirect(context, "/index");
-    if (line == nullptr)
+    const TLineHold line = HoldOrRedirect(context, "/index");
+    if (!line)
         return;
     int runningId = line->Test->IsRunning() ? line->Test->TestId() : -1;
     if (runningId == -1) {
@@ -97,7 +97,11 @@ void TAboutFrm::Register(http::RequestContext& context)
         context.Response().Redirect("index");
         return;
     }
-    std::vector<TRegInput> remembered = regInputs_.Take(context.SessionId());
+    std::vector<TRegInput> remembered;
+    {
+        const std::lock_guard table(requestLock_);
+        remembered = regInputs_.Take(context.SessionId());
+    }
     SetPage(context, Pages().RegisterPage(remembered));
 }
 
@@ -109,40 +113,45 @@ void TAboutFrm::AddUser(http::RequestContext& context)
     }
     const std::string& address = context.Request().ClientAddress();
     const TimePoint now = Clock::Instance().Now();
+    std::unique_lock registering(registrationLock_);
     limits_.Registrations.Check(address, now);
     std::vector<TRegInput> posted;
     int userId = -1;
     try {
         userId = TSelfRegistration(Data()).Register(context.Request().Fields(), posted);
     } catch (...) {
+        const std::lock_guard table(requestLock_);
         regInputs_.Remember(context.SessionId(), std::move(posted));
         context.KeepSession();
         throw;
     }
     // Only a registration made counts: a form refused for a typo stores nothing.
     limits_.Registrations.Count(address, now);
+    registering.unlock();
     BindUser(context, userId);
     context.Response().Redirect("home");
 }
 
 void TAboutFrm::Results(http::RequestContext& context)
 {
-    const TSessionLine* line = LineOrRedirect(context, "index");
-    if (line == nullptr)
+    const std::optional<int> userId = UserOf(context.SessionId());
+    if (!userId) {
+        context.Response().Redirect("index");
         return;
-    SetPage(context, Pages().ResultsPage(line->UserId));
+    }
+    SetPage(context, Pages().ResultsPage(*userId));
 }
 
 void TAboutFrm::Report(http::RequestContext& context)
 {
-    const TSessionLine* line = sessions_.Find(context.SessionId());
+    const std::optional<int> userId = UserOf(context.SessionId());
     const std::optional<int> reportId = TryParseInt(context.Request().FieldValue("id").value_or(""));
-    if (line == nullptr || !reportId) {
+    if (!userId || !reportId) {
         context.Response().Redirect("index");
         return;
     }
     try {
-        context.Response().SetBody(Pages().RenderReport(line->UserId, *reportId));
+        context.Response().SetBody(Pages().RenderReport(*userId, *reportId));
     } catch (const EServerException& error) {
         if (error.Code() == kNotFoundCode)
             context.Response().SetStatus(404);

@@ -30,14 +30,14 @@ void TAboutFrm::CheckOffered(const TSessionLine& line, int testId)
 
 void TAboutFrm::RunTest(http::RequestContext& context)
 {
-    TSessionLine* line = sessions_.Find(context.SessionId());
     const std::optional<int> testId = TryParseInt(context.Request().FieldValue("id").value_or(""));
-    if (line == nullptr || !testId) {
+    const TLineHold line = testId ? HoldLine(context.SessionId()) : TLineHold{};
+    if (!line) {
         context.Response().Redirect("/index");
         return;
     }
     // A crafted id must not cost the user the run he is in the middle of.
-    CheckOffered(*line, *testId);
+    CheckOffered(*line.Line, *testId);
     if (line->Test->IsRunning()) {
         try {
             line->Test->StopByUser();
@@ -52,8 +52,8 @@ void TAboutFrm::RunTest(http::RequestContext& context)
 
 void TAboutFrm::TestView(http::RequestContext& context)
 {
-    TSessionLine* line = LineOrRedirect(context, "/index");
-    if (line == nullptr)
+    const TLineHold line = HoldOrRedirect(context, "/index");
+    if (!line)
         return;
     // Also a test never started: the login page sends a bound session on to its main page.
     std::function<std::string()> render;
@@ -74,8 +74,8 @@ void TAboutFrm::TestView(http::RequestContext& context)
 
 void TAboutFrm::ResumeTest(http::RequestContext& context)
 {
-    TSessionLine* line = LineOrRedirect(context, "/index");
-    if (line == nullptr)
+    const TLineHold line = HoldOrRedirect(context, "/index");
+    if (!line)
         return;
     line->Test->Resume();
     context.Response().Redirect("/testview");
@@ -83,8 +83,8 @@ void TAboutFrm::ResumeTest(http::RequestContext& context)
 
 void TAboutFrm::TestInput(http::RequestContext& context)
 {
-    TSessionLine* line = LineOrRedirect(context, "/index");
-    if (line == nullptr)
+    const TLineHold line = HoldOrRedirect(context, "/index");
+    if (!line)
         return;
     const bool wasRunning = line->Test->IsRunning();
     try {
@@ -102,25 +102,31 @@ void TAboutFrm::TestInput(http::RequestContext& context)
 
 void TAboutFrm::Exit(http::RequestContext& context)
 {
-    TSessionLine* line = LineOrRedirect(context, "/index");
-    if (line == nullptr)
+    const TLineHold line = HoldOrRedirect(context, "/index");
+    if (!line)
         return;
     if (line->Test->IsRunning())
         throw EServerException(kRunNotFinished);
-    sessions_.Remove(context.SessionId());
+    {
+        const std::lock_guard table(requestLock_);
+        sessions_.Remove(context.SessionId());
+    }
     context.SetSessionBound(false);
     context.Response().Redirect("/index");
 }
 
 void TAboutFrm::Terminate(http::RequestContext& context)
 {
-    TSessionLine* line = LineOrRedirect(context, "/index");
-    if (line == nullptr)
+    const TLineHold line = HoldOrRedirect(context, "/index");
+    if (!line)
         return;
     // The redirect stands even when recording fails; the failure is then the body.
     context.Response().Redirect("/index");
     line->Test->StopByUser();
-    sessions_.Remove(context.SessionId());
+    {
+        const std::lock_guard table(requestLock_);
+        sessions_.Remove(context.SessionId());
+    }
     context.SetSessionBound(false);
 }
 

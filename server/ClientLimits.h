@@ -6,7 +6,7 @@
 namespace zelmora {
 
 // What the server limits per account and per client address: failed logins and registrations.
-// The login throttle is thread-safe; the registration limit is used under the request lock only.
+// The login throttle is thread-safe; the registration limit is used under the registration lock only.
 struct TClientLimits {
     TLoginThrottle Logins;
     TRegistrationLimit Registrations;

@@ -200,21 +200,32 @@ db::Database TDataManager::OpenOrCreate(const fs::path& file)
 
 int TDataManager::CheckLogin(const std::string& login, const std::string& password)
 {
+    const std::lock_guard lock(mutex_);
     return MatchLogin(FindLoginCandidates(database_, login), password);
 }
 
-TLoginFlags TDataManager::GetLoginFlags() { return ReadLoginFlags(database_); }
+TLoginFlags TDataManager::GetLoginFlags()
+{
+    const std::lock_guard lock(mutex_);
+    return ReadLoginFlags(database_);
+}
 
 bool TDataManager::RegistrationAllowed()
 {
+    const std::lock_guard lock(mutex_);
     TKeptQueries& kept = Kept();
     return database_.Run([&] { return FetchFirst(kept.openGroup, kept.openGroupRow, [](const soci::row&) {}); });
 }
 
-TRegFieldList TDataManager::GetRegFields() { return ReadRegFields(database_); }
+TRegFieldList TDataManager::GetRegFields()
+{
+    const std::lock_guard lock(mutex_);
+    return ReadRegFields(database_);
+}
 
 std::vector<std::string> TDataManager::GetSelectValues(const TFieldRec& field)
 {
+    const std::lock_guard lock(mutex_);
     // The source names and the filter are the administrator's settings, not the examinee's.
     std::string sql = "SELECT " + CheckedSqlName(field.FLSOURCEFIELD) + " FROM " +
                       CheckedSqlName(field.FLSOURCETABLE);
@@ -232,6 +243,7 @@ std::vector<std::string> TDataManager::GetSelectValues(const TFieldRec& field)
 
 std::string TDataManager::ResolveRegValue(const TRegElement& element)
 {
+    const std::lock_guard lock(mutex_);
     const TFieldRec& field = element.Field;
     if (field.FLTYPE != kFieldSelect)
         return element.Value;
@@ -255,11 +267,13 @@ std::string TDataManager::ResolveRegValue(const TRegElement& element)
 
 bool TDataManager::ValueExists(const std::string& value, const std::string& column)
 {
+    const std::lock_guard lock(mutex_);
     return FindActiveUserByValue(database_, column, value).has_value();
 }
 
 int TDataManager::InsertUser(const TRegElementList& elements)
 {
+    const std::lock_guard lock(mutex_);
     std::vector<TUserColumn> columns;
     for (const TRegElement& element : elements) {
         columns.push_back({element.Field.FLNAME, SameTextNoCase(element.Field.FLNAME, kPasswordField)
@@ -271,6 +285,7 @@ int TDataManager::InsertUser(const TRegElementList& elements)
 
 int TDataManager::FindAutoRunTest(int userId)
 {
+    const std::lock_guard lock(mutex_);
     TKeptQueries& kept = Kept();
     return database_.Run([&] {
         kept.userId = userId;
@@ -282,6 +297,7 @@ int TDataManager::FindAutoRunTest(int userId)
 
 TTestInfo TDataManager::GetTestInfo(int testId, int userId)
 {
+    const std::lock_guard lock(mutex_);
     TKeptQueries& kept = Kept();
     return database_.Run([&] {
         kept.testId = testId;
@@ -306,6 +322,7 @@ TTestInfo TDataManager::GetTestInfo(int testId, int userId)
 
 void TDataManager::AddUserNode(xmlNode* parent, int userId)
 {
+    const std::lock_guard lock(mutex_);
     TKeptQueries& kept = Kept();
     database_.Run([&] {
         kept.userId = userId;
@@ -320,6 +337,7 @@ void TDataManager::AddUserNode(xmlNode* parent, int userId)
 
 void TDataManager::AddLoginListNode(xmlNode* parent)
 {
+    const std::lock_guard lock(mutex_);
     database_.Run([&] {
         const soci::rowset<soci::row> rows =
             database_.Session().prepare << "SELECT SYSLOGIN FROM Users WHERE DELETED=0 ORDER BY " +
@@ -332,6 +350,7 @@ void TDataManager::AddLoginListNode(xmlNode* parent)
 
 void TDataManager::AddTestListNode(xmlNode* parent, int runningTestId, int userId)
 {
+    const std::lock_guard lock(mutex_);
     database_.Run([&] {
         const std::string sql = std::string("SELECT t.TEST_ID,t.TESTNAME FROM Tests t WHERE t.DELETED=0 AND ") +
                                 kAppointedToUser + " AND (COALESCE(t.RUNCOUNT,0)=0 OR " + kRunsOfUser +
@@ -351,6 +370,7 @@ TViewProfileMap TDataManager::GetViewProfileMap() const { return TViewProfileMap
 
 void TDataManager::AddResultListNode(xmlNode* parent, int userId)
 {
+    const std::lock_guard lock(mutex_);
     TViewProfileMap profiles = GetViewProfileMap();
     database_.Run([&] {
         const soci::rowset<soci::row> rows =
@@ -376,6 +396,7 @@ void TDataManager::AddResultListNode(xmlNode* parent, int userId)
 
 std::string TDataManager::GetReportViewProfile(int reportId)
 {
+    const std::lock_guard lock(mutex_);
     return database_.Run([&] {
         soci::session& sql = database_.Session();
         soci::row row;
@@ -389,6 +410,7 @@ std::string TDataManager::GetReportViewProfile(int reportId)
 
 std::string TDataManager::AddReportNodes(xmlNode* parent, int reportId, int userId)
 {
+    const std::lock_guard lock(mutex_);
     soci::row row;
     database_.Run([&] {
         soci::session& sql = database_.Session();
@@ -418,6 +440,10 @@ std::string TDataManager::AddReportNodes(xmlNode* parent, int reportId, int user
     return Trim(db::TextAt(row, kSummaryColumnCount + 2));
 }
 
-int TDataManager::InsertReport(const TResultInfo& info) { return InsertReportRow(database_, info); }
+int TDataManager::InsertReport(const TResultInfo& info)
+{
+    const std::lock_guard lock(mutex_);
+    return InsertReportRow(database_, info);
+}
 
 }  // namespace zelmora

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,9 @@ class TSettingsManager;
 
 // Every database access of the server. Values from a request are always bound, never joined
 // into SQL; the page operations append their elements to the page being built. Failures of the
-// database raise DatabaseError; a row that is not there raises an Error that says so. One thread
-// at a time: the server calls it only under its request lock.
+// database raise DatabaseError; a row that is not there raises an Error that says so. Thread-safe:
+// the calls take turns on the one connection, each a read of a few rows through a kept query; a
+// request's only write (a registration) waits at most the connection's busy time-out.
 class TDataManager {
 public:
     // Opens the database that the settings name, creating it with its default rows when the
@@ -88,6 +90,7 @@ private:
     static db::Database OpenOrCreate(const std::filesystem::path& file);
     TKeptQueries& Kept();
 
+    std::recursive_mutex mutex_;
     std::filesystem::path viewProfileFolder_;
     std::filesystem::path reportFolder_;
     db::Database database_;

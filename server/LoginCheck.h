@@ -25,7 +25,7 @@ TLoginCandidates FindLoginCandidates(db::Database& database, const std::string& 
 int MatchLogin(const TLoginCandidates& candidates, const std::string& password);
 
 // Checks logins on a read connection of its own, so that the slow hash check of a login needs
-// neither the server's request lock nor its connection. Thread-safe: the lookup is serialised,
+// no lock of the server's nor its connection. Thread-safe: the lookup is serialised,
 // the hash checks run side by side on the callers' threads.
 class TLoginLookup {
 public:

@@ -13,7 +13,7 @@ namespace zelmora {
 // address has a bucket of registrations that refills at a steady pace. A whole class registering
 // at once behind one router fits in the bucket. The table keeps the most recent addresses only.
 //
-// Not thread-safe: the server uses it under its request lock.
+// Not thread-safe: the server uses it under its registration lock.
 class TRegistrationLimit {
 public:
     static constexpr int kBurst = 100;

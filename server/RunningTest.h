@@ -29,8 +29,8 @@ namespace zelmora {
 // take a moment to arrive); the run then ends as out of time, and without such a post it ends once
 // the grace is over.
 //
-// Not thread-safe: the server uses each object under its request lock; only the job that
-// PageRenderer returns runs outside it.
+// Not thread-safe: the server uses each object under the lock of its user's line; only the job
+// that PageRenderer returns runs outside it.
 class TRunningTest {
 public:
     TRunningTest(int userId, const TServerModules& modules);
@@ -62,7 +62,7 @@ public:
     std::string GetHtml();
     // The current test page taken now, to be assembled and rendered later: the job owns a copy of
     // the page's lines, its user and test elements and the run's style parameters and touches
-    // nothing of this object, so it may run after the request lock is released. Call it once.
+    // nothing of this object, so it may run after the line's lock is released. Call it once.
     // Raises when no test has been started.
     std::function<std::string()> PageRenderer();
     // The page document of the current test page, before rendering.

@@ -9,29 +9,34 @@ TSessionTable::TSessionTable(TTestFactory makeTest) : makeTest_(std::move(makeTe
 TSessionLine* TSessionTable::Find(std::string_view sessionId)
 {
     const auto found = bySession_.find(std::string(sessionId));
+    return found == bySession_.end() ? nullptr : found->second.get();
+}
+
+std::shared_ptr<TSessionLine> TSessionTable::Share(std::string_view sessionId)
+{
+    const auto found = bySession_.find(std::string(sessionId));
     return found == bySession_.end() ? nullptr : found->second;
 }
 
 TSessionLine* TSessionTable::FindUser(int userId)
 {
     const auto found = byUser_.find(userId);
-    return found == byUser_.end() ? nullptr : found->second;
+    return found == byUser_.end() ? nullptr : found->second.get();
 }
 
 TSessionLine& TSessionTable::BindUser(int userId, const std::string& sessionId)
 {
-    TSessionLine* line = nullptr;
+    std::shared_ptr<TSessionLine> line;
     if (const auto found = byUser_.find(userId); found != byUser_.end()) {
         line = found->second;
     } else {
-        auto made = std::make_unique<TSessionLine>();
-        made->UserId = userId;
-        made->Test = makeTest_(userId);
-        line = made.get();
-        lines_.push_back(std::move(made));
+        line = std::make_shared<TSessionLine>();
+        line->UserId = userId;
+        line->Test = makeTest_(userId);
+        lines_.push_back(line);
         byUser_.emplace(userId, line);
     }
-    if (TSessionLine* previous = Find(sessionId); previous != nullptr && previous != line)
+    if (TSessionLine* previous = Find(sessionId); previous != nullptr && previous != line.get())
         Unbind(*previous);
     Unbind(*line);
     line->SessionId = sessionId;
@@ -46,12 +51,12 @@ void TSessionTable::Remove(std::string_view sessionId)
         return;
     Unbind(*line);
     byUser_.erase(line->UserId);
-    std::erase_if(lines_, [line](const std::unique_ptr<TSessionLine>& each) { return each.get() == line; });
+    std::erase_if(lines_, [line](const std::shared_ptr<TSessionLine>& each) { return each.get() == line; });
 }
 
 void TSessionTable::RemoveIf(const std::function<bool(const TSessionLine&)>& drop)
 {
-    std::erase_if(lines_, [this, &drop](const std::unique_ptr<TSessionLine>& line) {
+    std::erase_if(lines_, [this, &drop](const std::shared_ptr<TSessionLine>& line) {
         if (!drop(*line))
             return false;
         Unbind(*line);
@@ -68,7 +73,7 @@ void TSessionTable::Detach(std::string_view sessionId)
 
 void TSessionTable::ForEach(const std::function<void(TSessionLine&)>& visit)
 {
-    for (const std::unique_ptr<TSessionLine>& line : lines_)
+    for (const std::shared_ptr<TSessionLine>& line : lines_)
         visit(*line);
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,18 +14,22 @@
 namespace zelmora {
 
 // One line of the session table: the user, the HTTP session he is bound to (empty once another
-// binding took it), and his test session, which lives as long as the line.
+// binding took it), and his test session, which lives as long as the line. The table's owner
+// guards SessionId with the table; Lock serialises the requests of the line's user, and guards
+// Test.
 struct TSessionLine {
     std::string SessionId;
     int UserId = 0;
     std::unique_ptr<TRunningTest> Test;
+    mutable std::mutex Lock;
 };
 
 // Binds HTTP sessions to users and to their running tests. At most one line per user: logging in
 // again moves it, running test and all, to the new session. A line may outlive its session (the
 // server keeps one whose run goes on) and is dropped when the server says so.
 //
-// Not thread-safe: the server uses it under its request lock.
+// Not thread-safe: the server uses it under a lock of its own. A line is shared, so that a request
+// still serving it keeps it alive after the table dropped it.
 class TSessionTable {
 public:
     using TTestFactory = std::function<std::unique_ptr<TRunningTest>(int userId)>;
@@ -37,6 +42,8 @@ public:
     TSessionLine* Find(std::string_view sessionId);
     // The user's line, or null.
     TSessionLine* FindUser(int userId);
+    // The line bound to the session, shared; null when there is none.
+    std::shared_ptr<TSessionLine> Share(std::string_view sessionId);
 
     // The user's line moves to the session; a user without one gets a new line with a test
     // session of his own. A line that the session was bound to before loses it.
@@ -52,15 +59,17 @@ public:
 
     // Every line, in the order the users first logged in.
     void ForEach(const std::function<void(TSessionLine&)>& visit);
+    // Every line, shared, in the same order.
+    std::vector<std::shared_ptr<TSessionLine>> Lines() const { return lines_; }
     std::size_t Count() const { return lines_.size(); }
 
 private:
     void Unbind(TSessionLine& line);
 
     TTestFactory makeTest_;
-    std::vector<std::unique_ptr<TSessionLine>> lines_;
-    std::unordered_map<std::string, TSessionLine*> bySession_;
-    std::unordered_map<int, TSessionLine*> byUser_;
+    std::vector<std::shared_ptr<TSessionLine>> lines_;
+    std::unordered_map<std::string, std::shared_ptr<TSessionLine>> bySession_;
+    std::unordered_map<int, std::shared_ptr<TSessionLine>> byUser_;
 };
 
 }  // namespace zelmora

@@ -2,6 +2,7 @@
 
 #include "model/TestDoc.h"
 #include "model/TestParserObj.h"
+#include "model/TestReader.h"
 #include "platform/FileNames.h"
 
 namespace zelmora {
@@ -19,22 +20,38 @@ void TTestFileCache::Load(const fs::path& file, TTestDoc& document)
     const fs::file_time_type time = fs::last_write_time(file, timeError);
     const std::uintmax_t size = fs::file_size(file, sizeError);
     const bool stamped = !timeError && !sizeError;
-    if (const auto known = files_.find(file); known != files_.end()) {
-        if (stamped && known->second.time == time && known->second.size == size) {
-            parser_.LoadFromTree(*known->second.tree, document);
-            return;
+    std::shared_ptr<const xmlDoc> tree = Kept(file, time, size, stamped);
+    // Each run reads the shared tree into its own document, side by side with the others.
+    TTestReader(document).ReadTest(xmlDocGetRootElement(tree.get()));
+}
+
+std::shared_ptr<const xmlDoc> TTestFileCache::Kept(const fs::path& file, fs::file_time_type time, std::uintmax_t size,
+                                                   bool stamped)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        if (const auto known = files_.find(file); known != files_.end()) {
+            if (stamped && known->second.time == time && known->second.size == size)
+                return known->second.tree;
+            files_.erase(known);
         }
-        files_.erase(known);
     }
-    // The reader names the file in its errors, as a load straight from the file does.
-    std::shared_ptr<const xmlDoc> tree = parser_.ParseChecked(ReadFileBytes(file), file.string());
-    parser_.LoadFromTree(*tree, document);
+    // Read with no lock held: a file slow to read (a network share) holds up no other run's start.
+    const std::string bytes = ReadFileBytes(file);
+    std::shared_ptr<const xmlDoc> tree;
+    {
+        // The reader names the file in its errors, as a load straight from the file does.
+        const std::lock_guard parsing(parseMutex_);
+        tree = parser_.ParseChecked(bytes, file.string());
+    }
     // A file whose stamp cannot be read is never taken for unchanged.
     if (!stamped)
-        return;
+        return tree;
+    const std::lock_guard lock(mutex_);
     if (files_.size() >= kMostFiles)
         files_.clear();
-    files_[file] = TEntry{time, size, std::move(tree)};
+    files_[file] = TEntry{time, size, tree};
+    return tree;
 }
 
 }  // namespace zelmora

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 
 namespace zelmora {
 
@@ -18,7 +19,8 @@ class TTestParserObj;
 // modification time or size changes (or another file takes its path). The trees are only read,
 // so no run sees another's answers.
 //
-// Not thread-safe: the server uses it under its request lock.
+// Thread-safe: files are read side by side and parsed one at a time (the parser checks against
+// schemas it keeps), and the runs read a kept tree side by side.
 class TTestFileCache {
 public:
     explicit TTestFileCache(TTestParserObj& parser);
@@ -40,6 +42,13 @@ private:
         std::shared_ptr<const xmlDoc> tree;
     };
 
+    // The checked tree of the file, parsed now unless it is kept and unchanged.
+    std::shared_ptr<const xmlDoc> Kept(const std::filesystem::path& file, std::filesystem::file_time_type time,
+                                       std::uintmax_t size, bool stamped);
+
+    // Guards files_.
+    std::mutex mutex_;
+    std::mutex parseMutex_;
     TTestParserObj& parser_;
     std::map<std::filesystem::path, TEntry> files_;
 };

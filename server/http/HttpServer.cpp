@@ -48,14 +48,15 @@ public:
         const net::ip::address address = net::ip::make_address(options_.address, error);
         if (error)
             throw Error("cannot listen on address '" + options_.address + "': " + error.message());
-        listener_ = std::make_shared<Listener>(context_, state_);
+        listener_ = std::make_shared<Listener>(acceptContext_, context_, state_);
         listener_->Open({address, options_.port});
         listener_->Run();
         nextTick_ = std::chrono::steady_clock::now() + options_.tickInterval;
         ScheduleTick();
         const unsigned count = ThreadCount(options_.threads);
         for (unsigned i = 0; i < count; ++i)
-            threads_.emplace_back([this] { RunContext(); });
+            threads_.emplace_back([this] { RunContext(context_); });
+        threads_.emplace_back([this] { RunContext(acceptContext_); });
     }
 
     unsigned short Port() const { return listener_ ? listener_->Port() : 0; }
@@ -63,9 +64,11 @@ public:
     void Stop()
     {
         context_.stop();
+        acceptContext_.stop();
         for (std::thread& thread : threads_)
             thread.join();
         threads_.clear();
+        state_.sessions.Clear();
     }
 
     std::size_t OpenConnections() const { return state_.connections.OpenCount(); }
@@ -73,13 +76,13 @@ public:
     std::size_t SessionCount() { return processor_.SessionCount(); }
 
 private:
-    void RunContext()
+    static void RunContext(net::io_context& context)
     {
         // Every completion handler keeps its own failures; this loop is the last guard, so that
         // nothing thrown can take a serving thread away.
         for (;;) {
             try {
-                context_.run();
+                context.run();
                 return;
             } catch (...) {
             }
@@ -107,6 +110,8 @@ private:
     // Declared before the io_context: the connections it destroys last still count themselves out.
     ServerState state_;
     net::io_context context_;
+    // Only the listener's accepting runs here, on a thread of its own.
+    net::io_context acceptContext_;
     net::steady_timer tick_;
     std::chrono::steady_clock::time_point nextTick_;
     std::shared_ptr<Listener> listener_;

@@ -130,8 +130,27 @@ void HttpSession::Answer(WireRequest&& request)
     const auto peer = stream_.socket().remote_endpoint(peerError);
     if (!peerError)
         decoded.SetClientAddress(peer.address().to_string());
-    HttpResponse response = state_.processor.Process(decoded);
     parser_.reset();
+    // One request of a browser session at a time; one that waits holds no thread meanwhile.
+    const std::vector<std::string> cookies = decoded.CookieValues(RequestProcessor::kSessionCookie);
+    std::string session = cookies.empty() ? std::string() : cookies.front();
+    auto serve = [self = shared_from_this(), request = std::make_shared<const HttpRequest>(std::move(decoded)), session,
+                  version, keepAlive, head] { self->Serve(*request, session, version, keepAlive, head); };
+    if (state_.sessions.Enter(session, [executor = stream_.get_executor(), serve] { net::post(executor, serve); }))
+        serve();
+}
+
+void HttpSession::Serve(const HttpRequest& request, const std::string& session, unsigned version, bool keepAlive,
+                        bool head)
+{
+    HttpResponse response;
+    try {
+        response = state_.processor.Process(request);
+    } catch (...) {
+        state_.sessions.Leave(session);
+        throw;
+    }
+    state_.sessions.Leave(session);
     if (response.HasAwait())
         return Hold(std::move(response), version, keepAlive, head);
     Deliver(std::move(response), version, keepAlive, head);

@@ -38,6 +38,8 @@ private:
     void ReadRequest();
     void OnRead(boost::beast::error_code error, std::size_t bytes);
     void Answer(WireRequest&& request);
+    // Serves a request once its session's requests before it are done.
+    void Serve(const HttpRequest& request, const std::string& session, unsigned version, bool keepAlive, bool head);
     void Hold(HttpResponse&& response, unsigned version, bool keepAlive, bool head);
     void PollHeld();
     void Deliver(HttpResponse&& response, unsigned version, bool keepAlive, bool head);

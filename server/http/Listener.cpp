@@ -20,8 +20,8 @@ constexpr int kAcceptBatch = 64;
 
 }  // namespace
 
-Listener::Listener(net::io_context& context, ServerState& state)
-    : context_(context), acceptor_(net::make_strand(context)), retry_(acceptor_.get_executor()), state_(state)
+Listener::Listener(net::io_context& acceptContext, net::io_context& context, ServerState& state)
+    : context_(context), acceptor_(acceptContext), retry_(acceptor_.get_executor()), state_(state)
 {
 }
 

@@ -12,9 +12,12 @@
 namespace zelmora::http {
 
 // Accepts connections and hands each that the registry finds room for to an HttpSession of its own.
+// It accepts on a context of its own (`acceptContext`, run by a thread that does nothing else), so
+// that however long the serving threads' queue grows, newcomers are taken from the backlog at once
+// and never time out at connect; their sessions then run on `context`.
 class Listener : public std::enable_shared_from_this<Listener> {
 public:
-    Listener(boost::asio::io_context& context, ServerState& state);
+    Listener(boost::asio::io_context& acceptContext, boost::asio::io_context& context, ServerState& state);
 
     // Opens, binds and listens at once, so that a port that cannot be had is known before the
     // server reports itself started; raises Error naming the port and the reason.

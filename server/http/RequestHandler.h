@@ -9,15 +9,20 @@ namespace zelmora::http {
 class HttpRequest;
 class RequestContext;
 
-// The command layer's side of the HTTP front. The server calls every member below, except
-// RequestLock itself, with RequestLock held, so requests, ticks and session endings are served
-// one at a time and the command layer's state needs no lock of its own. The lock belongs to the
-// handler side, which may take it itself (at shutdown, say).
+// The command layer's side of the HTTP front. Unless the handler serves in parallel, the server
+// calls every member below, except RequestLock and ServesInParallel, with RequestLock held, so
+// requests, ticks and session endings are served one at a time and the command layer's state needs
+// no lock of its own. The lock belongs to the handler side, which may take it itself (at shutdown,
+// say).
 class RequestHandler {
 public:
     virtual ~RequestHandler() = default;
 
     virtual std::recursive_mutex& RequestLock() = 0;
+
+    // True: the server never takes RequestLock, and calls every member from many threads at once;
+    // the handler guards its own state.
+    virtual bool ServesInParallel() const { return false; }
 
     // Answers one GET, POST or HEAD request (for HEAD the body is dropped on sending, its length
     // kept). The response starts as status 200 with no headers and an empty body. An exception

@@ -6,6 +6,23 @@
 
 namespace zelmora::http {
 
+namespace {
+
+// The handler's request lock, held unless the handler serves in parallel.
+class HandlerLock {
+public:
+    explicit HandlerLock(RequestHandler& handler)
+    {
+        if (!handler.ServesInParallel())
+            lock_ = std::unique_lock(handler.RequestLock());
+    }
+
+private:
+    std::unique_lock<std::recursive_mutex> lock_;
+};
+
+}  // namespace
+
 RequestProcessor::RequestProcessor(RequestHandler& handler, std::chrono::seconds sessionTimeout,
                                    std::size_t sessionCapacity)
     : handler_(handler), sessionTimeout_(sessionTimeout), sessions_(sessionTimeout, sessionCapacity)
@@ -24,7 +41,7 @@ HttpResponse RequestProcessor::Process(const HttpRequest& request)
         // The handler does the work itself under the lock.
     }
     {
-        std::lock_guard lock(handler_.RequestLock());
+        const HandlerLock lock(handler_);
         try {
             const TimePoint now = Clock::Instance().Now();
             SessionStore::Resolution session = sessions_.Resolve(request.CookieValues(kSessionCookie), now);
@@ -76,7 +93,7 @@ bool RequestProcessor::SendsCookie(const RequestContext& context)
 
 void RequestProcessor::Tick()
 {
-    std::lock_guard lock(handler_.RequestLock());
+    const HandlerLock lock(handler_);
     try {
         EndSessions(sessions_.DropExpired(Clock::Instance().Now()));
     } catch (...) {
@@ -89,11 +106,7 @@ void RequestProcessor::Tick()
     }
 }
 
-std::size_t RequestProcessor::SessionCount()
-{
-    std::lock_guard lock(handler_.RequestLock());
-    return sessions_.Count();
-}
+std::size_t RequestProcessor::SessionCount() { return sessions_.Count(); }
 
 void RequestProcessor::EndSessions(const std::vector<std::string>& ids)
 {

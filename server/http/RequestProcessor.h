@@ -12,7 +12,8 @@
 
 namespace zelmora::http {
 
-// Serves one decoded request under the handler's lock: finds or starts its HTTP session, lets the
+// Serves one decoded request under the handler's lock (none for a handler that serves in
+// parallel): finds or starts its HTTP session, lets the
 // handler answer, then, with the lock released, runs the answer's completion (the rendering of its
 // page), and puts the session cookie on the answer when the session is the browser's own and
 // live, or the handler kept it. Also the once-a-second work. Free of sockets, so the whole road

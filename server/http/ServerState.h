@@ -3,6 +3,7 @@
 #include "server/http/ConnectionRegistry.h"
 #include "server/http/HttpServerOptions.h"
 #include "server/http/RequestProcessor.h"
+#include "server/http/SessionGate.h"
 
 namespace zelmora::http {
 
@@ -16,6 +17,7 @@ struct ServerState {
     RequestProcessor& processor;
     const HttpLimits limits;
     ConnectionRegistry connections;
+    SessionGate sessions;
 };
 
 }  // namespace zelmora::http

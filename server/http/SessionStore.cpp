@@ -26,6 +26,7 @@ void SessionStore::Drop(Entries::iterator entry, std::vector<std::string>& ended
 
 SessionStore::Resolution SessionStore::Resolve(const std::vector<std::string>& presentedIds, TimePoint now)
 {
+    std::lock_guard lock(mutex_);
     Resolution resolution;
     for (const std::string& presented : presentedIds) {
         if (!IsWellFormedSessionId(presented))
@@ -54,6 +55,7 @@ SessionStore::Resolution SessionStore::Resolve(const std::vector<std::string>& p
 
 std::vector<std::string> SessionStore::Admit(const std::string& id, TimePoint now)
 {
+    std::lock_guard lock(mutex_);
     std::vector<std::string> ended;
     if (index_.contains(id))
         return ended;
@@ -66,6 +68,7 @@ std::vector<std::string> SessionStore::Admit(const std::string& id, TimePoint no
 
 std::string SessionStore::Renew(std::string_view id)
 {
+    std::lock_guard lock(mutex_);
     const auto found = index_.find(std::string(id));
     if (found == index_.end())
         throw Error("cannot renew session '" + std::string(id) + "'");
@@ -81,6 +84,7 @@ std::string SessionStore::Renew(std::string_view id)
 
 void SessionStore::SetBound(std::string_view id, bool bound)
 {
+    std::lock_guard lock(mutex_);
     const auto found = index_.find(std::string(id));
     if (found == index_.end() || found->second->bound == bound)
         return;
@@ -93,6 +97,7 @@ void SessionStore::SetBound(std::string_view id, bool bound)
 
 void SessionStore::Remove(std::string_view id)
 {
+    std::lock_guard lock(mutex_);
     const auto found = index_.find(std::string(id));
     if (found == index_.end())
         return;
@@ -108,12 +113,23 @@ void SessionStore::DropExpiredFrom(Entries& entries, TimePoint now, std::vector<
 
 std::vector<std::string> SessionStore::DropExpired(TimePoint now)
 {
+    std::lock_guard lock(mutex_);
     std::vector<std::string> ended;
     DropExpiredFrom(anonymous_, now, ended);
     DropExpiredFrom(bound_, now, ended);
     return ended;
 }
 
-bool SessionStore::Contains(std::string_view id) const { return index_.contains(std::string(id)); }
+bool SessionStore::Contains(std::string_view id) const
+{
+    std::lock_guard lock(mutex_);
+    return index_.contains(std::string(id));
+}
+
+std::size_t SessionStore::Count() const
+{
+    std::lock_guard lock(mutex_);
+    return index_.size();
+}
 
 }  // namespace zelmora::http

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <list>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,7 +17,8 @@ namespace zelmora::http {
 // is bound to it. A request without a live session gets an id that is stored only once the session
 // comes to matter (Admit), so that requests without a cookie cost nothing here. Bounded: when
 // full, the least recently used anonymous session makes room first, a bound one only when no
-// anonymous one is left. Not thread-safe: the server touches it only under the request lock.
+// anonymous one is left. Thread-safe: each call holds a small lock of its own, so requests of
+// different browsers resolve their sessions side by side.
 class SessionStore {
 public:
     // A session idle for longer than `idleTimeout` has expired; a timeout of zero or less means
@@ -52,7 +54,7 @@ public:
     std::vector<std::string> DropExpired(TimePoint now);
 
     bool Contains(std::string_view id) const;
-    std::size_t Count() const { return index_.size(); }
+    std::size_t Count() const;
 
 private:
     struct Entry {
@@ -67,6 +69,7 @@ private:
     void Drop(Entries::iterator entry, std::vector<std::string>& ended);
     void DropExpiredFrom(Entries& entries, TimePoint now, std::vector<std::string>& ended);
 
+    mutable std::mutex mutex_;
     std::chrono::seconds idleTimeout_;
     std::size_t capacity_;
     // Each list runs from the least to the most recently used.
