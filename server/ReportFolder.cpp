@@ -17,16 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Makes a new name in the folder last through a crash, as the Reports row will rely on it.
-void SyncFolder(const fs::path& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 // Removes the pending copy however the naming ends.
 class PendingFile {
 public:
@@ -62,15 +52,26 @@ std::string TReportFolder::WriteNew(int userId, int testId, std::string_view con
     for (const int digits : {3, 6}) {
         for (int attempt = 0; attempt < kTriesPerLength; ++attempt) {
             const std::string name = prefix + RandomDigits(digits, random_) + ".xml";
-            if (::link(pending.Path().c_str(), (folder_ / name).c_str()) == 0) {
-                SyncFolder(folder_);
+            if (::link(pending.Path().c_str(), (folder_ / name).c_str()) == 0)
                 return name;
-            }
             if (errno != EEXIST)
                 throw Error("cannot write report file '" + (folder_ / name).string() + "': " + std::strerror(errno));
         }
     }
     throw Error("cannot find a free report file name for '" + prefix + "' in '" + folder_.string() + "'");
+}
+
+void TReportFolder::Sync() const
+{
+    // The Reports rows will rely on the new names.
+    const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
+    // A file system that cannot sync a folder (EINVAL) keeps its names as it can.
+    const bool synced = fd >= 0 && (::fsync(fd) == 0 || errno == EINVAL);
+    const int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced)
+        throw Error("cannot sync report folder '" + folder_.string() + "': " + std::strerror(error));
 }
 
 void TReportFolder::Remove(const std::string& name) const

@@ -79,39 +79,58 @@ void TResultRecorder::Stop()
         worker_.join();
 }
 
+TResultRecorder::TBatch TResultRecorder::NextBatch(SteadyClock::time_point now)
+{
+    TBatch batch;
+    const auto first = std::min_element(queue_.begin(), queue_.end(),
+                                        [](const TPending& a, const TPending& b) { return a.due < b.due; });
+    if (first == queue_.end() || first->due > now)
+        return batch;
+    if (first->attempts > 0)
+        return {first};
+    for (auto run = queue_.begin(); run != queue_.end() && batch.size() < kBatchRuns; ++run) {
+        if (run->attempts == 0)
+            batch.push_back(run);
+    }
+    return batch;
+}
+
 void TResultRecorder::Work()
 {
     std::unique_lock lock(mutex_);
     for (;;) {
         if (stopping_)
             break;
-        const auto due = std::min_element(queue_.begin(), queue_.end(),
-                                          [](const TPending& a, const TPending& b) { return a.due < b.due; });
-        if (due == queue_.end()) {
+        if (queue_.empty()) {
             changed_.wait(lock);
             continue;
         }
-        if (due->due > SteadyClock::now()) {
+        const TBatch batch = NextBatch(SteadyClock::now());
+        if (batch.empty()) {
+            const auto due = std::min_element(queue_.begin(), queue_.end(),
+                                              [](const TPending& a, const TPending& b) { return a.due < b.due; });
             changed_.wait_until(lock, due->due);
             continue;
         }
-        // Only this thread removes runs, so `due` stays valid while the lock is released.
+        // Only this thread removes runs, so the batch stays valid while the lock is released.
         lock.unlock();
-        const bool stored = Attempt(*due);
+        const bool stored = Attempt(batch);
         lock.lock();
-        if (stored)
-            queue_.erase(due);
+        if (stored) {
+            for (const auto run : batch)
+                queue_.erase(run);
+        }
         changed_.notify_all();
     }
 
-    // One last attempt for every run still waiting, within the time the stop allows.
+    // One last attempt for every run still waiting, one at a time, within the time the stop allows.
     const auto deadline = SteadyClock::now() + timing_.lastTryAtStop;
     while (!queue_.empty()) {
         const auto run = queue_.begin();
         bool stored = false;
         if (SteadyClock::now() < deadline) {
             lock.unlock();
-            stored = Attempt(*run);
+            stored = Attempt({run});
             lock.lock();
         }
         if (!stored)
@@ -121,41 +140,54 @@ void TResultRecorder::Work()
     }
 }
 
-bool TResultRecorder::Attempt(TPending& run)
+bool TResultRecorder::Attempt(const TBatch& runs)
 {
-    ++run.attempts;
+    for (const auto run : runs)
+        ++run->attempts;
     try {
-        Store(run);
-        run.state->saved_.store(true, std::memory_order_release);
-        if (run.attempts > 1)
-            log_.Line("recorded " + RunName(run.info) + " at attempt " + std::to_string(run.attempts));
-        return true;
+        Store(runs);
     } catch (const std::exception& error) {
         // A connection that failed may be one to a file since replaced: the next attempt opens anew.
         database_.reset();
-        const std::chrono::milliseconds wait =
-            std::min<std::chrono::milliseconds>(timing_.firstRetry * (1LL << std::min(run.attempts - 1, 20)), timing_.longestRetry);
-        run.due = SteadyClock::now() + wait;
-        log_.Line("cannot record " + RunName(run.info) + " (attempt " + std::to_string(run.attempts) +
-                  "): " + error.what() + "; trying again in " + Wait(wait));
+        for (const auto run : runs) {
+            const std::chrono::milliseconds wait = std::min<std::chrono::milliseconds>(
+                timing_.firstRetry * (1LL << std::min(run->attempts - 1, 20)), timing_.longestRetry);
+            run->due = SteadyClock::now() + wait;
+            log_.Line("cannot record " + RunName(run->info) + " (attempt " + std::to_string(run->attempts) +
+                      "): " + error.what() + "; trying again in " + Wait(wait));
+        }
         return false;
     }
+    for (const auto run : runs) {
+        run->state->saved_.store(true, std::memory_order_release);
+        if (run->attempts > 1)
+            log_.Line("recorded " + RunName(run->info) + " at attempt " + std::to_string(run->attempts));
+    }
+    return true;
 }
 
-void TResultRecorder::Store(TPending& run)
+void TResultRecorder::Store(const TBatch& runs)
 {
     if (!database_) {
         database_.emplace(db::Database::Open(databaseFile_));
         database_->SetBusyTimeout(timing_.busyTimeout);
     }
     const TReportFolder folder(reportFolder_, names_);
-    run.info.REPFILE = folder.WriteNew(run.info.USERID, run.info.TESTID, run.report);
     try {
-        InsertReportRow(*database_, run.info);
+        for (const auto run : runs)
+            run->info.REPFILE = folder.WriteNew(run->info.USERID, run->info.TESTID, run->report);
+        folder.Sync();
+        db::Transaction transaction(*database_);
+        for (const auto run : runs)
+            InsertReportRow(*database_, run->info);
+        transaction.Commit();
     } catch (...) {
-        // No row points to the file, and no later attempt finds it.
-        folder.Remove(run.info.REPFILE);
-        run.info.REPFILE.clear();
+        // No row points to the files, and no later attempt finds them.
+        for (const auto run : runs) {
+            if (!run->info.REPFILE.empty())
+                folder.Remove(run->info.REPFILE);
+            run->info.REPFILE.clear();
+        }
         throw;
     }
 }

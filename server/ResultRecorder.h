@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace zelmora {
 
@@ -48,6 +49,10 @@ struct TRecorderTiming {
 // writable) is kept and tried again until it is stored; every failure is logged. A run is never
 // half stored: when its row cannot be inserted its report file goes again.
 //
+// Runs that end together are stored together, their rows in one transaction, so that a class
+// finishing at once costs a few disk syncs rather than three each. A run that failed before is
+// tried alone, so that one the database refuses holds up nobody else.
+//
 // Thread-safe. Runs still waiting when the recorder stops get one last attempt; whatever is left
 // then is written to the log with every value of its row, so that nothing goes unnoticed.
 class TResultRecorder {
@@ -79,11 +84,19 @@ private:
         std::chrono::steady_clock::time_point due;
     };
     using TQueue = std::list<TPending>;
+    using TBatch = std::vector<TQueue::iterator>;
+
+    // Most runs stored in one transaction.
+    static constexpr std::size_t kBatchRuns = 256;
 
     void Work();
-    // Tries to store one run; the run stays queued either way, and only this thread changes it.
-    bool Attempt(TPending& run);
-    void Store(TPending& run);
+    // The runs to try next, under the lock: every run not tried before, oldest first, or the
+    // earliest due of those that failed before, alone; empty when none is due at `now`.
+    TBatch NextBatch(std::chrono::steady_clock::time_point now);
+    // Tries to store the runs together; they stay queued either way, and only this thread
+    // changes them. False when none was stored.
+    bool Attempt(const TBatch& runs);
+    void Store(const TBatch& runs);
     void LogLost(const TPending& run);
 
     const std::filesystem::path databaseFile_;
