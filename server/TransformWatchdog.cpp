@@ -20,12 +20,10 @@ TTransformWatchdog::TWatch TTransformWatchdog::Watch(xsltTransformContext* conte
                                                      std::chrono::steady_clock::time_point deadline)
 {
     std::lock_guard lock(mutex_);
-    bool earliest = true;
-    for (const Entry& entry : running_)
-        earliest = earliest && (entry.stopped || deadline < entry.deadline);
     running_.push_front(Entry{deadline, context});
-    // The thread sleeps until the earliest deadline it knows; only an earlier one needs it sooner.
-    if (earliest)
+    // Only a deadline before the thread's next look needs it sooner: under load, transformations
+    // start by the thousand a second and must not wake it each time.
+    if (deadline < wakeAt_)
         wake_.notify_one();
     return TWatch(*this, running_.begin());
 }
@@ -41,7 +39,7 @@ void TTransformWatchdog::Run()
     std::unique_lock lock(mutex_);
     while (!ending_) {
         const auto now = std::chrono::steady_clock::now();
-        auto next = std::chrono::steady_clock::time_point::max();
+        auto next = now + kIdleLook;
         for (Entry& entry : running_) {
             if (entry.stopped)
                 continue;
@@ -57,10 +55,8 @@ void TTransformWatchdog::Run()
                 next = entry.deadline;
             }
         }
-        if (next == std::chrono::steady_clock::time_point::max())
-            wake_.wait(lock);
-        else
-            wake_.wait_until(lock, next);
+        wakeAt_ = next;
+        wake_.wait_until(lock, next);
     }
 }
 

@@ -11,8 +11,8 @@
 namespace zelmora {
 
 // Stops the transformations that run past their deadline. One thread watches all of them, asleep
-// until the earliest deadline; a stopped transformation ends at its next instruction or XPath step
-// and fails.
+// until the earliest deadline, or for a second when that is later; a stopped transformation ends
+// at its next instruction or XPath step and fails.
 class TTransformWatchdog {
     struct Entry {
         std::chrono::steady_clock::time_point deadline;
@@ -42,12 +42,17 @@ public:
     [[nodiscard]] TWatch Watch(xsltTransformContext* context, std::chrono::steady_clock::time_point deadline);
 
 private:
+    // The longest the thread sleeps.
+    static constexpr std::chrono::seconds kIdleLook{1};
+
     void Forget(std::list<Entry>::iterator entry);
     void Run();
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::list<Entry> running_;
+    // When the thread looks next.
+    std::chrono::steady_clock::time_point wakeAt_ = std::chrono::steady_clock::time_point::min();
     bool ending_ = false;
     // Last: started once the members it uses exist.
     std::thread thread_;

@@ -9,6 +9,8 @@
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <thread>
 #include <vector>
@@ -23,7 +25,13 @@ unsigned ThreadCount(unsigned asked)
 {
     if (asked > 0)
         return asked;
-    return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    // The processors this process may run on, not all the machine has: a server confined to two
+    // turns pages fastest with two threads, which then never wait for each other's processor.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed)));
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace
