@@ -1,4 +1,4 @@
-// One password check at each yescrypt cost: a login is checked under the server's request lock,
+// One password check at each yescrypt cost: every login takes one check of the server's processor,
 // so the cost the programs use must keep one check in the low milliseconds.
 #include "platform/PasswordHash.h"
 

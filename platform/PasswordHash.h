@@ -9,9 +9,9 @@ namespace zelmora {
 // checked in constant time. The server and the console store passwords only through
 // StoredPassword and check them only through PasswordMatches, so both keep the same rules.
 
-// yescrypt's cost. A login is checked under the server's one request lock, so one check must stay
-// in the low milliseconds: cost 2 takes about 2-3 ms on a current desktop core (cost 1 about 1.5,
-// cost 3 about 5; bench/PasswordHashBench.cpp measures them).
+// yescrypt's cost. Every login takes one check of a serving thread's processor, and a class logs in
+// at once, so one check must stay in the low milliseconds: cost 2 takes about 2-3 ms on a current
+// desktop core (cost 1 about 1.5, cost 3 about 5; bench/PasswordHashBench.cpp measures them).
 inline constexpr unsigned long kPasswordHashCost = 2;
 
 // True for a password that can be hashed: no NUL character (crypt would end it there) and

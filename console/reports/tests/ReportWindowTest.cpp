@@ -68,15 +68,16 @@ QString PageText(TRepViewDlg& viewer)
         text = value;
         answered = true;
     });
-    QTest::qWaitFor([&] { return answered; }, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000)) << "the view's text never came";
     return text;
 }
 
-// A view is blank for a moment after it loads; a picture of one colour is not painted yet.
+// A view is blank for a moment after it loads; a picture of one colour is not painted yet. One that
+// never settles is saved as it is: the picture is only looked at, never compared.
 void Picture(TRepViewDlg& viewer, const QString& name)
 {
     QImage last;
-    QTest::qWaitFor(
+    static_cast<void>(QTest::qWaitFor(
         [&] {
             QTest::qWait(50);
             const QImage now = viewer.Browser().grab().toImage();
@@ -84,7 +85,7 @@ void Picture(TRepViewDlg& viewer, const QString& name)
             last = now;
             return same;
         },
-        5000);
+        5000));
     desktop::testing::SaveWindowPng(viewer, name);
 }
 
