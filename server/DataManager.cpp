@@ -322,17 +322,31 @@ TTestInfo TDataManager::GetTestInfo(int testId, int userId)
 
 void TDataManager::AddUserNode(xmlNode* parent, int userId)
 {
+    if (const std::optional<TUserNames> names = GetUserNames(userId))
+        AddUserNode(parent, *names);
+}
+
+void TDataManager::AddUserNode(xmlNode* parent, const TUserNames& names)
+{
+    xmlNode* user = xml::AddElement(parent, "user");
+    xml::AddElement(user, "first-name", names.first);
+    xml::AddElement(user, "last-name", names.last);
+    xml::AddElement(user, "patronymic-name", names.patronymic);
+}
+
+std::optional<TUserNames> TDataManager::GetUserNames(int userId)
+{
     const std::lock_guard lock(mutex_);
     TKeptQueries& kept = Kept();
+    std::optional<TUserNames> names;
     database_.Run([&] {
+        names.reset();
         kept.userId = userId;
         FetchFirst(kept.userNames, kept.userNamesRow, [&](const soci::row& row) {
-            xmlNode* user = xml::AddElement(parent, "user");
-            xml::AddElement(user, "first-name", db::TextAt(row, 0));
-            xml::AddElement(user, "last-name", db::TextAt(row, 1));
-            xml::AddElement(user, "patronymic-name", db::TextAt(row, 2));
+            names = TUserNames{db::TextAt(row, 0), db::TextAt(row, 1), db::TextAt(row, 2)};
         });
     });
+    return names;
 }
 
 void TDataManager::AddLoginListNode(xmlNode* parent)

@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "database/DataRecords.h"
+#include "server/UserNames.h"
 #include "server/ViewProfileMap.h"
 #include "database/XMLTools.h"
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,9 @@ public:
 
     // `user` with the user's names; nothing for a user who is not there.
     void AddUserNode(xmlNode* parent, int userId);
+    static void AddUserNode(xmlNode* parent, const TUserNames& names);
+    // The user's names; none for a user who is not there.
+    std::optional<TUserNames> GetUserNames(int userId);
     // `login-list` with the logins of the users who are not deleted, sorted.
     void AddLoginListNode(xmlNode* parent);
     // `test-list` with the tests the user may take now; `runningTestId` (-1: none) is marked active.

@@ -115,10 +115,12 @@ void TRunningTest::Start(int testId)
     testName_.clear();
     pageLines_.clear();
     viewProfile_.reset();
+    userNames_.reset();
     xslParams_.clear();
     record_.reset();
     try {
         const TTestInfo info = modules_.Data.GetTestInfo(testId, userId_);
+        userNames_ = modules_.Data.GetUserNames(userId_);
         testFolder_ = info.TESTFILE;
         const fs::path folder = FindTestFolder();
         if (RunsLeft(testId, info) == 0)
@@ -266,35 +268,41 @@ TRunningTest::TPageParts TRunningTest::PageParts()
         doc_->RefreshPage();
     }
     TPageParts parts;
-    parts.lines = doc_->Page;
+    parts.text = JoinLines(doc_->Page);
     parts.answerCode = answerCode_;
-    parts.page = TTransformProcessor::NewPage();
-    xmlNode* testPage = xml::AddElement(xmlDocGetRootElement(parts.page.get()), "test-page");
-    modules_.Data.AddUserNode(testPage, userId_);
-    xml::SetAttribute(xml::AddElement(testPage, "test", testName_), "id", std::to_string(testId_));
+    parts.user = userNames_;
+    parts.testName = testName_;
+    parts.testId = testId_;
     if (!IsRunning() && record_)
-        xml::SetAttribute(testPage, "result-saved", record_->Saved() ? "1" : "0");
+        parts.resultSaved = record_->Saved();
     return parts;
 }
 
-xml::DocPtr TRunningTest::AssemblePage(TPageParts parts)
+xml::DocPtr TRunningTest::AssemblePage(const TPageParts& parts)
 {
-    xml::DocPtr testOut = xml::ParseMemory(JoinLines(parts.lines), "test-out");
+    xml::DocPtr testOut = xml::ParseMemory(parts.text, "test-out");
     xmlNode* source = xmlDocGetRootElement(testOut.get());
     MarkAnswerInputs(source->children, parts.answerCode);
     const std::string mode = xml::Attribute(source, "mode").value_or("");
-    const xmlNode* builtPage = xml::FirstChildElement(xmlDocGetRootElement(parts.page.get()), "test-page");
+    const auto addTestPage = [&parts, &mode](xmlNode* root) {
+        xmlNode* testPage = xml::AddElement(root, "test-page");
+        if (parts.user)
+            TDataManager::AddUserNode(testPage, *parts.user);
+        xml::SetAttribute(xml::AddElement(testPage, "test", parts.testName), "id", std::to_string(parts.testId));
+        if (parts.resultSaved)
+            xml::SetAttribute(testPage, "result-saved", *parts.resultSaved ? "1" : "0");
+        xml::SetAttribute(testPage, "test-mode", mode);
+        return testPage;
+    };
 
     // Only a run page whose root is all its document holds (no document type, comment or
     // instruction around it) is taken as it is.
     if (testOut->children == source && source->next == nullptr && MovesAsCopied(source)) {
         // The parsed run page becomes the page document, instead of a copy of every node of a
-        // long list page: only the small user and test elements are copied into it.
+        // long list page.
         xmlNode* root = xmlNewDocNode(testOut.get(), nullptr, reinterpret_cast<const xmlChar*>("tc-out"), nullptr);
         xmlDocSetRootElement(testOut.get(), root);
-        ImportNode(builtPage, root);
-        xmlNode* testPage = xml::FirstChildElement(root, "test-page");
-        xml::SetAttribute(testPage, "test-mode", mode);
+        xmlNode* testPage = addTestPage(root);
         while (source->children != nullptr) {
             xmlNode* child = source->children;
             xmlUnlinkNode(child);
@@ -306,11 +314,11 @@ xml::DocPtr TRunningTest::AssemblePage(TPageParts parts)
         SetDocText(const_cast<xmlChar*&>(testOut->encoding), "utf-8");
         return testOut;
     }
-    xmlNode* testPage = xml::FirstChildElement(xmlDocGetRootElement(parts.page.get()), "test-page");
-    xml::SetAttribute(testPage, "test-mode", mode);
+    xml::DocPtr page = TTransformProcessor::NewPage();
+    xmlNode* testPage = addTestPage(xmlDocGetRootElement(page.get()));
     for (const xmlNode* child = source->children; child != nullptr; child = child->next)
         ImportNode(child, testPage);
-    return std::move(parts.page);
+    return page;
 }
 
 xml::DocPtr TRunningTest::BuildPageXml() { return AssemblePage(PageParts()); }
@@ -323,10 +331,10 @@ std::string TRunningTest::GetHtml()
 
 std::function<std::string()> TRunningTest::PageRenderer()
 {
-    auto parts = std::make_shared<TPageParts>(PageParts());
+    auto parts = std::make_shared<const TPageParts>(PageParts());
     return [parts, &transformer = modules_.Transformer, style = modules_.Settings.StyleFile(),
             prefix = TTransformProcessor::CachePrefix(testFolder_), params = xslParams_] {
-        const xml::DocPtr page = AssemblePage(std::move(*parts));
+        const xml::DocPtr page = AssemblePage(*parts);
         return transformer.Transform(style, page.get(), prefix, params);
     };
 }

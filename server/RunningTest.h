@@ -8,6 +8,7 @@
 #include "server/ResultRecorder.h"
 #include "server/SelfRegistration.h"
 #include "server/ServerModules.h"
+#include "server/UserNames.h"
 
 #include <chrono>
 #include <filesystem>
@@ -61,7 +62,7 @@ public:
     // The HTML of the current test page. Raises when no test has been started.
     std::string GetHtml();
     // The current test page taken now, to be assembled and rendered later: the job owns a copy of
-    // the page's lines, its user and test elements and the run's style parameters and touches
+    // the page's text, its user's names, its test and the run's style parameters and touches
     // nothing of this object, so it may run after the line's lock is released. Call it once.
     // Raises when no test has been started.
     std::function<std::string()> PageRenderer();
@@ -96,16 +97,22 @@ public:
     const TTestDoc& Doc() const { return *doc_; }
 
 private:
-    // What the test page is made of, taken from the run (and the user's row) under the lock.
+    // What the test page is made of, taken from the run under the lock: plain values, so that
+    // the lock is held for one copy of the page's text only.
     struct TPageParts {
-        std::vector<std::string> lines;
+        // The page's lines as one XML text.
+        std::string text;
         std::string answerCode;
-        // `tc-out` with `test-page` holding `user` and `test` so far.
-        xml::DocPtr page;
+        std::optional<TUserNames> user;
+        std::string testName;
+        int testId = 0;
+        // Of an ended run: whether its result is stored.
+        std::optional<bool> resultSaved;
     };
     TPageParts PageParts();
-    // Parses the lines, marks their inputs with the answer code and adds them to the page.
-    static xml::DocPtr AssemblePage(TPageParts parts);
+    // Parses the page's text, marks its inputs with the answer code and puts it in a page
+    // document after the user and test elements.
+    static xml::DocPtr AssemblePage(const TPageParts& parts);
 
     // Drops the document and report of an ended run once the recorder has stored it; the end
     // page stays as it is.
@@ -136,6 +143,8 @@ private:
     std::string reportLines_;
     std::optional<TViewProfile> viewProfile_;
     std::string answerCode_;
+    // Read when the run starts: an edit of the names shows from the next run on.
+    std::optional<TUserNames> userNames_;
     TXslParams xslParams_;
     std::shared_ptr<const TRecordState> record_;
 };

@@ -680,6 +680,28 @@ TEST_F(RunningTestTest, TestPageWrapsTheRunsPageForTheStyleSheet)
     testing::ExpectSameShape(Run().BuildPageXml().get(), "test-stop-user.xml");
 }
 
+TEST_F(RunningTestTest, TheUserNamesOfTheRunsPagesAreThoseItStartedWith)
+{
+    const int testId = AddCapitals();
+    const auto userOnPage = [this] {
+        const xml::DocPtr page = Run().BuildPageXml();
+        const xmlNode* testPage = xml::FirstChildElement(xmlDocGetRootElement(page.get()), "test-page");
+        return NodeXml(xml::FirstChildElement(testPage, "user"));
+    };
+    const std::string before = "<user><first-name>Имя anna</first-name><last-name>Фамилия anna</last-name>"
+                               "<patronymic-name>Отчество anna</patronymic-name></user>";
+    Run().Start(testId);
+    Sql() << "UPDATE Users SET FIRSTNAME='Анна',LASTNAME='Петрова',PATRONYMIC='' WHERE USER_ID=" +
+                 std::to_string(userId_);
+    EXPECT_EQ(userOnPage(), before) << "a page of the running run";
+    Run().StopByUser();
+    EXPECT_EQ(userOnPage(), before) << "its end page";
+    Run().Start(testId);
+    EXPECT_EQ(userOnPage(), "<user><first-name>Анна</first-name><last-name>Петрова</last-name>"
+                            "<patronymic-name/></user>")
+        << "the next run";
+}
+
 TEST_F(RunningTestTest, TheRunsPageKeepsOnlyElementsAndTextWithoutNamespaces)
 {
     const int testId = AddCapitals();

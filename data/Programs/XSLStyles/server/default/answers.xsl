@@ -76,7 +76,8 @@
   <xsl:template match="answ-input">
     <xsl:variable name="question" select="concat('ANSW/', @se-id, '/', @owner-id)"/>
     <xsl:variable name="answer" select="concat($question, '/', @id)"/>
-    <xsl:variable name="id"><xsl:apply-templates select="." mode="id"/></xsl:variable>
+    <!-- A string, not a tree fragment: every input of a page needs one. -->
+    <xsl:variable name="id" select="concat('answer-', @owner-id, '-', @id)"/>
     <xsl:choose>
       <xsl:when test="@type = 'single'">
         <input class="choice-input" type="radio" id="{$id}" name="{$question}" value="{@id}">
