@@ -51,6 +51,7 @@ public:
     void HandleRequest(http::RequestContext& context) override;
     // Checks the password of a login before the lock is taken (see Autch).
     std::shared_ptr<const void> Prepare(const http::HttpRequest& request) override;
+    bool PreparesSlowly(const http::HttpRequest& request) const override;
     // Advances the clock of every running test; a run that fails to record stops no other.
     void Tick() override;
     void SessionEnded(const std::string& sessionId) override;

@@ -44,6 +44,8 @@ bool IsLogin(const http::HttpRequest& request)
 
 }  // namespace
 
+bool TAboutFrm::PreparesSlowly(const http::HttpRequest& request) const { return logins_ && IsLogin(request); }
+
 std::shared_ptr<const void> TAboutFrm::Prepare(const http::HttpRequest& request)
 {
     // Only what the login will surely need: another site's login is refused without a look at it.

@@ -120,6 +120,32 @@ bool FetchFirst(soci::statement& statement, const soci::row& row, Read read)
     return true;
 }
 
+// Runs a kept query and hands every row to `read`, in order. Stepped to its end whatever `read`
+// throws, for the same reason as FetchFirst.
+template <typename Read>
+void FetchEach(soci::statement& statement, const soci::row& row, Read read)
+{
+    if (!statement.execute(true))
+        return;
+    bool more = true;
+    struct TDrain {
+        soci::statement& statement;
+        bool& more;
+        ~TDrain()
+        {
+            try {
+                while (more && statement.fetch()) {
+                }
+            } catch (...) {
+                // The next run starts the statement afresh anyway.
+            }
+        }
+    } drain{statement, more};
+    do
+        read(row);
+    while ((more = statement.fetch()));
+}
+
 }  // namespace
 
 // Bound by reference: each run sets the values, then fetches.
@@ -137,6 +163,10 @@ struct TDataManager::TKeptQueries {
                                       " AND NOT EXISTS (SELECT 1 FROM Reports r WHERE r.USERID=:parUserId AND "
                                       "r.TESTID=t.TEST_ID) ORDER BY t.TEST_ID LIMIT 1",
                    soci::use(userId, "parUserId"), soci::into(autoRunRow))),
+          testList((sql.prepare << std::string("SELECT t.TEST_ID,t.TESTNAME FROM Tests t WHERE t.DELETED=0 AND ") +
+                                       kAppointedToUser + " AND (COALESCE(t.RUNCOUNT,0)=0 OR " + kRunsOfUser +
+                                       "<t.RUNCOUNT) ORDER BY t.TEST_ID",
+                    soci::use(userId, "parUserId"), soci::into(testListRow))),
           openGroup((sql.prepare << "SELECT GROOP_ID FROM Groops WHERE AUTOREG=1 LIMIT 1", soci::into(openGroupRow)))
     {
     }
@@ -146,10 +176,12 @@ struct TDataManager::TKeptQueries {
     soci::row userNamesRow;
     soci::row testInfoRow;
     soci::row autoRunRow;
+    soci::row testListRow;
     soci::row openGroupRow;
     soci::statement userNames;
     soci::statement testInfo;
     soci::statement autoRun;
+    soci::statement testList;
     soci::statement openGroup;
 };
 
@@ -365,18 +397,16 @@ void TDataManager::AddLoginListNode(xmlNode* parent)
 void TDataManager::AddTestListNode(xmlNode* parent, int runningTestId, int userId)
 {
     const std::lock_guard lock(mutex_);
+    TKeptQueries& kept = Kept();
     database_.Run([&] {
-        const std::string sql = std::string("SELECT t.TEST_ID,t.TESTNAME FROM Tests t WHERE t.DELETED=0 AND ") +
-                                kAppointedToUser + " AND (COALESCE(t.RUNCOUNT,0)=0 OR " + kRunsOfUser +
-                                "<t.RUNCOUNT) ORDER BY t.TEST_ID";
-        const soci::rowset<soci::row> rows = (database_.Session().prepare << sql, soci::use(userId, "parUserId"));
+        kept.userId = userId;
         xmlNode* list = xml::AddElement(parent, "test-list");
-        for (const soci::row& row : rows) {
+        FetchEach(kept.testList, kept.testListRow, [&](const soci::row& row) {
             const int testId = IntAt(row, 0);
             xmlNode* test = xml::AddElement(list, "test", db::TextAt(row, 1));
             xml::SetAttribute(test, "id", std::to_string(testId));
             xml::SetAttribute(test, "active", testId == runningTestId ? "1" : "0");
-        }
+        });
     });
 }
 

@@ -5,6 +5,7 @@
 #include "server/http/RequestProcessor.h"
 #include "server/http/ServerState.h"
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -42,8 +43,10 @@ public:
         : options_(std::move(options)),
           processor_(handler, options_.sessionTimeout, options_.sessionCapacity),
           state_(processor_, options_.limits),
+          preparingWork_(preparingContext_.get_executor()),
           tick_(context_)
     {
+        state_.preparing = &preparingContext_;
     }
 
     ~Impl() { Stop(); }
@@ -65,6 +68,10 @@ public:
         for (unsigned i = 0; i < count; ++i)
             threads_.emplace_back([this] { RunContext(context_); });
         threads_.emplace_back([this] { RunContext(acceptContext_); });
+        // Of the same priority as the serving threads: below them, a wave of pages would starve
+        // the logins. Being as many, they take at most half the processors while pages wait.
+        for (unsigned i = 0; i < count; ++i)
+            threads_.emplace_back([this] { RunContext(preparingContext_); });
     }
 
     unsigned short Port() const { return listener_ ? listener_->Port() : 0; }
@@ -73,6 +80,7 @@ public:
     {
         context_.stop();
         acceptContext_.stop();
+        preparingContext_.stop();
         for (std::thread& thread : threads_)
             thread.join();
         threads_.clear();
@@ -120,6 +128,10 @@ private:
     net::io_context context_;
     // Only the listener's accepting runs here, on a thread of its own.
     net::io_context acceptContext_;
+    // The handler's slow preparations (password checks), first come first served, so that no
+    // login waits behind those that came after it, and none holds up a page of those already in.
+    net::io_context preparingContext_;
+    net::executor_work_guard<net::io_context::executor_type> preparingWork_;
     net::steady_timer tick_;
     std::chrono::steady_clock::time_point nextTick_;
     std::shared_ptr<Listener> listener_;

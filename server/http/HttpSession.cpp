@@ -135,17 +135,30 @@ void HttpSession::Answer(WireRequest&& request)
     const std::vector<std::string> cookies = decoded.CookieValues(RequestProcessor::kSessionCookie);
     std::string session = cookies.empty() ? std::string() : cookies.front();
     auto serve = [self = shared_from_this(), request = std::make_shared<const HttpRequest>(std::move(decoded)), session,
-                  version, keepAlive, head] { self->Serve(*request, session, version, keepAlive, head); };
+                  version, keepAlive, head] { self->Serve(request, session, version, keepAlive, head); };
     if (state_.sessions.Enter(session, [executor = stream_.get_executor(), serve] { net::post(executor, serve); }))
         serve();
 }
 
-void HttpSession::Serve(const HttpRequest& request, const std::string& session, unsigned version, bool keepAlive,
-                        bool head)
+void HttpSession::Serve(std::shared_ptr<const HttpRequest> request, const std::string& session, unsigned version,
+                        bool keepAlive, bool head)
+{
+    if (state_.preparing == nullptr || !state_.processor.PreparesSlowly(*request))
+        return Finish(*request, state_.processor.Prepare(*request), session, version, keepAlive, head);
+    net::post(*state_.preparing, [self = shared_from_this(), request, session, version, keepAlive, head] {
+        std::shared_ptr<const void> prepared = self->state_.processor.Prepare(*request);
+        net::post(self->stream_.get_executor(), [self, request, prepared, session, version, keepAlive, head] {
+            self->Finish(*request, prepared, session, version, keepAlive, head);
+        });
+    });
+}
+
+void HttpSession::Finish(const HttpRequest& request, std::shared_ptr<const void> prepared, const std::string& session,
+                         unsigned version, bool keepAlive, bool head)
 {
     HttpResponse response;
     try {
-        response = state_.processor.Process(request);
+        response = state_.processor.Process(request, std::move(prepared));
     } catch (...) {
         state_.sessions.Leave(session);
         throw;

@@ -38,8 +38,12 @@ private:
     void ReadRequest();
     void OnRead(boost::beast::error_code error, std::size_t bytes);
     void Answer(WireRequest&& request);
-    // Serves a request once its session's requests before it are done.
-    void Serve(const HttpRequest& request, const std::string& session, unsigned version, bool keepAlive, bool head);
+    // Serves a request once its session's requests before it are done: prepares it, elsewhere
+    // when that is slow, then answers it.
+    void Serve(std::shared_ptr<const HttpRequest> request, const std::string& session, unsigned version,
+               bool keepAlive, bool head);
+    void Finish(const HttpRequest& request, std::shared_ptr<const void> prepared, const std::string& session,
+                unsigned version, bool keepAlive, bool head);
     void Hold(HttpResponse&& response, unsigned version, bool keepAlive, bool head);
     void PollHeld();
     void Deliver(HttpResponse&& response, unsigned version, bool keepAlive, bool head);

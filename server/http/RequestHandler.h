@@ -40,6 +40,13 @@ public:
         (void)request;
         return nullptr;
     }
+    // True when Prepare does slow work for this request: the server then runs it on threads of its
+    // own, so that a wave of logins does not hold up the pages of those already in.
+    virtual bool PreparesSlowly(const HttpRequest& request) const
+    {
+        (void)request;
+        return false;
+    }
 
     // Called once a second. An exception is swallowed and the next tick comes all the same.
     virtual void Tick() = 0;

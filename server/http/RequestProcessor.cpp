@@ -29,17 +29,23 @@ RequestProcessor::RequestProcessor(RequestHandler& handler, std::chrono::seconds
 {
 }
 
-HttpResponse RequestProcessor::Process(const HttpRequest& request)
+std::shared_ptr<const void> RequestProcessor::Prepare(const HttpRequest& request)
+{
+    try {
+        return handler_.Prepare(request);
+    } catch (...) {
+        // The handler does the work itself under the lock.
+        return nullptr;
+    }
+}
+
+HttpResponse RequestProcessor::Process(const HttpRequest& request) { return Process(request, Prepare(request)); }
+
+HttpResponse RequestProcessor::Process(const HttpRequest& request, std::shared_ptr<const void> prepared)
 {
     HttpResponse response;
     // Empty when the answer leaves the browser's cookie as it is.
     std::string cookieSession;
-    std::shared_ptr<const void> prepared;
-    try {
-        prepared = handler_.Prepare(request);
-    } catch (...) {
-        // The handler does the work itself under the lock.
-    }
     {
         const HandlerLock lock(handler_);
         try {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,11 @@ public:
     // Never throws: a failure of the handler, of its completion or of the session store is a bare 500.
     // An answer that awaits outside work comes back with its completion still to run, through Complete.
     HttpResponse Process(const HttpRequest& request);
+    // The same, with what Prepare made of the request already.
+    HttpResponse Process(const HttpRequest& request, std::shared_ptr<const void> prepared);
+    // The handler's slow work for the request, done before the request is processed; never throws.
+    std::shared_ptr<const void> Prepare(const HttpRequest& request);
+    bool PreparesSlowly(const HttpRequest& request) const { return handler_.PreparesSlowly(request); }
 
     // Runs the answer's completion; never throws: a failure is a bare 500. The session cookie that
     // Process put on the answer stays on it, whatever the completion does.

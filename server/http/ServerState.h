@@ -5,6 +5,8 @@
 #include "server/http/RequestProcessor.h"
 #include "server/http/SessionGate.h"
 
+#include <boost/asio/io_context.hpp>
+
 namespace zelmora::http {
 
 // What the listener and every connection share; outlives them all.
@@ -18,6 +20,8 @@ struct ServerState {
     const HttpLimits limits;
     ConnectionRegistry connections;
     SessionGate sessions;
+    // Where the handler's slow preparations run; null: on the connection's own thread.
+    boost::asio::io_context* preparing = nullptr;
 };
 
 }  // namespace zelmora::http

@@ -193,6 +193,7 @@ TEST_F(DataManagerTest, PageQueriesAskedAgainSeeOtherProgramsChangesAndHoldNoRea
     const int user = AddUser("olga");
     const int testId = AddTest(Test("Первый").AutoRun());
     AppointToUser(testId, user);
+    AppointToUser(AddTest(Test("Третий")), user);
     db::Database console = db::Database::Open(settings_->DatabaseFile());
     struct Case {
         const char* query;
@@ -214,6 +215,17 @@ TEST_F(DataManagerTest, PageQueriesAskedAgainSeeOtherProgramsChangesAndHoldNoRea
          std::to_string(testId), "-1"},
         {"open group", [&] { return std::string(Data().RegistrationAllowed() ? "open" : "closed"); },
          "UPDATE Groops SET AUTOREG=0", "open", "closed"},
+        {"test list",
+         [&] {
+             xmlNode* parent = xml::AddElement(Page(), "case");
+             Data().AddTestListNode(parent, -1, user);
+             std::string names;
+             for (xmlNode* test = xml::FirstChildElement(xml::FirstChildElement(parent, "test-list"), "test"); test;
+                  test = test->next)
+                 names += xml::Text(test) + ";";
+             return names;
+         },
+         "UPDATE Tests SET DELETED=1 WHERE TEST_ID=(SELECT MIN(TEST_ID) FROM Tests)", "Второй;Второй;", "Второй;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <future>
 #include <regex>
@@ -110,6 +111,55 @@ TEST_F(ParallelServingTest, ManyExamineesTurningPagesAtOnceEachGetTheirOwnPagesA
     EXPECT_NE(firstChoice, secondChoice);
     for (int i = 0; i < kExaminees; ++i)
         EXPECT_EQ(Rating(userIds[i]), i % 2 == 0 ? firstChoice : secondChoice) << "examinee" << i;
+}
+
+// Password checks and page turns share the processors: while examinees already in keep turning
+// pages without a pause, every examinee who logs in meanwhile is let in.
+TEST_F(ParallelServingTest, EveryLoginIsAnsweredUnderAStreamOfPageTurns)
+{
+    constexpr int kTurners = 2;
+    constexpr int kLogins = 8;
+    for (int i = 0; i < kTurners; ++i)
+        AddExaminee("turner" + std::to_string(i), testId_);
+    for (int i = 0; i < kLogins; ++i)
+        AddExaminee("newcomer" + std::to_string(i), testId_);
+    StartServer();
+
+    std::atomic<bool> loginsDone{false};
+    std::vector<std::atomic<int>> turns(kTurners);
+    std::vector<std::future<std::set<std::string>>> turners;
+    for (int i = 0; i < kTurners; ++i) {
+        turners.push_back(std::async(std::launch::async, [&, i] {
+            Browser browser = Started("turner" + std::to_string(i));
+            std::set<std::string> kinds;
+            while (!loginsDone) {
+                kinds.insert(PageKind(browser.Get("/testview")));
+                ++turns[i];
+            }
+            return kinds;
+        }));
+    }
+    ASSERT_TRUE(Eventually([&] { return turns[0] > 0 && turns[1] > 0; }));
+
+    std::vector<std::future<std::string>> logins;
+    for (int i = 0; i < kLogins; ++i) {
+        logins.push_back(std::async(std::launch::async, [this, i] {
+            Browser browser = NewBrowser();
+            const std::string where = Location(LogIn(browser, "newcomer" + std::to_string(i)));
+            return where + " " + PageKind(browser.Get("/home"));
+        }));
+    }
+    std::vector<std::string> answered;
+    for (auto& login : logins)
+        answered.push_back(login.get());
+    const int turnsAtEnd = turns[0] + turns[1];
+    loginsDone = true;
+
+    for (const std::string& answer : answered)
+        EXPECT_EQ(answer, "home main-page");
+    EXPECT_GT(turnsAtEnd, 2);
+    for (auto& turner : turners)
+        EXPECT_EQ(turner.get(), std::set<std::string>{"test-page"});
 }
 
 // An examinee whose start is held up (his test file comes through a pipe that nobody writes yet):

@@ -16,7 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+
+#include <atomic>
+#include <future>
 #include <thread>
+#include <vector>
 
 namespace zelmora::http {
 namespace {
@@ -330,6 +334,55 @@ TEST_F(HttpServerTest, ThousandsOfIdleConnectionsDoNotStopTheAnswers)
     boost::system::error_code error;
     net::read(idle[kIdle / 2], net::dynamic_buffer(answer), error);
     EXPECT_THAT(answer, HasSubstr("GET /echo\nn=2\n"));
+}
+
+// Slow preparations (password checks) are held up until the test lets them go: more of them than
+// there are serving threads hold up no page of anybody, and each is answered once let go, with
+// what its preparation made.
+TEST_F(HttpServerTest, HeldUpSlowPreparationsHoldUpNoPageAndAreEachAnsweredOnceLetGo)
+{
+    std::promise<void> letGo;
+    const std::shared_future<void> gate = letGo.get_future().share();
+    std::atomic<int> preparing{0};
+    handler_.preparesSlowly = [](const HttpRequest& request) { return request.Path() == "/login"; };
+    handler_.prepare = [&](const HttpRequest& request) -> std::shared_ptr<const void> {
+        if (request.Path() != "/login")
+            return nullptr;
+        ++preparing;
+        gate.wait();
+        return std::make_shared<const std::string>(request.FieldValue("user").value_or(""));
+    };
+    handler_.answer = [this](RequestContext& context) {
+        if (context.Request().Path() != "/login")
+            return Answer(context);
+        const auto checked = std::static_pointer_cast<const std::string>(context.Prepared());
+        context.Response().SetBody(checked ? "checked " + *checked : "unchecked");
+    };
+    StartServer();
+
+    // Twice as many logins as serving threads: every thread would be held up if they waited there.
+    constexpr int kLogins = 4;
+    std::vector<std::future<std::string>> logins;
+    for (int i = 0; i < kLogins; ++i) {
+        logins.push_back(std::async(std::launch::async, [this, i] {
+            return Connect().Request("POST", "/login?user=u" + std::to_string(i)).body;
+        }));
+    }
+    ASSERT_TRUE(Eventually([&] { return preparing >= 2; }));
+    auto page = std::async(std::launch::async, [this]() -> std::string {
+        try {
+            return Connect().Request("GET", "/page").body;
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+    });
+    const bool pageWhileHeld = Eventually([&] { return page.wait_for(0s) == std::future_status::ready; });
+    letGo.set_value();
+
+    EXPECT_TRUE(pageWhileHeld) << "a page waited for the logins";
+    EXPECT_EQ(page.get(), "<p>page</p>");
+    for (int i = 0; i < kLogins; ++i)
+        EXPECT_EQ(logins[i].get(), "checked u" + std::to_string(i));
 }
 
 TEST_F(HttpServerTest, TheTickGoesOnWhenItFails)

@@ -19,6 +19,7 @@ public:
     std::recursive_mutex& RequestLock() override { return lock; }
     void HandleRequest(RequestContext& context) override { answer(context); }
     std::shared_ptr<const void> Prepare(const HttpRequest& request) override { return prepare(request); }
+    bool PreparesSlowly(const HttpRequest& request) const override { return preparesSlowly(request); }
     void Tick() override
     {
         ++ticks;
@@ -37,6 +38,7 @@ public:
     std::function<std::shared_ptr<const void>(const HttpRequest&)> prepare = [](const HttpRequest&) {
         return std::shared_ptr<const void>();
     };
+    std::function<bool(const HttpRequest&)> preparesSlowly = [](const HttpRequest&) { return false; };
     std::atomic<int> ticks{0};
     std::atomic<bool> tickFails{false};
     bool endingFails = false;
