@@ -8,6 +8,7 @@
 #include "server/ResultRecorder.h"
 #include "server/SelfRegistration.h"
 #include "server/ServerModules.h"
+#include "server/TestFileCache.h"
 
 #include <chrono>
 #include <filesystem>
@@ -61,7 +62,7 @@ public:
     // The HTML of the current test page. Raises when no test has been started.
     std::string GetHtml();
     // The current test page taken now, to be assembled and rendered later: the job owns a copy of
-    // the page's lines, its user and test elements and the run's style parameters and touches
+    // the page's lines and its user and test elements, shares the run's view profile, and touches
     // nothing of this object, so it may run after the line's lock is released. Call it once.
     // Raises when no test has been started.
     std::function<std::string()> PageRenderer();
@@ -90,8 +91,10 @@ public:
     const std::string& AnswerCode() const { return answerCode_; }
     const std::string& PageLines() const { return pageLines_; }
     const std::string& ReportLines() const { return reportLines_; }
-    const TXslParams& XslParams() const { return xslParams_; }
-    const TViewProfile* ViewProfile() const { return viewProfile_ ? &*viewProfile_ : nullptr; }
+    // The view profile's style parameters; none before a start.
+    const TXslParams& XslParams() const;
+    // Shared with every run that started with the same unchanged profile file.
+    const TViewProfile* ViewProfile() const { return viewProfile_ ? &viewProfile_->Profile : nullptr; }
     TTestDoc& Doc() { return *doc_; }
     const TTestDoc& Doc() const { return *doc_; }
 
@@ -108,7 +111,7 @@ private:
     static xml::DocPtr AssemblePage(TPageParts parts);
 
     // Drops the document and report of an ended run once the recorder has stored it; the end
-    // page stays as it is.
+    // page stays as it is. Called whenever the run is looked at, so that it does not wait for a tick.
     void ReleaseStoredRun();
     // Runs an operation of the document and records the run when the operation ended it.
     template <typename Operation>
@@ -134,9 +137,8 @@ private:
     SteadyPoint startedAt_{};
     std::string pageLines_;
     std::string reportLines_;
-    std::optional<TViewProfile> viewProfile_;
+    std::shared_ptr<const TSharedViewProfile> viewProfile_;
     std::string answerCode_;
-    TXslParams xslParams_;
     std::shared_ptr<const TRecordState> record_;
 };
 
