@@ -126,7 +126,8 @@ void TRunningTest::Start(int testId)
         if (auto marks = ReadMarkProfile(modules_.Parser, modules_.Settings.MarkProfileFolder(), info.MARKPROF,
                                          modules_.Log))
             doc_->MarkProfiles.Add(std::move(marks));
-        viewProfile_ = modules_.TestFiles.ViewProfile(modules_.Settings.ViewProfileFolder(), info.VIEWPROF, modules_.Log);
+        viewProfile_ =
+            modules_.TestFiles.ViewProfile(modules_.Settings.ViewProfileFolder(), info.VIEWPROF, modules_.Log);
 
         const auto content = FindInFolderNoCase(folder, "Content.xml");
         modules_.TestFiles.Load(content ? *content : folder / "Content.xml", *doc_);

@@ -43,7 +43,8 @@ public:
     void Load(const std::filesystem::path& file, TTestDoc& document);
 
     // The view profile `name` of `folder`, read as ReadViewProfile reads it (the defaults for a
-    // file that is missing or does not read), and read again only when the file changes.
+    // file that is missing or does not read), and read again only when the file changes: a file
+    // that does not read is logged once, not at every start of a class.
     std::shared_ptr<const TSharedViewProfile> ViewProfile(const std::filesystem::path& folder, std::string_view name,
                                                           TServerLog& log);
 
