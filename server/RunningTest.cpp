@@ -116,7 +116,6 @@ void TRunningTest::Start(int testId)
     pageLines_.clear();
     viewProfile_.reset();
     userNames_.reset();
-    xslParams_.clear();
     record_.reset();
     try {
         const TTestInfo info = modules_.Data.GetTestInfo(testId, userId_);
@@ -129,8 +128,8 @@ void TRunningTest::Start(int testId)
         if (auto marks = ReadMarkProfile(modules_.Parser, modules_.Settings.MarkProfileFolder(), info.MARKPROF,
                                          modules_.Log))
             doc_->MarkProfiles.Add(std::move(marks));
-        viewProfile_ = ReadViewProfile(modules_.Settings.ViewProfileFolder(), info.VIEWPROF, modules_.Log);
-        xslParams_ = viewProfile_->GetXslParams();
+        viewProfile_ =
+            modules_.TestFiles.ViewProfile(modules_.Settings.ViewProfileFolder(), info.VIEWPROF, modules_.Log);
 
         const auto content = FindInFolderNoCase(folder, "Content.xml");
         modules_.TestFiles.Load(content ? *content : folder / "Content.xml", *doc_);
@@ -140,7 +139,7 @@ void TRunningTest::Start(int testId)
         startedAt_ = Clock::Instance().Monotonic();
         doc_->ShowRight = false;
         // The view profile numbers its modes as the document does: 0 step, 1 list, 2 stepmsg.
-        doc_->StartTest(static_cast<int>(viewProfile_->RunMode), info.RLEVEL);
+        doc_->StartTest(static_cast<int>(viewProfile_->Profile.RunMode), info.RLEVEL);
     } catch (...) {
         // Whatever failed, nothing of the test stays to be shown or answered.
         doc_ = std::make_unique<TTestDoc>();
@@ -190,7 +189,7 @@ void TRunningTest::ApplyInput(const TPostedFields& fields)
     if (move == TPageMove::Next)
         RecordIfEnded([this] { doc_->NextPage(); });
     // Skipping is the view profile's to allow; a crafted SKIP must not pass questions by.
-    else if (move == TPageMove::Skip && viewProfile_->AllowQuestionSkip)
+    else if (move == TPageMove::Skip && viewProfile_->Profile.AllowQuestionSkip)
         RecordIfEnded([this] { doc_->SkipPage(); });
 }
 
@@ -260,6 +259,9 @@ void TRunningTest::RecordIfEnded(Operation operation)
 
 TRunningTest::TPageParts TRunningTest::PageParts()
 {
+    // The end page is asked for right after the run is stored: its document goes now, not a tick later.
+    if (!IsRunning())
+        ReleaseStoredRun();
     if (doc_->Page.empty())
         throw Error("cannot show the test page of user '" + std::to_string(userId_) + "': no test started");
     // The time left that the page shows, and its countdown starts from, is that of now.
@@ -333,9 +335,10 @@ std::function<std::string()> TRunningTest::PageRenderer()
 {
     auto parts = std::make_shared<const TPageParts>(PageParts());
     return [parts, &transformer = modules_.Transformer, style = modules_.Settings.StyleFile(),
-            prefix = TTransformProcessor::CachePrefix(testFolder_), params = xslParams_] {
+            prefix = TTransformProcessor::CachePrefix(testFolder_), profile = viewProfile_] {
         const xml::DocPtr page = AssemblePage(*parts);
-        return transformer.Transform(style, page.get(), prefix, params);
+        const TXslParams none;
+        return transformer.Transform(style, page.get(), prefix, profile ? profile->XslParams : none);
     };
 }
 
@@ -361,6 +364,8 @@ void TRunningTest::RecordResult()
     const auto pageBack = [this] {
         doc_->ShowRight = false;
         doc_->RefreshPage();
+        // The report's lines were many more than the end page's: their room is not kept for hours.
+        doc_->Page.shrink_to_fit();
     };
     doc_->ShowRight = true;
     try {
@@ -372,6 +377,12 @@ void TRunningTest::RecordResult()
     }
     pageBack();
     record_ = modules_.Recorder.Submit(std::move(info), reportLines_);
+}
+
+const TXslParams& TRunningTest::XslParams() const
+{
+    static const TXslParams none;
+    return viewProfile_ ? viewProfile_->XslParams : none;
 }
 
 void TRunningTest::ReleaseStoredRun()

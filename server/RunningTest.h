@@ -8,6 +8,7 @@
 #include "server/ResultRecorder.h"
 #include "server/SelfRegistration.h"
 #include "server/ServerModules.h"
+#include "server/TestFileCache.h"
 #include "server/UserNames.h"
 
 #include <chrono>
@@ -62,7 +63,7 @@ public:
     // The HTML of the current test page. Raises when no test has been started.
     std::string GetHtml();
     // The current test page taken now, to be assembled and rendered later: the job owns a copy of
-    // the page's text, its user's names, its test and the run's style parameters and touches
+    // the page's text, its user's names and its test, shares the run's view profile, and touches
     // nothing of this object, so it may run after the line's lock is released. Call it once.
     // Raises when no test has been started.
     std::function<std::string()> PageRenderer();
@@ -91,8 +92,10 @@ public:
     const std::string& AnswerCode() const { return answerCode_; }
     const std::string& PageLines() const { return pageLines_; }
     const std::string& ReportLines() const { return reportLines_; }
-    const TXslParams& XslParams() const { return xslParams_; }
-    const TViewProfile* ViewProfile() const { return viewProfile_ ? &*viewProfile_ : nullptr; }
+    // The view profile's style parameters; none before a start.
+    const TXslParams& XslParams() const;
+    // Shared with every run that started with the same unchanged profile file.
+    const TViewProfile* ViewProfile() const { return viewProfile_ ? &viewProfile_->Profile : nullptr; }
     TTestDoc& Doc() { return *doc_; }
     const TTestDoc& Doc() const { return *doc_; }
 
@@ -115,7 +118,7 @@ private:
     static xml::DocPtr AssemblePage(const TPageParts& parts);
 
     // Drops the document and report of an ended run once the recorder has stored it; the end
-    // page stays as it is.
+    // page stays as it is. Called whenever the run is looked at, so that it does not wait for a tick.
     void ReleaseStoredRun();
     // Runs an operation of the document and records the run when the operation ended it.
     template <typename Operation>
@@ -141,11 +144,10 @@ private:
     SteadyPoint startedAt_{};
     std::string pageLines_;
     std::string reportLines_;
-    std::optional<TViewProfile> viewProfile_;
+    std::shared_ptr<const TSharedViewProfile> viewProfile_;
     std::string answerCode_;
     // Read when the run starts: an edit of the names shows from the next run on.
     std::optional<TUserNames> userNames_;
-    TXslParams xslParams_;
     std::shared_ptr<const TRecordState> record_;
 };
 

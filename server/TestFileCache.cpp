@@ -4,12 +4,28 @@
 #include "model/TestParserObj.h"
 #include "model/TestReader.h"
 #include "platform/FileNames.h"
+#include "server/ProfileFiles.h"
 
 namespace zelmora {
 
 namespace fs = std::filesystem;
 
-TTestFileCache::TTestFileCache(TTestParserObj& parser) : parser_(parser) {}
+namespace {
+
+std::shared_ptr<const TSharedViewProfile> ShareProfile(TViewProfile profile)
+{
+    auto shared = std::make_shared<TSharedViewProfile>();
+    shared->XslParams = profile.GetXslParams();
+    shared->Profile = std::move(profile);
+    return shared;
+}
+
+}  // namespace
+
+TTestFileCache::TTestFileCache(TTestParserObj& parser)
+    : parser_(parser), defaultProfile_(ShareProfile(TViewProfile()))
+{
+}
 
 TTestFileCache::~TTestFileCache() = default;
 
@@ -52,6 +68,34 @@ std::shared_ptr<const xmlDoc> TTestFileCache::Kept(const fs::path& file, fs::fil
         files_.clear();
     files_[file] = TEntry{time, size, tree};
     return tree;
+}
+
+std::shared_ptr<const TSharedViewProfile> TTestFileCache::ViewProfile(const fs::path& folder, std::string_view name,
+                                                                      TServerLog& log)
+{
+    const auto file = FindInFolderNoCase(folder, name);
+    if (!file)
+        return defaultProfile_;
+    std::error_code timeError;
+    std::error_code sizeError;
+    const fs::file_time_type time = fs::last_write_time(*file, timeError);
+    const std::uintmax_t size = fs::file_size(*file, sizeError);
+    const bool stamped = !timeError && !sizeError;
+    if (stamped) {
+        const std::lock_guard lock(mutex_);
+        if (const auto known = profiles_.find(*file);
+            known != profiles_.end() && known->second.time == time && known->second.size == size)
+            return known->second.profile;
+    }
+    // Read with no lock held, as a test file is; two runs that read it at once keep the last.
+    std::shared_ptr<const TSharedViewProfile> profile = ShareProfile(ReadViewProfile(folder, name, log));
+    if (!stamped)
+        return profile;
+    const std::lock_guard lock(mutex_);
+    if (profiles_.size() >= kMostFiles)
+        profiles_.clear();
+    profiles_[*file] = TProfileEntry{time, size, profile};
+    return profile;
 }
 
 }  // namespace zelmora

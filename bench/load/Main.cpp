@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -23,6 +24,9 @@
 
 namespace zelmora::load {
 namespace {
+
+// How long the server is left idle after a phase before its memory is looked at again.
+constexpr std::chrono::seconds kSettleTime{2};
 
 // Each held connection takes a descriptor here as well as in the server.
 void RaiseOpenFileLimit(int needed)
@@ -66,9 +70,12 @@ std::size_t ClientResidentKiB()
 void PrintMemory(const char* when, const ServerProcess::Memory& memory, int examinees)
 {
     const double each = examinees > 0 ? 1.0 / examinees : 0;
-    std::printf("  server memory %s: VmHWM %.1f MiB, RSS %.1f MiB = %.1f / %.1f KiB per examinee\n", when,
-                static_cast<double>(memory.peakKiB) / 1024, static_cast<double>(memory.residentKiB) / 1024,
-                static_cast<double>(memory.peakKiB) * each, static_cast<double>(memory.residentKiB) * each);
+    // The goal per examinee is set in kB (1,000 bytes); KiB are kept for comparing with older runs.
+    const double peak = static_cast<double>(memory.peakKiB);
+    const double resident = static_cast<double>(memory.residentKiB);
+    std::printf("  server memory %s: VmHWM %.1f MiB, RSS %.1f MiB = %.1f / %.1f KiB = %.1f / %.1f kB per examinee\n",
+                when, peak / 1024, resident / 1024, peak * each, resident * each, peak * each * 1.024,
+                resident * each * 1.024);
 }
 
 std::string PaceText(const Pace& pace)
@@ -94,7 +101,7 @@ struct RunningMemory {
 
 bool ReportPhase(const PhaseResult& phase, const Pace& pace, int recordedBefore,
                  const SchoolFolder::Recorded& recorded, const std::optional<RunningMemory>& running,
-                 const ServerProcess::Memory& atEnd)
+                 const ServerProcess::Memory& atEnd, const ServerProcess::Memory& settled)
 {
     const double turnsPerSecond = phase.seconds > 0 ? static_cast<double>(phase.turns) / phase.seconds : 0;
     std::printf("examinees %d%s: finished %d, %zu page turns in %.2f s = %.0f turns/s (%.0f requests/s)\n",
@@ -120,6 +127,7 @@ bool ReportPhase(const PhaseResult& phase, const Pace& pace, int recordedBefore,
         std::printf("  client memory then: RSS %.1f MiB\n", static_cast<double>(running->clientKiB) / 1024);
     }
     PrintMemory("after the end", atEnd, phase.examinees);
+    PrintMemory("after the end and 2 s idle", settled, phase.examinees);
     const int newRows = recorded.rows - recordedBefore;
     std::printf("  recorded runs: %d new Reports rows for %d finished runs, %d rows without their file\n", newRows,
                 phase.finished, recorded.missingFiles);
@@ -256,7 +264,11 @@ int Run(const LoadOptions& options)
             lock->Join();
         const SchoolFolder::Recorded recorded =
             WaitForRecords(school, before + phase.finished, std::chrono::seconds(60));
-        sound = ReportPhase(phase, pace, before, recorded, running, server.ResidentMemory()) && sound;
+        const ServerProcess::Memory atEnd = server.ResidentMemory();
+        // The server lets go of ended runs on its one-second tick and gives pages back to the system
+        // a little later: a second look after an idle pause shows what really stays.
+        std::this_thread::sleep_for(kSettleTime);
+        sound = ReportPhase(phase, pace, before, recorded, running, atEnd, server.ResidentMemory()) && sound;
         if (lock)
             sound = ReportLock(phase, *lock) && sound;
         last = std::move(phase);

@@ -99,6 +99,27 @@ TEST_F(RecordingTest, ARunEndedWhileTheDatabaseIsWriteLockedIsStoredOnceTheLockG
     EXPECT_TRUE(Eventually([&] { return ReportCount(borisId_) == 1; })) << Log();
 }
 
+TEST_F(RecordingTest, AStoredRunKeepsOnlyItsEndPageAndThatPageStillShows)
+{
+    Browser anna = Started("anna");
+    FinishRun(anna, userId_);
+    const TestResponse end = anna.Get("/testview");
+    EXPECT_THAT(end.body, HasSubstr("run-end"));
+    const auto questionsKept = [&] {
+        for (const auto& line : Commands().Sessions().Lines()) {
+            if (line->UserId == userId_) {
+                const std::lock_guard lock(line->Lock);
+                return line->Test->Doc().Questions.Count();
+            }
+        }
+        return -1;
+    };
+    EXPECT_EQ(questionsKept(), 0);
+    EXPECT_EQ(anna.Get("/testview").body, end.body);
+    EXPECT_EQ(anna.Get("/resumetest").status, 302);
+    EXPECT_EQ(anna.Get("/testview").body, end.body);
+}
+
 TEST_F(RecordingTest, ARunThatCannotBeStoredBeforeTheServerStopsIsWrittenToTheLog)
 {
     Sql() << "CREATE TRIGGER refuse BEFORE INSERT ON Reports BEGIN SELECT RAISE(ABORT, 'disk full'); END";

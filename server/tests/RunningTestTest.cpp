@@ -253,6 +253,49 @@ TEST_F(RunningTestTest, AnEndedRunKeepsOnlyItsEndPageOnceStored)
     EXPECT_EQ(Shows(), "capital") << "the next run starts afresh";
 }
 
+TEST_F(RunningTestTest, ShowingTheEndPageOfAStoredRunLetsGoOfItsDocumentWithoutWaitingForTheTick)
+{
+    const int testId = AddCapitals(Test("Столицы").Folder("capitals").ViewProfile("list.xml"));
+    WriteViewProfile("list.xml", Profile(TViewRunMode::List));
+    Run().Start(testId);
+    Post({Choice(kCapital, "0"), Choice(kRiver, "1")});
+    ASSERT_FALSE(Run().IsRunning());
+    WaitForRecords();
+
+    const std::string endPage = Run().GetHtml();
+    EXPECT_EQ(Run().Doc().Questions.Count(), 0);
+    EXPECT_TRUE(Run().ReportLines().empty());
+    EXPECT_EQ(Shows(), "stop test-end");
+    // The report of every question was written into the same lines before the end page.
+    EXPECT_EQ(Run().Doc().Page.capacity(), Run().Doc().Page.size()) << "room of the report kept";
+    EXPECT_EQ(Run().PageRenderer()(), endPage);
+    Run().Tick();
+    EXPECT_EQ(Run().GetHtml(), endPage);
+}
+
+TEST_F(RunningTestTest, RunsWithOneViewProfileShareItUntilItsFileChanges)
+{
+    WriteViewProfile("list.xml", Profile(TViewRunMode::List, true));
+    const int testId = AddCapitals(Test("Столицы").Folder("capitals").ViewProfile("list.xml"));
+    const int otherUser = AddUser("other");
+    AppointToUser(testId, otherUser);
+    TRunningTest other(otherUser, Modules());
+    Run().Start(testId);
+    other.Start(testId);
+    EXPECT_EQ(other.ViewProfile(), Run().ViewProfile());
+    EXPECT_EQ(&other.XslParams(), &Run().XslParams());
+
+    // Written a while later, so that the file's time tells the change even on a coarse clock.
+    WriteViewProfile("list.xml", Profile(TViewRunMode::Step));
+    const fs::path file = Programs() / "data/ViewProfiles/list.xml";
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(10));
+    other.Start(testId);
+    EXPECT_EQ(other.ViewProfile()->RunMode, TViewRunMode::Step);
+    EXPECT_EQ(other.XslParams()[0], (std::pair<std::string, std::string>("skipbtn", "0")));
+    EXPECT_EQ(Run().ViewProfile()->RunMode, TViewRunMode::List) << "a run keeps the profile it started with";
+    EXPECT_EQ(Shows(), "capital river");
+}
+
 TEST_F(RunningTestTest, StartingAgainRecordsTheRunningRunAsStoppedByTheUser)
 {
     const int testId = AddCapitals();
