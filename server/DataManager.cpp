@@ -95,55 +95,47 @@ void RestrictReportFolder(const fs::path& folder)
         throw Error("cannot restrict the access to '" + folder.string() + "': " + error.message());
 }
 
-// Runs a kept query for its first row and hands the row to `read`; false when there is none. The
-// statement is then stepped to its end, so that no read stays open on the connection between
-// requests: an open read would hold back the journal's checkpoints, and a later write of this
-// connection would fail once another program has written.
+// Steps a kept query to its end when it goes, unless it got there: no read stays open on the
+// connection between requests, as an open read would hold back the journal's checkpoints, and a
+// later write of this connection would fail once another program has written.
+struct TDrain {
+    soci::statement& statement;
+    bool ended = false;
+    ~TDrain()
+    {
+        if (ended)
+            return;
+        try {
+            while (statement.fetch()) {
+            }
+        } catch (...) {
+            // The next run starts the statement afresh anyway.
+        }
+    }
+};
+
+// Runs a kept query for its first row and hands the row to `read`; false when there is none.
 template <typename Read>
 bool FetchFirst(soci::statement& statement, const soci::row& row, Read read)
 {
     if (!statement.execute(true))
         return false;
-    struct TDrain {
-        soci::statement& statement;
-        ~TDrain()
-        {
-            try {
-                while (statement.fetch()) {
-                }
-            } catch (...) {
-                // The next run starts the statement afresh anyway.
-            }
-        }
-    } drain{statement};
+    const TDrain drain{statement};
     read(row);
     return true;
 }
 
-// Runs a kept query and hands every row to `read`, in order. Stepped to its end whatever `read`
-// throws, for the same reason as FetchFirst.
+// Runs a kept query and hands every row to `read`, in order.
 template <typename Read>
 void FetchEach(soci::statement& statement, const soci::row& row, Read read)
 {
     if (!statement.execute(true))
         return;
-    bool more = true;
-    struct TDrain {
-        soci::statement& statement;
-        bool& more;
-        ~TDrain()
-        {
-            try {
-                while (more && statement.fetch()) {
-                }
-            } catch (...) {
-                // The next run starts the statement afresh anyway.
-            }
-        }
-    } drain{statement, more};
+    TDrain drain{statement};
     do
         read(row);
-    while ((more = statement.fetch()));
+    while (statement.fetch());
+    drain.ended = true;
 }
 
 }  // namespace

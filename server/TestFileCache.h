@@ -52,29 +52,59 @@ public:
     static constexpr std::size_t kMostFiles = 256;
 
 private:
-    struct TEntry {
+    // When a file was last written and how long it is, as far as both can be read.
+    struct TFileStamp {
         std::filesystem::file_time_type time;
         std::uintmax_t size = 0;
-        std::shared_ptr<const xmlDoc> tree;
+        bool known = false;
+
+        static TFileStamp Of(const std::filesystem::path& file);
+        // A stamp that cannot be read is never taken for unchanged.
+        bool Same(const TFileStamp& other) const
+        {
+            return known && other.known && time == other.time && size == other.size;
+        }
     };
 
-    // The checked tree of the file, parsed now unless it is kept and unchanged.
-    std::shared_ptr<const xmlDoc> Kept(const std::filesystem::path& file, std::filesystem::file_time_type time,
-                                       std::uintmax_t size, bool stamped);
+    // What was made of each file, kept while the file's stamp stays. Not thread-safe: used under
+    // mutex_.
+    template <typename Value>
+    class TKept {
+    public:
+        // The value made of the file with this stamp; null when there is none (a stale one goes).
+        std::shared_ptr<const Value> Find(const std::filesystem::path& file, const TFileStamp& stamp)
+        {
+            const auto known = entries_.find(file);
+            if (known == entries_.end())
+                return nullptr;
+            if (known->second.stamp.Same(stamp))
+                return known->second.value;
+            entries_.erase(known);
+            return nullptr;
+        }
+        void Keep(const std::filesystem::path& file, const TFileStamp& stamp, std::shared_ptr<const Value> value)
+        {
+            if (!stamp.known)
+                return;
+            if (entries_.size() >= kMostFiles)
+                entries_.clear();
+            entries_[file] = TEntry{stamp, std::move(value)};
+        }
 
-    // Guards files_ and profiles_.
+    private:
+        struct TEntry {
+            TFileStamp stamp;
+            std::shared_ptr<const Value> value;
+        };
+        std::map<std::filesystem::path, TEntry> entries_;
+    };
+
+    // Guards trees_ and profiles_.
     std::mutex mutex_;
     std::mutex parseMutex_;
     TTestParserObj& parser_;
-    std::map<std::filesystem::path, TEntry> files_;
-
-    struct TProfileEntry {
-        std::filesystem::file_time_type time;
-        std::uintmax_t size = 0;
-        std::shared_ptr<const TSharedViewProfile> profile;
-    };
-    // Guarded by mutex_, as files_.
-    std::map<std::filesystem::path, TProfileEntry> profiles_;
+    TKept<xmlDoc> trees_;
+    TKept<TSharedViewProfile> profiles_;
     const std::shared_ptr<const TSharedViewProfile> defaultProfile_;
 };
 
