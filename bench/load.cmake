@@ -4,17 +4,21 @@ if(TARGET relaybrook)
   # The arguments and the figures of a run, apart from any network, so that tests can reach them.
   add_library(zelmora_load_figures STATIC
     ${CMAKE_CURRENT_LIST_DIR}/load/LoadOptions.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/load/PhaseFigures.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/load/PhaseFigures.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/load/TurnLedger.cpp)
   target_include_directories(zelmora_load_figures PUBLIC ${CMAKE_CURRENT_LIST_DIR}/load)
   target_compile_definitions(zelmora_load_figures PRIVATE ZELMORA_STAGE_DIR="${ZELMORA_STAGE_DIR}")
 
   add_executable(zelmora-load
     ${CMAKE_CURRENT_LIST_DIR}/load/Main.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/load/Browser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/load/Examinee.cpp
     ${CMAKE_CURRENT_LIST_DIR}/load/LoadClient.cpp
     ${CMAKE_CURRENT_LIST_DIR}/load/DatabaseLock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/load/NginxPage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/load/PageForm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/load/SchoolFolder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/load/ServerKill.cpp
     ${CMAKE_CURRENT_LIST_DIR}/load/ServerProcess.cpp)
   # Asio allocates coroutine frames with its own operator new; GCC 12 takes the pairing for a mismatch.
   target_compile_options(zelmora-load PRIVATE -fcoroutines -Wno-mismatched-new-delete)
@@ -26,6 +30,7 @@ if(TARGET relaybrook)
     zelmora_add_test(load_tests
       ${CMAKE_CURRENT_LIST_DIR}/load/tests/LoadOptionsTest.cpp
       ${CMAKE_CURRENT_LIST_DIR}/load/tests/PhaseFiguresTest.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/load/tests/TurnLedgerTest.cpp
       LIBS zelmora_load_figures)
   endif()
 endif()

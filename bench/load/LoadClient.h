@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Examinee.h"
 #include "PhaseFigures.h"
+#include "TurnLedger.h"
 
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,20 +19,20 @@ struct ClientThreads {
     std::vector<int> cpus;
 };
 
-// How the examinees of a phase behave: a random think time before each page turn (uniform in
-// [thinkMin, thinkMax] seconds, from an engine of each examinee's own seeded with `seed` and his
-// number), and their logins spread evenly over `startWave` seconds (0: all at once).
-struct Pace {
-    double thinkMin = 0;
-    double thinkMax = 0;
-    unsigned seed = 1;
-    double startWave = 0;
+// Of a phase whose server was killed and started again: the examinees who lost it and came back.
+struct Comebacks {
+    int examinees = 0;
+    // Those who came back to find their run ended.
+    int endedAway = 0;
+    // Seconds from a failed request to the examinee's page after logging in again, one per loss.
+    std::vector<double> away;
+    // When the last one was back, in seconds from the phase's start.
+    std::optional<double> lastBack;
+    TurnLedger::Counts turns;
 };
 
-// N examinees at once, each on its own kept-alive connection: log in, start the test, then answer
-// every page (POST /testinput with the page's fields and CMD/NEXT, GET /testview) until the run's
-// end page. Every thousand connections, here and below, come from a loopback address of their own
-// (127.0.0.2, 127.0.0.3, ...), within the server's share per address.
+// N examinees at once (see Examinee). Every thousand connections, here and below, come from a
+// loopback address of their own (127.0.0.2, 127.0.0.3, ...), within the server's share per address.
 struct PhaseResult {
     int examinees = 0;
     int finished = 0;
@@ -50,6 +53,7 @@ struct PhaseResult {
     // The first test page as the server sent it.
     std::string samplePage;
     std::vector<std::string> failures;
+    Comebacks comebacks;
 };
 
 // `allRunning` is called once, on a client thread, when every examinee has his first test page or

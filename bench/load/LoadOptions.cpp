@@ -68,7 +68,8 @@ const char* LoadOptions::Usage()
     return "usage: zelmora-load [--server FILE] [--stage FOLDER] [--examinees 100,1000] [--idle 10000]\n"
            "                    [--server-cpus 0,1] [--client-cpus 2-7] [--client-threads 2]\n"
            "                    [--phase-limit SECONDS] [--lock-database SECONDS] [--lock-after SECONDS]\n"
-           "                    [--think MIN-MAX] [--seed N] [--start-wave SECONDS] [--nginx] [--keep]\n";
+           "                    [--think MIN-MAX] [--seed N] [--start-wave SECONDS] [--nginx] [--keep]\n"
+           "                    [--kill-after SECONDS]\n";
 }
 
 LoadOptions LoadOptions::Parse(int argc, char** argv)
@@ -112,6 +113,8 @@ LoadOptions LoadOptions::Parse(int argc, char** argv)
                 options.seed = static_cast<unsigned>(PositiveNumber(value));
             else if (name == "--start-wave")
                 options.startWave = Seconds(value);
+            else if (name == "--kill-after")
+                options.killAfter = Seconds(value);
             else
                 throw std::invalid_argument("unknown argument");
         } catch (const std::logic_error&) {

@@ -37,6 +37,10 @@ struct LoadOptions {
     // After the phases, the same page served by nginx on the server's processors, read by as many
     // connections as the largest phase with no think time.
     bool nginx = false;
+    // In the last phase, the server is killed with SIGKILL this many seconds after the phase began
+    // and started again at once on the same folder and port; the examinees come back and finish
+    // (0: never).
+    double killAfter = 0;
 
     // Raises std::invalid_argument with the usage text on a bad argument.
     static LoadOptions Parse(int argc, char** argv);

@@ -7,6 +7,7 @@
 #include "LoadOptions.h"
 #include "NginxPage.h"
 #include "SchoolFolder.h"
+#include "ServerKill.h"
 #include "ServerProcess.h"
 
 #include <sys/resource.h>
@@ -246,22 +247,32 @@ int Run(const LoadOptions& options)
                 threads.count);
 
     const Pace pace{options.thinkMin, options.thinkMax, options.seed, options.startWave};
+    // In a phase whose server is killed, the examinees come back as a browser's users would.
+    Pace comingBack = pace;
+    comingBack.comesBack = true;
     bool sound = true;
     PhaseResult last;
     for (std::size_t i = 0; i < options.examinees.size(); ++i) {
         const int examinees = options.examinees[i];
         const int before = school.CountReports().rows;
         std::optional<DatabaseLock> lock;
-        if (options.lockDatabase.count() > 0 && i + 1 == options.examinees.size())
+        const bool lastPhase = i + 1 == options.examinees.size();
+        if (options.lockDatabase.count() > 0 && lastPhase)
             lock.emplace(school.Home() / "data/tsdat.db", options.lockAfter, options.lockDatabase);
+        const int reportsBefore = school.LastReport();
+        std::optional<ServerKill> kill;
+        if (options.killAfter > 0 && lastPhase)
+            kill.emplace(server, std::chrono::duration<double>(options.killAfter));
         std::optional<RunningMemory> running;
         const auto sampleMemory = [&running, &server] {
             running = RunningMemory{server.ResidentMemory(), ClientResidentKiB()};
         };
-        PhaseResult phase =
-            RunExaminees(port, school.TestId(), examinees, pace, threads, options.phaseLimit, sampleMemory);
+        PhaseResult phase = RunExaminees(port, school.TestId(), examinees, kill ? comingBack : pace, threads,
+                                         options.phaseLimit, sampleMemory);
         if (lock)
             lock->Join();
+        if (kill)
+            kill->Join();
         const SchoolFolder::Recorded recorded =
             WaitForRecords(school, before + phase.finished, std::chrono::seconds(60));
         const ServerProcess::Memory atEnd = server.ResidentMemory();
@@ -271,6 +282,8 @@ int Run(const LoadOptions& options)
         sound = ReportPhase(phase, pace, before, recorded, running, atEnd, server.ResidentMemory()) && sound;
         if (lock)
             sound = ReportLock(phase, *lock) && sound;
+        if (kill)
+            sound = ReportKill(*kill, phase, school.RunsAfter(reportsBefore)) && sound;
         last = std::move(phase);
     }
     if (options.nginx)

@@ -11,6 +11,7 @@ namespace zelmora::load {
 namespace {
 
 constexpr std::string_view kNextButton = "name=\"CMD/NEXT\"";
+constexpr std::string_view kAnswerField = "ANSW/";
 
 // The value of an attribute inside one tag's text, entities of the style's output undone.
 std::string AttributeOf(std::string_view tag, std::string_view name)
@@ -65,6 +66,24 @@ std::optional<Tag> NextTag(std::string_view html, std::size_t from, const std::v
 
 bool HasNextButton(std::string_view html) { return html.find(kNextButton) != std::string_view::npos; }
 
+std::string AskedQuestion(std::string_view html)
+{
+    std::size_t from = 0;
+    while (const auto tag = NextTag(html, from, {"input", "select"})) {
+        from = tag->end;
+        const std::string name = AttributeOf(tag->text, "name");
+        if (!name.starts_with(kAnswerField))
+            continue;
+        // ANSW/<answer code>/<question>[/<answer>]
+        const std::size_t question = name.find('/', kAnswerField.size());
+        if (question == std::string::npos)
+            return {};
+        const std::size_t end = name.find('/', question + 1);
+        return name.substr(question + 1, end == std::string::npos ? std::string::npos : end - question - 1);
+    }
+    return {};
+}
+
 std::string AnswerForm(std::string_view html)
 {
     std::string form;
@@ -78,7 +97,7 @@ std::string AnswerForm(std::string_view html)
     while (const auto tag = NextTag(html, from, {"input", "select"})) {
         from = tag->end;
         const std::string name = AttributeOf(tag->text, "name");
-        if (!name.starts_with("ANSW/"))
+        if (!name.starts_with(kAnswerField))
             continue;
         if (tag->name == "select") {
             const std::size_t close = html.find("</select>", from);

@@ -13,4 +13,8 @@ std::string AnswerForm(std::string_view html);
 // Whether the page is one of a running test, with its button to go on.
 bool HasNextButton(std::string_view html);
 
+// The question the page asks first (the question part of its first answer field's name, which
+// stays the same when the run is taken up again); empty for a page without answer fields.
+std::string AskedQuestion(std::string_view html);
+
 }  // namespace zelmora::load

@@ -1,6 +1,7 @@
 #include "SchoolFolder.h"
 
 #include "platform/Database.h"
+#include "platform/DatabaseValues.h"
 #include "platform/Utf8Text.h"
 #include "server/DataManager.h"
 #include "server/SettingsManager.h"
@@ -139,6 +140,36 @@ SchoolFolder::Recorded SchoolFolder::CountReports() const
             ++recorded.missingFiles;
     }
     return recorded;
+}
+
+SchoolFolder::StoredRuns SchoolFolder::RunsAfter(int afterReport) const
+{
+    const TSettingsManager settings(home_);
+    db::Database database = db::Database::Open(settings.DatabaseFile());
+    StoredRuns stored;
+    std::map<int, int> perUser;
+    soci::rowset<soci::row> rows = (database.Session().prepare << "SELECT USERID,QANSWERED,RATING FROM Reports "
+                                                                  "WHERE REP_ID>:after AND TESTID=:test",
+                                    soci::use(afterReport, "after"), soci::use(testId_, "test"));
+    for (const soci::row& row : rows) {
+        const auto at = [&row](std::size_t column) { return static_cast<int>(db::IntegerAt(row, column)); };
+        ++perUser[at(0)];
+        ++stored.results[{at(1), at(2)}];
+    }
+    stored.examinees = static_cast<int>(perUser.size());
+    for (const auto& [user, runs] : perUser)
+        stored.doubled += runs > 1 ? 1 : 0;
+    return stored;
+}
+
+int SchoolFolder::LastReport() const
+{
+    const TSettingsManager settings(home_);
+    db::Database database = db::Database::Open(settings.DatabaseFile());
+    soci::indicator none = soci::i_ok;
+    int last = 0;
+    database.Session() << "SELECT MAX(REP_ID) FROM Reports", soci::into(last, none);
+    return none == soci::i_null ? 0 : last;
 }
 
 }  // namespace zelmora::load

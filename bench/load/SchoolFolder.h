@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
 
 namespace zelmora::load {
 
@@ -27,6 +29,17 @@ public:
         int missingFiles = 0;
     };
     Recorded CountReports() const;
+
+    // The runs of the test stored after the Reports row `afterReport`: how many examinees have
+    // one, how many more than one, and how many runs came to each (answered questions, rating).
+    struct StoredRuns {
+        int examinees = 0;
+        int doubled = 0;
+        std::map<std::pair<int, int>, int> results;
+    };
+    StoredRuns RunsAfter(int afterReport) const;
+    // The last Reports row's key; 0 for none.
+    int LastReport() const;
 
 private:
     void AddTestAndUsers(int examinees);

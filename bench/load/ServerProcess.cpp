@@ -61,35 +61,52 @@ ServerProcess::ServerProcess(const std::filesystem::path& executable, const std:
 ServerProcess::ServerProcess(const std::vector<std::string>& command,
                              const std::vector<std::pair<std::string, std::string>>& environment,
                              const std::string& cpus, unsigned short port)
+    : words_{"taskset", "-c", cpus}, environment_(environment), port_(port)
 {
-    std::vector<std::string> words{"taskset", "-c", cpus};
-    words.insert(words.end(), command.begin(), command.end());
+    words_.insert(words_.end(), command.begin(), command.end());
+    Launch(std::chrono::seconds(10));
+}
+
+void ServerProcess::Launch(std::chrono::seconds within)
+{
+    std::vector<std::string> words = words_;
     std::vector<char*> arguments;
     for (std::string& word : words)
         arguments.push_back(word.data());
     arguments.push_back(nullptr);
-    pid_ = ::fork();
-    if (pid_ < 0)
+    const pid_t pid = ::fork();
+    if (pid < 0)
         throw std::runtime_error("cannot start the server");
-    if (pid_ == 0) {
-        for (const auto& [name, value] : environment)
+    if (pid == 0) {
+        for (const auto& [name, value] : environment_)
             ::setenv(name.c_str(), value.c_str(), 1);
         ::execvp("taskset", arguments.data());
         ::_exit(127);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!Accepts(port)) {
+    pid_ = pid;
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    while (!Accepts(port_)) {
         int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
             pid_ = -1;
             throw std::runtime_error("the server ended at start with status " + std::to_string(status));
         }
         if (std::chrono::steady_clock::now() > deadline) {
             Stop();
-            throw std::runtime_error("the server does not listen on port " + std::to_string(port));
+            throw std::runtime_error("the server does not listen on port " + std::to_string(port_));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+void ServerProcess::KillAndStartAgain(std::chrono::seconds within)
+{
+    const pid_t pid = pid_.exchange(-1);
+    if (pid > 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    Launch(within);
 }
 
 ServerProcess::~ServerProcess() { Stop(); }
@@ -99,7 +116,7 @@ std::size_t ServerProcess::PeakMemoryKiB() const { return ResidentMemory().peakK
 ServerProcess::Memory ServerProcess::ResidentMemory() const
 {
     Memory memory;
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::ifstream status("/proc/" + std::to_string(pid_.load()) + "/status");
     std::string line;
     while (std::getline(status, line)) {
         if (line.starts_with("VmHWM:"))
@@ -112,20 +129,20 @@ ServerProcess::Memory ServerProcess::ResidentMemory() const
 
 int ServerProcess::Stop()
 {
-    if (pid_ <= 0)
+    const pid_t pid = pid_.exchange(-1);
+    if (pid <= 0)
         return -1;
-    ::kill(pid_, SIGTERM);
+    ::kill(pid, SIGTERM);
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (::waitpid(pid_, &status, WNOHANG) != pid_) {
+    while (::waitpid(pid, &status, WNOHANG) != pid) {
         if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, &status, 0);
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    pid_ = -1;
     return status;
 }
 

@@ -2,6 +2,8 @@
 
 #include <sys/types.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -11,7 +13,9 @@
 namespace zelmora::load {
 
 // A server program (the real relaybrook, or another to compare with), started pinned to the given
-// processors through taskset; stopped with SIGTERM as a service manager stops it.
+// processors through taskset; stopped with SIGTERM as a service manager stops it, or killed with
+// SIGKILL and started again as a crash and a watchdog would. The memory readings may be taken on
+// another thread than the one that restarts it.
 class ServerProcess {
 public:
     // relaybrook on a program folder. Returns once the server accepts connections on `port`;
@@ -36,9 +40,18 @@ public:
     Memory ResidentMemory() const;
     // SIGTERM, then the exit status; SIGKILL after ten seconds.
     int Stop();
+    // SIGKILL, then the same command again at once. Returns once the new process accepts
+    // connections; raises when it ends or does not listen within `within`.
+    void KillAndStartAgain(std::chrono::seconds within);
 
 private:
-    pid_t pid_ = -1;
+    // Starts the command and waits until it accepts connections on the port.
+    void Launch(std::chrono::seconds within);
+
+    std::vector<std::string> words_;
+    std::vector<std::pair<std::string, std::string>> environment_;
+    unsigned short port_;
+    std::atomic<pid_t> pid_ = -1;
 };
 
 // A port on 127.0.0.1 that nobody listens on now.

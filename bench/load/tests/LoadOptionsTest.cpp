@@ -29,7 +29,7 @@ TEST(LoadOptionsTest, ReadsEveryArgument)
         {{},
          [](const LoadOptions& o) {
              return o.examinees == std::vector<int>{100, 1000} && o.idleConnections == 10'000 && o.thinkMax == 0 &&
-                    o.startWave == 0 && !o.nginx && !o.keepFolder && o.seed == 1;
+                    o.startWave == 0 && !o.nginx && !o.keepFolder && o.seed == 1 && o.killAfter == 0;
          }},
         {{"--think", "2-8"}, [](const LoadOptions& o) { return o.thinkMin == 2 && o.thinkMax == 8; }},
         {{"--think", "0.1-0.3"}, [](const LoadOptions& o) { return o.thinkMin == 0.1 && o.thinkMax == 0.3; }},
@@ -47,6 +47,9 @@ TEST(LoadOptionsTest, ReadsEveryArgument)
          [](const LoadOptions& o) {
              return o.clientCpus == std::vector<int>{2, 4, 5, 6} && o.clientThreads == 1 && o.serverCpus == "0-1";
          }},
+        {{"--kill-after", "12", "--think", "2-8"},
+         [](const LoadOptions& o) { return o.killAfter == 12 && o.thinkMax == 8; }},
+        {{"--kill-after", "1.5"}, [](const LoadOptions& o) { return o.killAfter == 1.5; }},
         {{"--lock-database", "3", "--lock-after", "2", "--phase-limit", "60"},
          [](const LoadOptions& o) {
              return o.lockDatabase.count() == 3 && o.lockAfter.count() == 2 && o.phaseLimit.count() == 60;
@@ -67,7 +70,8 @@ TEST(LoadOptionsTest, RefusesABadArgumentWithTheUsage)
         {"--think", "8-2"},      {"--think", "-1"},         {"--think", "2-"},       {"--think", "two"},
         {"--think", "2-8s"},     {"--start-wave", "-1"},    {"--start-wave", "1s"},  {"--start-wave"},
         {"--seed", "x"},         {"--examinees", "10,x"},   {"--idle", "-5"},        {"--client-cpus", "2-"},
-        {"--wave", "1"},         {"--examinees", "1", "--think"},
+        {"--wave", "1"},         {"--examinees", "1", "--think"}, {"--kill-after", "-2"}, {"--kill-after", "5s"},
+        {"--kill-after"},
     };
     for (const std::vector<std::string>& words : cases) {
         SCOPED_TRACE(words.front() + (words.size() > 1 ? " " + words[1] : ""));

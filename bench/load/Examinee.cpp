@@ -1,0 +1,151 @@
+#include "Examinee.h"
+
+#include "PageForm.h"
+#include "SchoolFolder.h"
+
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/http/verb.hpp>
+
+#include <stdexcept>
+#include <utility>
+
+namespace zelmora::load {
+
+namespace net = boost::asio;
+namespace http = boost::beast::http;
+using net::awaitable;
+using net::use_awaitable;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// No run of the twenty-question test needs this many pages; a server that never ends it stops here.
+constexpr int kMaxPages = 100;
+// A browser's user whose page did not come tries again after a moment, and gives up at last.
+constexpr double kRetryPause = 0.25;
+constexpr std::chrono::seconds kComebackLimit{180};
+
+std::mt19937 SeededEngine(unsigned seed, int index)
+{
+    std::seed_seq sequence{seed, static_cast<unsigned>(index)};
+    return std::mt19937(sequence);
+}
+
+}  // namespace
+
+Examinee::Examinee(net::any_io_executor executor, const Classroom& room, int index, std::function<void()> running)
+    : browser(executor), room_(room), index_(index), running_(std::move(running)), timer_(executor),
+      engine_(SeededEngine(room.pace.seed, index))
+{
+}
+
+double Examinee::Since() const { return MicrosSince(room_.began) / 1e6; }
+
+awaitable<void> Examinee::Pause(double seconds)
+{
+    timer_.expires_after(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)));
+    co_await timer_.async_wait(use_awaitable);
+}
+
+awaitable<void> Examinee::Run()
+{
+    try {
+        if (room_.pace.startWave > 0)
+            co_await Pause(room_.pace.startWave * index_ / room_.examinees);
+        const Clock::time_point connecting = Clock::now();
+        std::optional<Clock::time_point> lostAt;
+        std::string lastLoss;
+        bool inRun = false;
+        for (;;) {
+            try {
+                if (!inRun) {
+                    co_await browser.Connect(room_.port, SourceAddress(index_));
+                    co_await EnterRun(lostAt.has_value());
+                    inRun = true;
+                    if (!road.running) {
+                        startLatency = MicrosSince(connecting);
+                        road.running = Since();
+                        if (index_ == 0)
+                            firstPage = page_;
+                        running_();
+                    }
+                    if (lostAt) {
+                        away.push_back(std::chrono::duration<double>(Clock::now() - *lostAt).count());
+                        lastBack = Since();
+                        lostAt.reset();
+                    }
+                }
+                co_await AnswerPages();
+                break;
+            } catch (const ConnectionLost& error) {
+                if (!room_.pace.comesBack)
+                    throw;
+                lastLoss = error.what();
+            }
+            // The browser shows its own error page; he tries again a moment later, and once the
+            // server answers, logs in again.
+            inRun = false;
+            if (!lostAt)
+                lostAt = Clock::now();
+            else if (Clock::now() - *lostAt > kComebackLimit)
+                throw std::runtime_error("the server did not come back: " + lastLoss);
+            co_await Pause(kRetryPause);
+        }
+    } catch (const std::exception& error) {
+        failure = SchoolFolder::Login(index_) + ": " + error.what();
+        if (!road.running)
+            running_();
+    }
+    road.left = Since();
+}
+
+awaitable<void> Examinee::EnterRun(bool again)
+{
+    const std::string where = co_await browser.Redirected(
+        http::verb::post, "/autch", "user=" + SchoolFolder::Login(index_) + "&password=" + SchoolFolder::Password());
+    if (again && where == "testview") {
+        started_ = true;
+    } else if (where != "home") {
+        throw std::runtime_error("/autch sent him to '" + where + "'");
+    } else if (started_) {
+        // His run went on to its end: the post of its last page was taken before the server went.
+        endedAway = true;
+        ledger.CameBackEnded();
+        page_.clear();
+        co_return;
+    } else {
+        co_await browser.Expect(http::verb::get, "/runtest?id=" + std::to_string(room_.testId), 302, "/testview");
+        started_ = true;
+    }
+    page_ = co_await browser.Expect(http::verb::get, "/testview", 200, "");
+    if (again)
+        ledger.CameBackTo(AskedQuestion(page_));
+}
+
+awaitable<void> Examinee::AnswerPages()
+{
+    const bool thinking = room_.pace.thinkMax > 0;
+    std::uniform_real_distribution<double> think(room_.pace.thinkMin, room_.pace.thinkMax);
+    while (HasNextButton(page_)) {
+        if (pages_++ == kMaxPages)
+            throw std::runtime_error("the run did not end after " + std::to_string(kMaxPages) + " pages");
+        std::string form = AnswerForm(page_);
+        std::string question = AskedQuestion(page_);
+        if (thinking) {
+            page_ = {};
+            browser.Release();
+            co_await Pause(think(engine_));
+        }
+        const Clock::time_point start = Clock::now();
+        const double startAt = Since();
+        ledger.Posted(std::move(question));
+        co_await browser.Expect(http::verb::post, "/testinput", 302, "testview", std::move(form));
+        ledger.Answered();
+        page_ = co_await browser.Expect(http::verb::get, "/testview", 200, "");
+        turns.push_back(MicrosSince(start));
+        times.push_back({startAt, Since()});
+    }
+}
+
+}  // namespace zelmora::load
