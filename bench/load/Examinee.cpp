@@ -25,6 +25,8 @@ constexpr int kMaxPages = 100;
 // A browser's user whose page did not come tries again after a moment, and gives up at last.
 constexpr double kRetryPause = 0.25;
 constexpr std::chrono::seconds kComebackLimit{180};
+// How often one who waits for the others to begin together looks whether they have.
+constexpr double kTogetherPoll = 0.01;
 
 std::mt19937 SeededEngine(unsigned seed, int index)
 {
@@ -69,6 +71,8 @@ awaitable<void> Examinee::Run()
                         if (index_ == 0)
                             firstPage = page_;
                         running_();
+                        while (room_.pace.beginTogether && *room_.starting > 0)
+                            co_await Pause(kTogetherPoll);
                     }
                     if (lostAt) {
                         away.push_back(std::chrono::duration<double>(Clock::now() - *lostAt).count());

@@ -6,6 +6,7 @@
 
 #include <boost/asio/steady_timer.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -20,13 +21,16 @@ namespace zelmora::load {
 // number), and their logins spread evenly over `startWave` seconds (0: all at once). With
 // `comesBack`, an examinee whose request gets no answer (the server is gone) tries again, as a
 // browser's user would, until the server answers, logs in again and goes on from the page it
-// shows him; without it, that is a failure.
+// shows him; without it, that is a failure. With `beginTogether`, each waits on his first page
+// until every examinee has his, as a class told to begin at once: the page turns then run with no
+// login beside them.
 struct Pace {
     double thinkMin = 0;
     double thinkMax = 0;
     unsigned seed = 1;
     double startWave = 0;
     bool comesBack = false;
+    bool beginTogether = false;
 };
 
 // What every examinee of a phase shares.
@@ -36,6 +40,8 @@ struct Classroom {
     int examinees = 0;
     Pace pace;
     std::chrono::steady_clock::time_point began;
+    // The examinees who do not have their first page yet and have not failed before it.
+    const std::atomic<int>* starting = nullptr;
 };
 
 // One examinee on his own kept-alive connection: logs in, starts the test, then answers every page

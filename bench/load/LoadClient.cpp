@@ -78,9 +78,9 @@ PhaseResult RunExaminees(unsigned short port, int testId, int examinees, const P
     PhaseResult result;
     result.examinees = examinees;
     result.began = Clock::now();
-    const Classroom room{port, testId, examinees, pace, result.began};
-    std::mutex mutex;
     std::atomic<int> unsettled = examinees;
+    const Classroom room{port, testId, examinees, pace, result.began, &unsettled};
+    std::mutex mutex;
     const auto settle = [&unsettled, &allRunning] {
         if (--unsettled == 0 && allRunning)
             allRunning();

@@ -69,7 +69,7 @@ const char* LoadOptions::Usage()
            "                    [--server-cpus 0,1] [--client-cpus 2-7] [--client-threads 2]\n"
            "                    [--phase-limit SECONDS] [--lock-database SECONDS] [--lock-after SECONDS]\n"
            "                    [--think MIN-MAX] [--seed N] [--start-wave SECONDS] [--nginx] [--keep]\n"
-           "                    [--kill-after SECONDS]\n";
+           "                    [--begin-together] [--kill-after SECONDS]\n";
 }
 
 LoadOptions LoadOptions::Parse(int argc, char** argv)
@@ -79,8 +79,16 @@ LoadOptions LoadOptions::Parse(int argc, char** argv)
     options.server = options.stage / "Programs/relaybrook";
     for (int i = 1; i < argc; ++i) {
         const std::string_view name = argv[i];
-        if (name == "--keep" || name == "--nginx") {
-            (name == "--keep" ? options.keepFolder : options.nginx) = true;
+        if (name == "--keep") {
+            options.keepFolder = true;
+            continue;
+        }
+        if (name == "--nginx") {
+            options.nginx = true;
+            continue;
+        }
+        if (name == "--begin-together") {
+            options.beginTogether = true;
             continue;
         }
         if (i + 1 >= argc)

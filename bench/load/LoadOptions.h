@@ -34,6 +34,8 @@ struct LoadOptions {
     // The examinees of a phase log in one after another, spread evenly over this many seconds
     // (0: all at once).
     double startWave = 0;
+    // Every examinee waits on his first page until all have theirs, then they all answer.
+    bool beginTogether = false;
     // After the phases, the same page served by nginx on the server's processors, read by as many
     // connections as the largest phase with no think time.
     bool nginx = false;

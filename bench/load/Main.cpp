@@ -91,6 +91,10 @@ std::string PaceText(const Pace& pace)
         std::snprintf(buffer, sizeof buffer, ", start wave %g s", pace.startWave);
         text += buffer;
     }
+    if (pace.beginTogether)
+        text += ", beginning together";
+    if (pace.comesBack)
+        text += ", coming back after a kill";
     return text;
 }
 
@@ -109,9 +113,13 @@ bool ReportPhase(const PhaseResult& phase, const Pace& pace, int recordedBefore,
                 phase.examinees, PaceText(pace).c_str(), phase.finished, phase.turns, phase.seconds, turnsPerSecond,
                 static_cast<double>(phase.requests) / phase.seconds);
     const SteadyPart steady = FindSteadyPart(phase.examineeTimes, phase.turnTimes, phase.turnLatency);
-    if (steady.allRunning)
+    if (steady.allRunning) {
         std::printf("  %d of %d examinees running (first page received) by %.2f s\n", steady.running,
                     phase.examinees, *steady.allRunning);
+        const LatePart late = FindLatePart(phase.examineeTimes, phase.turnTimes);
+        std::printf("  page turns begun after that: %zu in %.2f s = %.0f turns/s\n", late.turns, late.to - late.from,
+                    late.turnsPerSecond);
+    }
     PrintLatency("starts ms (login + first page)", Summarise(phase.startLatency));
     PrintLatency("request latency ms", Summarise(phase.requestLatency));
     PrintLatency("page turn latency ms (post + page), whole run", Summarise(phase.turnLatency));
@@ -246,7 +254,8 @@ int Run(const LoadOptions& options)
     std::printf("relaybrook on cpus %s, port %u; client: %d threads\n", options.serverCpus.c_str(), port,
                 threads.count);
 
-    const Pace pace{options.thinkMin, options.thinkMax, options.seed, options.startWave};
+    Pace pace{options.thinkMin, options.thinkMax, options.seed, options.startWave};
+    pace.beginTogether = options.beginTogether;
     // In a phase whose server is killed, the examinees come back as a browser's users would.
     Pace comingBack = pace;
     comingBack.comesBack = true;

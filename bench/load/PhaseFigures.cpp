@@ -26,6 +26,25 @@ LatencySummary Summarise(const std::vector<double>& micros)
     return {sorted.size(), at(0.5), at(0.95), at(0.99), sorted.back() / 1000};
 }
 
+LatePart FindLatePart(const std::vector<ExamineeTimes>& examinees, const std::vector<TurnTimes>& turns)
+{
+    LatePart part;
+    for (const ExamineeTimes& examinee : examinees) {
+        if (examinee.running)
+            part.from = std::max(part.from, *examinee.running);
+    }
+    part.to = part.from;
+    for (const TurnTimes& turn : turns) {
+        if (turn.start >= part.from) {
+            ++part.turns;
+            part.to = std::max(part.to, turn.end);
+        }
+    }
+    if (part.to > part.from)
+        part.turnsPerSecond = static_cast<double>(part.turns) / (part.to - part.from);
+    return part;
+}
+
 SteadyPart FindSteadyPart(const std::vector<ExamineeTimes>& examinees, const std::vector<TurnTimes>& turns,
                           const std::vector<double>& latency)
 {

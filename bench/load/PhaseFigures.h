@@ -51,6 +51,18 @@ struct SteadyPart {
     bool Empty() const { return to <= from; }
 };
 
+// The page turns that began once every examinee who got running at all was running, and their rate
+// from then until the last of them ended: with no think time, the rate of page turns alone, with
+// no login beside them.
+struct LatePart {
+    std::size_t turns = 0;
+    double from = 0;
+    double to = 0;
+    double turnsPerSecond = 0;
+};
+
+LatePart FindLatePart(const std::vector<ExamineeTimes>& examinees, const std::vector<TurnTimes>& turns);
+
 // `turns` and `latency` run in step: one latency in microseconds per turn.
 SteadyPart FindSteadyPart(const std::vector<ExamineeTimes>& examinees, const std::vector<TurnTimes>& turns,
                           const std::vector<double>& latency);

@@ -29,7 +29,8 @@ TEST(LoadOptionsTest, ReadsEveryArgument)
         {{},
          [](const LoadOptions& o) {
              return o.examinees == std::vector<int>{100, 1000} && o.idleConnections == 10'000 && o.thinkMax == 0 &&
-                    o.startWave == 0 && !o.nginx && !o.keepFolder && o.seed == 1 && o.killAfter == 0;
+                    o.startWave == 0 && !o.nginx && !o.keepFolder && o.seed == 1 && o.killAfter == 0 &&
+                    !o.beginTogether;
          }},
         {{"--think", "2-8"}, [](const LoadOptions& o) { return o.thinkMin == 2 && o.thinkMax == 8; }},
         {{"--think", "0.1-0.3"}, [](const LoadOptions& o) { return o.thinkMin == 0.1 && o.thinkMax == 0.3; }},
@@ -49,7 +50,8 @@ TEST(LoadOptionsTest, ReadsEveryArgument)
          }},
         {{"--kill-after", "12", "--think", "2-8"},
          [](const LoadOptions& o) { return o.killAfter == 12 && o.thinkMax == 8; }},
-        {{"--kill-after", "1.5"}, [](const LoadOptions& o) { return o.killAfter == 1.5; }},
+        {{"--kill-after", "1.5", "--begin-together"},
+         [](const LoadOptions& o) { return o.killAfter == 1.5 && o.beginTogether && !o.keepFolder && !o.nginx; }},
         {{"--lock-database", "3", "--lock-after", "2", "--phase-limit", "60"},
          [](const LoadOptions& o) {
              return o.lockDatabase.count() == 3 && o.lockAfter.count() == 2 && o.phaseLimit.count() == 60;

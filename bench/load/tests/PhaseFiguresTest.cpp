@@ -85,5 +85,35 @@ TEST(SteadyPartTest, SpansFromTheLastStartToTheFirstLeaving)
     }
 }
 
+TEST(LatePartTest, CountsTheTurnsBegunOnceEveryoneWasRunning)
+{
+    struct Case {
+        const char* name;
+        std::vector<ExamineeTimes> examinees;
+        std::vector<TurnTimes> turns;
+        std::size_t count;
+        double from, to, turnsPerSecond;
+    };
+    const Case cases[] = {
+        {"turns begun before the last start left out",
+         {{1.0, 9.0}, {3.0, 8.0}},
+         {{1.5, 3.5}, {3.0, 4.0}, {4.0, 5.0}, {7.0, 9.0}},
+         3, 3.0, 9.0, 3 / 6.0},
+        {"one who failed before his first page does not move the start",
+         {{1.0, 6.0}, {std::nullopt, 20.0}},
+         {{1.0, 2.0}, {2.0, 6.0}},
+         2, 1.0, 6.0, 2 / 5.0},
+        {"no turn after the last start", {{1.0, 2.0}, {4.0, 4.5}}, {{1.0, 2.0}}, 0, 4.0, 4.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LatePart part = FindLatePart(c.examinees, c.turns);
+        EXPECT_EQ(part.turns, c.count);
+        EXPECT_DOUBLE_EQ(part.from, c.from);
+        EXPECT_DOUBLE_EQ(part.to, c.to);
+        EXPECT_DOUBLE_EQ(part.turnsPerSecond, c.turnsPerSecond);
+    }
+}
+
 }  // namespace
 }  // namespace zelmora::load
