@@ -17,7 +17,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr std::chrono::seconds kRequestDeadline{30};
 constexpr int kConnectionsPerAddress = 1000;
 
 }  // namespace
@@ -33,7 +32,10 @@ double MicrosSince(Clock::time_point start)
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
-Browser::Browser(net::any_io_executor executor) : stream_(std::move(executor)) {}
+Browser::Browser(net::any_io_executor executor, std::chrono::seconds deadline)
+    : deadline_(deadline), stream_(std::move(executor))
+{
+}
 
 awaitable<void> Browser::Connect(unsigned short port, const net::ip::address_v4& source)
 {
@@ -44,7 +46,7 @@ awaitable<void> Browser::Connect(unsigned short port, const net::ip::address_v4&
     try {
         socket.open(net::ip::tcp::v4());
         socket.bind(net::ip::tcp::endpoint(source, 0));
-        stream_.expires_after(kRequestDeadline);
+        stream_.expires_after(deadline_);
         co_await stream_.async_connect(net::ip::tcp::endpoint(net::ip::address_v4::loopback(), port), use_awaitable);
     } catch (const boost::system::system_error& error) {
         throw ConnectionLost(std::string("connect: ") + error.what());
@@ -64,7 +66,7 @@ awaitable<void> Browser::Send(http::verb method, const std::string& target, std:
     request.prepare_payload();
     const Clock::time_point start = Clock::now();
     try {
-        stream_.expires_after(kRequestDeadline);
+        stream_.expires_after(deadline_);
         co_await http::async_write(stream_, request, use_awaitable);
         response_ = {};
         co_await http::async_read(stream_, buffer_, response_, use_awaitable);

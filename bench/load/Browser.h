@@ -34,7 +34,10 @@ double MicrosSince(std::chrono::steady_clock::time_point start);
 // One browser's kept-alive connection: sends back the latest session cookie, times every request.
 class Browser {
 public:
-    explicit Browser(boost::asio::any_io_executor executor);
+    // Every request, and the connecting, gets no more than `deadline` for its answer.
+    explicit Browser(boost::asio::any_io_executor executor, std::chrono::seconds deadline = kRequestDeadline);
+
+    static constexpr std::chrono::seconds kRequestDeadline{30};
 
     // Connects from `source` (Linux answers every 127.x.y.z address on the loopback device),
     // closing the connection held before; raises ConnectionLost.
@@ -58,6 +61,7 @@ public:
 private:
     boost::asio::awaitable<void> Send(boost::beast::http::verb method, const std::string& target, std::string body);
 
+    std::chrono::seconds deadline_;
     boost::beast::tcp_stream stream_;
     boost::beast::flat_buffer buffer_;
     boost::beast::http::response<boost::beast::http::string_body> response_;

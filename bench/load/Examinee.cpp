@@ -24,7 +24,11 @@ namespace {
 constexpr int kMaxPages = 100;
 // A browser's user whose page did not come tries again after a moment, and gives up at last.
 constexpr double kRetryPause = 0.25;
-constexpr std::chrono::seconds kComebackLimit{180};
+constexpr std::chrono::seconds kComebackLimit{600};
+// After a crash the whole class logs in again at once, and each login checks a password hash: a
+// browser waits minutes for its answer, and so does one who comes back (a login given up early
+// would leave its check running in the server all the same).
+constexpr std::chrono::seconds kPatientDeadline{300};
 // How often one who waits for the others to begin together looks whether they have.
 constexpr double kTogetherPoll = 0.01;
 
@@ -37,8 +41,8 @@ std::mt19937 SeededEngine(unsigned seed, int index)
 }  // namespace
 
 Examinee::Examinee(net::any_io_executor executor, const Classroom& room, int index, std::function<void()> running)
-    : browser(executor), room_(room), index_(index), running_(std::move(running)), timer_(executor),
-      engine_(SeededEngine(room.pace.seed, index))
+    : browser(executor, room.pace.comesBack ? kPatientDeadline : Browser::kRequestDeadline), room_(room),
+      index_(index), running_(std::move(running)), timer_(executor), engine_(SeededEngine(room.pace.seed, index))
 {
 }
 

@@ -98,15 +98,17 @@ std::string PaceText(const Pace& pace)
     return text;
 }
 
-// The memory of the server, and of this client, when every examinee of a phase was running.
+// The memory of the server, and of this client, and the server's processor time so far, when every
+// examinee of a phase was running.
 struct RunningMemory {
     ServerProcess::Memory server;
     std::size_t clientKiB = 0;
+    double serverProcessorSeconds = 0;
 };
 
 bool ReportPhase(const PhaseResult& phase, const Pace& pace, int recordedBefore,
                  const SchoolFolder::Recorded& recorded, const std::optional<RunningMemory>& running,
-                 const ServerProcess::Memory& atEnd, const ServerProcess::Memory& settled)
+                 const ServerProcess::Memory& atEnd, const ServerProcess::Memory& settled, double processorAtEnd)
 {
     const double turnsPerSecond = phase.seconds > 0 ? static_cast<double>(phase.turns) / phase.seconds : 0;
     std::printf("examinees %d%s: finished %d, %zu page turns in %.2f s = %.0f turns/s (%.0f requests/s)\n",
@@ -119,6 +121,11 @@ bool ReportPhase(const PhaseResult& phase, const Pace& pace, int recordedBefore,
         const LatePart late = FindLatePart(phase.examineeTimes, phase.turnTimes);
         std::printf("  page turns begun after that: %zu in %.2f s = %.0f turns/s\n", late.turns, late.to - late.from,
                     late.turnsPerSecond);
+        // Of the same server only: a killed one starts its count again.
+        const double used = running ? processorAtEnd - running->serverProcessorSeconds : 0;
+        if (used > 0 && late.turns > 0)
+            std::printf("  server processor time from then to the end: %.2f s = %.0f us per page turn\n", used,
+                        used * 1e6 / static_cast<double>(late.turns));
     }
     PrintLatency("starts ms (login + first page)", Summarise(phase.startLatency));
     PrintLatency("request latency ms", Summarise(phase.requestLatency));
@@ -274,10 +281,11 @@ int Run(const LoadOptions& options)
             kill.emplace(server, std::chrono::duration<double>(options.killAfter));
         std::optional<RunningMemory> running;
         const auto sampleMemory = [&running, &server] {
-            running = RunningMemory{server.ResidentMemory(), ClientResidentKiB()};
+            running = RunningMemory{server.ResidentMemory(), ClientResidentKiB(), server.ProcessorSeconds()};
         };
         PhaseResult phase = RunExaminees(port, school.TestId(), examinees, kill ? comingBack : pace, threads,
                                          options.phaseLimit, sampleMemory);
+        const double processorAtEnd = server.ProcessorSeconds();
         if (lock)
             lock->Join();
         if (kill)
@@ -288,7 +296,8 @@ int Run(const LoadOptions& options)
         // The server lets go of ended runs on its one-second tick and gives pages back to the system
         // a little later: a second look after an idle pause shows what really stays.
         std::this_thread::sleep_for(kSettleTime);
-        sound = ReportPhase(phase, pace, before, recorded, running, atEnd, server.ResidentMemory()) && sound;
+        sound = ReportPhase(phase, pace, before, recorded, running, atEnd, server.ResidentMemory(), processorAtEnd) &&
+                sound;
         if (lock)
             sound = ReportLock(phase, *lock) && sound;
         if (kill)

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -125,6 +126,23 @@ ServerProcess::Memory ServerProcess::ResidentMemory() const
             memory.residentKiB = std::stoul(line.substr(6));
     }
     return memory;
+}
+
+double ServerProcess::ProcessorSeconds() const
+{
+    std::ifstream file("/proc/" + std::to_string(pid_.load()) + "/stat");
+    std::string stat;
+    std::getline(file, stat);
+    // The fields after the command's name, which ends with the last parenthesis: state is the
+    // first of them, user and system time the 12th and 13th.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+    std::string skipped;
+    for (int field = 1; field <= 11; ++field)
+        fields >> skipped;
+    double user = 0;
+    double system = 0;
+    fields >> user >> system;
+    return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 int ServerProcess::Stop()

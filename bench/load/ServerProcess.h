@@ -38,6 +38,8 @@ public:
         std::size_t residentKiB = 0;
     };
     Memory ResidentMemory() const;
+    // Processor time the server has used so far, in all its threads, user and system, in seconds.
+    double ProcessorSeconds() const;
     // SIGTERM, then the exit status; SIGKILL after ten seconds.
     int Stop();
     // SIGKILL, then the same command again at once. Returns once the new process accepts
