@@ -121,7 +121,6 @@ bool ReportPhase(const PhaseResult& phase, const Pace& pace, int recordedBefore,
         const LatePart late = FindLatePart(phase.examineeTimes, phase.turnTimes);
         std::printf("  page turns begun after that: %zu in %.2f s = %.0f turns/s\n", late.turns, late.to - late.from,
                     late.turnsPerSecond);
-        // Of the same server only: a killed one starts its count again.
         const double used = running ? processorAtEnd - running->serverProcessorSeconds : 0;
         if (used > 0 && late.turns > 0)
             std::printf("  server processor time from then to the end: %.2f s = %.0f us per page turn\n", used,
@@ -285,7 +284,8 @@ int Run(const LoadOptions& options)
         };
         PhaseResult phase = RunExaminees(port, school.TestId(), examinees, kill ? comingBack : pace, threads,
                                          options.phaseLimit, sampleMemory);
-        const double processorAtEnd = server.ProcessorSeconds();
+        // A killed server's successor counts its processor time from naught: nothing to compare.
+        const double processorAtEnd = kill ? 0 : server.ProcessorSeconds();
         if (lock)
             lock->Join();
         if (kill)
