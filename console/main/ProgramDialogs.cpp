@@ -178,7 +178,7 @@ void TProgramDialogs::MakeProtocol(int resultKey)
 void TProgramDialogs::Optimize()
 {
     TOptimizeDlg& dialog = Made(optimizeDlg_, owner_);
-    auto manager = std::make_unique<TServerManager>(settings_.ServerExeName);
+    auto manager = std::make_unique<TServerManager>(settings_.ProgramFolder, settings_.ServerExeName);
     manager->ServerServiceName = settings_.ServerServiceName;
     Centre(dialog);
     dialog.Execute(std::move(manager), module_.Paths());

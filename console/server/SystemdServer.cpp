@@ -1,6 +1,7 @@
 #include "console/server/SystemdServer.h"
 
 #include "console/server/ServerErrors.h"
+#include "console/server/UnitProgramFolder.h"
 #include "platform/Utf8Text.h"
 #include "server/host/ServiceUnit.h"
 
@@ -13,12 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool SameFile(const fs::path& a, const fs::path& b)
-{
-    std::error_code error;
-    return fs::weakly_canonical(a, error) == fs::weakly_canonical(b, error);
-}
-
 // systemctl words a refusal by polkit or by the bus in these ways.
 bool RefusedForRights(const std::string& output)
 {
@@ -29,8 +24,8 @@ bool RefusedForRights(const std::string& output)
 
 }  // namespace
 
-SystemdServer::SystemdServer(fs::path serverExe, fs::path unitFolder, CommandRunner runner)
-    : serverExe_(std::move(serverExe)), unitFolder_(std::move(unitFolder)), runner_(std::move(runner))
+SystemdServer::SystemdServer(fs::path programFolder, fs::path unitFolder, CommandRunner runner)
+    : programFolder_(std::move(programFolder)), unitFolder_(std::move(unitFolder)), runner_(std::move(runner))
 {
 }
 
@@ -41,8 +36,8 @@ bool SystemdServer::Owns()
         return false;
     std::ostringstream text;
     text << unit.rdbuf();
-    const auto program = host::UnitExecutable(text.str());
-    return program && SameFile(*program, serverExe_);
+    const auto folder = UnitProgramFolder(text.str());
+    return folder && SameFolder(*folder, programFolder_);
 }
 
 bool SystemdServer::Running()
