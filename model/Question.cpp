@@ -32,8 +32,9 @@ int TQuestion::Prepare()
     std::vector<int> order(static_cast<std::size_t>(count));
     std::iota(order.begin(), order.end(), 0);
     if (Shuffle && !FreeLayout) {
+        Random& draws = draws_ != nullptr ? *draws_ : Random::Instance();
         for (int i = count - 1; i > 0; --i) {
-            const auto j = Random::Instance().Below(static_cast<std::uint32_t>(i + 1));
+            const auto j = draws.Below(static_cast<std::uint32_t>(i + 1));
             std::swap(order[static_cast<std::size_t>(i)], order[j]);
         }
         for (TAnswer& answer : Answers)

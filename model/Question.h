@@ -13,6 +13,8 @@
 
 namespace zelmora {
 
+class Random;
+
 // Kind codes: how the registry, the test file and the editor name the five question kinds.
 inline constexpr int kSingleKind = 0;
 inline constexpr int kCheckKind = 1;
@@ -53,6 +55,8 @@ public:
 
     // Clears the given values and draws the answer order; returns MaxRating.
     int Prepare() override;
+    // Where the answer order is drawn from: the programs' engine unless the document gives its own.
+    void DrawFrom(Random& draws) { draws_ = &draws; }
 
     // Extra attributes and content lines of this kind's answer inputs; none by default.
     virtual std::vector<TInputAttribute> GetInputAttributes() const;
@@ -65,6 +69,9 @@ public:
 
 protected:
     TQuestion() = default;
+
+private:
+    Random* draws_ = nullptr;
 };
 
 // The questions of a document (owning); IndexByRef resolves file references.

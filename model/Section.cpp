@@ -115,9 +115,10 @@ void TSection::DrawPool(TSectionPool& pool, TQuestionRefList& target)
     const int taken = target.Count();
     pool.EffectiveCount = std::min(pool.EffectiveCount, taken);
     if (pool.Shuffle) {
+        Random& draws = draws_ != nullptr ? *draws_ : Random::Instance();
         for (int i = 0; i < taken; ++i) {
-            const auto to = static_cast<int>(Random::Instance().Below(static_cast<std::uint32_t>(taken)));
-            const auto from = static_cast<int>(Random::Instance().Below(static_cast<std::uint32_t>(taken)));
+            const auto to = static_cast<int>(draws.Below(static_cast<std::uint32_t>(taken)));
+            const auto from = static_cast<int>(draws.Below(static_cast<std::uint32_t>(taken)));
             target.Move(from, to);
         }
     }

@@ -10,6 +10,8 @@
 
 namespace zelmora {
 
+class Random;
+
 // One pool of a section: question indexes and how many of them a run draws.
 struct TSectionPool {
     // Indexes into the document's question list.
@@ -56,6 +58,8 @@ public:
 
     // Draws the selection of a new run; returns the sum of the selected questions' Max.
     int Prepare() override;
+    // Where the pools are drawn from: the programs' engine unless the document gives its own.
+    void DrawFrom(Random& draws) { draws_ = &draws; }
     TItemResult ComputeResult() override;
 
     // -1 means level 0. A different level redraws the level part of the selection; questions it
@@ -71,6 +75,7 @@ private:
     void DrawPool(TSectionPool& pool, TQuestionRefList& target);
 
     TQuestionList* questions_;
+    Random* draws_ = nullptr;
 };
 
 // The sections of a document (owning).

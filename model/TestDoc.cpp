@@ -17,6 +17,12 @@ void TTestDoc::Clear()
     Running = false;
 }
 
+void TTestDoc::SeedDraws(std::uint64_t seed)
+{
+    draws_ = std::make_unique<Random>();
+    draws_->Seed(seed);
+}
+
 int TTestDoc::Prepare()
 {
     if (Sections.Empty()) {
@@ -25,7 +31,9 @@ int TTestDoc::Prepare()
         for (int i = 0; i < Questions.Count(); ++i)
             section.BasePool.Indexes.Add(i);
     }
+    Random& draws = draws_ ? *draws_ : Random::Instance();
     for (TQuestion& question : Questions) {
+        question.DrawFrom(draws);
         question.Reset();
         question.Number = 0;
         question.Selected = false;
@@ -34,6 +42,7 @@ int TTestDoc::Prepare()
     int max = 0;
     // In document order, so an earlier section wins a question that several pools name.
     for (TSection& section : Sections) {
+        section.DrawFrom(draws);
         section.Reset();
         section.MarkProfile = MarkProfile;
         max += section.Max;

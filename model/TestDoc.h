@@ -9,8 +9,10 @@
 #include "model/TestObject.h"
 
 #include "platform/Clock.h"
+#include "platform/Random.h"
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,6 +59,11 @@ public:
     int AnsweredSections = 0;
     // Copied into every question by Prepare and BuildReport.
     bool ShowRight = false;
+
+    // The draws of the runs to come (answer orders, pools, adaptive levels) come from an engine of
+    // the document's own seeded so, instead of the programs' one: a run started again with the
+    // same seed and given the same moves is the same run.
+    void SeedDraws(std::uint64_t seed);
 
     // Editing. Question and section indexes run from 0; -1 appends. An index outside the list
     // raises EListError.
@@ -113,6 +120,8 @@ public:
 private:
     // Drops a question that is about to go from every section's selection.
     void ForgetSelected(const TQuestion& question);
+
+    std::unique_ptr<Random> draws_;
 };
 
 }  // namespace zelmora

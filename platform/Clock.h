@@ -32,6 +32,8 @@ public:
     void Fix(TimePoint at);
     void Advance(std::chrono::seconds by);
     void Release();
+    // Fixed by a test: time moves only when the test says so.
+    bool IsFixed() const { return fixed_.load(); }
 
 private:
     Clock() = default;

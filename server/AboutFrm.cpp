@@ -6,6 +6,7 @@
 #include "server/ServerException.h"
 #include "server/SettingsManager.h"
 #include "server/TransformProcessor.h"
+#include "server/journal/RunJournal.h"
 #include "server/http/DocumentPath.h"
 #include "server/http/RequestContext.h"
 #include "server/http/RequestOrigin.h"
@@ -99,6 +100,18 @@ void TAboutFrm::HandleRequest(http::RequestContext& context)
     }
 }
 
+std::string TAboutFrm::RefusalPage(int status)
+{
+    if (status != 413)
+        return {};
+    try {
+        return RenderErrorPage(EServerException(kOtherFailureCode, TRunningTest::kAnswersTooLarge),
+                               "a request too large to be read");
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 void TAboutFrm::ServeStaticFile(http::RequestContext& context)
 {
     if (staticFiles_.Serve(context.Request(), context.Response()))
@@ -125,19 +138,27 @@ void TAboutFrm::Tick()
         const std::lock_guard table(requestLock_);
         lines = sessions_.Lines();
     }
+    std::size_t running = 0;
     for (const std::shared_ptr<TSessionLine>& line : lines) {
         // A line busy with a request is not waited for: its clock is checked at the next tick.
         const std::unique_lock held(line->Lock, std::try_to_lock);
-        if (!held)
+        if (!held) {
+            ++running;
             continue;
+        }
         try {
             line->Test->Tick();
+            if (line->Test->IsRunning())
+                ++running;
         } catch (const std::exception& error) {
             log_.Line("cannot end the run of user '" + std::to_string(line->UserId) + "': " + error.what());
         } catch (...) {
             log_.Line("cannot end the run of user '" + std::to_string(line->UserId) + "'");
         }
     }
+    runsInProgress_.store(running);
+    if (tickObserver_)
+        tickObserver_(running);
     const std::lock_guard table(requestLock_);
     sessions_.RemoveIf([](const TSessionLine& line) {
         if (!line.SessionId.empty())
@@ -145,6 +166,42 @@ void TAboutFrm::Tick()
         const std::unique_lock held(line.Lock, std::try_to_lock);
         return held && !line.Test->IsRunning();
     });
+}
+
+std::size_t TAboutFrm::TakeUpRuns(journal::TRunJournal& journal)
+{
+    if (!modules_)
+        return 0;
+    std::size_t going = 0;
+    std::size_t ended = 0;
+    std::size_t failed = 0;
+    for (const journal::TRunHistory& run : journal.TakeLeftRuns()) {
+        auto test = std::make_unique<TRunningTest>(run.Start.UserId, *modules_);
+        try {
+            switch (test->Restore(run)) {
+            case TRunningTest::TRestored::Going:
+                ++going;
+                break;
+            case TRunningTest::TRestored::Ended: ++ended; break;
+            case TRunningTest::TRestored::StoredBefore: break;
+            }
+        } catch (const std::exception& error) {
+            ++failed;
+            log_.Line("cannot take up the run of user '" + std::to_string(run.Start.UserId) + "' in test '" +
+                      std::to_string(run.Start.TestId) + "': " + error.what() + "; the run journal keeps it");
+            continue;
+        }
+        if (!test->IsRunning())
+            continue;
+        const std::lock_guard table(requestLock_);
+        sessions_.Adopt(run.Start.UserId, std::move(test));
+    }
+    runsInProgress_.store(going);
+    if (going + ended + failed > 0)
+        log_.Line("took up " + std::to_string(going) + " runs in progress from the run journal; " +
+                  std::to_string(ended) + " ended on the way back and are recorded" +
+                  (failed > 0 ? "; " + std::to_string(failed) + " could not be taken up" : std::string()));
+    return going;
 }
 
 void TAboutFrm::SessionEnded(const std::string& sessionId)

@@ -10,6 +10,7 @@
 #include "server/http/RequestHandler.h"
 #include "server/http/StaticFiles.h"
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -55,6 +56,16 @@ public:
     // Advances the clock of every running test; a run that fails to record stops no other.
     void Tick() override;
     void SessionEnded(const std::string& sessionId) override;
+    std::string RefusalPage(int status) override;
+
+    // Takes up the runs the last server left in the journal, before serving: each waits, bound to
+    // no session, until its user logs in again. Runs that end on the way back are recorded; a run
+    // that cannot be taken up is logged and stays in the journal. Returns the runs going on.
+    std::size_t TakeUpRuns(journal::TRunJournal& journal);
+    // The runs in progress when the clocks were last advanced.
+    std::size_t RunsInProgress() const { return runsInProgress_.load(); }
+    // Told the runs in progress after every tick.
+    void OnTick(std::function<void(std::size_t running)> observer) { tickObserver_ = std::move(observer); }
 
     // Under RequestLock.
     const TSessionTable& Sessions() const { return sessions_; }
@@ -140,6 +151,8 @@ private:
     // guards the registration limit.
     std::mutex registrationLock_;
     TClientLimits limits_;
+    std::atomic<std::size_t> runsInProgress_{0};
+    std::function<void(std::size_t)> tickObserver_;
 };
 
 }  // namespace zelmora

@@ -75,7 +75,10 @@ void TAboutFrm::Autch(http::RequestContext& context)
     }
     limits_.Logins.Succeeded(login);
     BindUser(context, userId);
-    context.Response().Redirect("home");
+    // An examinee in the middle of a run (left behind in another browser, or taken up after the
+    // server was started again) goes straight back to his page.
+    const TLineHold line = HoldLine(context.SessionId());
+    context.Response().Redirect(line && line->Test->IsRunning() ? "testview" : "home");
 }
 
 void TAboutFrm::Home(http::RequestContext& context)

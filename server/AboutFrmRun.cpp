@@ -16,6 +16,26 @@ constexpr const char* kRunsUsedUp = "104";
 constexpr const char* kRunNotFinished = "105";
 // Storing a run takes a few milliseconds; longer means the database or the disk is in trouble.
 constexpr std::chrono::milliseconds kRecordWait{2000};
+// The journal syncs within milliseconds; a disk in trouble holds the page no longer than this (the
+// run goes on in memory and the journal keeps trying).
+constexpr std::chrono::milliseconds kJournalWait{10'000};
+
+// The answer to a change of the run waits until the change is on disk, and for a run that has just
+// ended, a little for it to be stored, so that its end page can say so.
+void AwaitRunSaved(http::RequestContext& context, const TRunningTest& test, bool ended)
+{
+    std::function<bool()> durable = test.ChangesDurable();
+    std::shared_ptr<const TRecordState> record = ended ? test.LastRecord() : nullptr;
+    if (durable() && record == nullptr)
+        return;
+    const auto recordDeadline = std::chrono::steady_clock::now() + kRecordWait;
+    context.Response().AwaitBeforeComplete(
+        [durable = std::move(durable), record = std::move(record), recordDeadline] {
+            return durable() &&
+                   (record == nullptr || record->Saved() || std::chrono::steady_clock::now() >= recordDeadline);
+        },
+        kJournalWait);
+}
 
 }  // namespace
 
@@ -48,6 +68,7 @@ void TAboutFrm::RunTest(http::RequestContext& context)
     }
     line->Test->Start(*testId);
     context.Response().Redirect("/testview");
+    AwaitRunSaved(context, *line->Test, false);
 }
 
 void TAboutFrm::TestView(http::RequestContext& context)
@@ -88,16 +109,18 @@ void TAboutFrm::TestInput(http::RequestContext& context)
         return;
     const bool wasRunning = line->Test->IsRunning();
     try {
-        line->Test->ApplyInput(context.Request().Fields());
+        line->Test->ApplyInput(context.Request().Fields(), context.Request().ArrivedAt());
+    } catch (const EServerException&) {
+        // Answers beyond what a page may hold: nothing changed, and the examinee is told so.
+        context.Response().SetStatus(413);
+        throw;
     } catch (const std::exception&) {
         context.Response().Redirect("/index");
         return;
     }
     context.Response().Redirect("testview");
-    // The end page then tells whether the result is stored: the answer waits a little for it.
-    if (wasRunning && !line->Test->IsRunning() && line->Test->LastRecord())
-        context.Response().AwaitBeforeComplete([record = line->Test->LastRecord()] { return record->Saved(); },
-                                               kRecordWait);
+    // The end page then tells whether the result is stored.
+    AwaitRunSaved(context, *line->Test, wasRunning && !line->Test->IsRunning());
 }
 
 void TAboutFrm::Exit(http::RequestContext& context)
@@ -123,6 +146,7 @@ void TAboutFrm::Terminate(http::RequestContext& context)
     // The redirect stands even when recording fails; the failure is then the body.
     context.Response().Redirect("/index");
     line->Test->StopByUser();
+    AwaitRunSaved(context, *line->Test, false);
     {
         const std::lock_guard table(requestLock_);
         sessions_.Remove(context.SessionId());

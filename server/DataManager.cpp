@@ -5,6 +5,7 @@
 #include "database/RegFields.h"
 #include "database/ReportRows.h"
 #include "database/UserRows.h"
+#include "platform/Clock.h"
 #include "platform/DatabaseValues.h"
 #include "platform/FileNames.h"
 #include "platform/OwnerOnly.h"
@@ -480,6 +481,23 @@ int TDataManager::InsertReport(const TResultInfo& info)
 {
     const std::lock_guard lock(mutex_);
     return InsertReportRow(database_, info);
+}
+
+bool TDataManager::HasReport(const TResultInfo& info)
+{
+    const std::string begDate = FormatStoredTime(info.BEGDATE);
+    const long long timeSpend = info.TIMESPEND.count();
+    const std::lock_guard lock(mutex_);
+    return database_.Run([&] {
+        int count = 0;
+        database_.Session() << "SELECT COUNT(*) FROM Reports WHERE USERID=:parUserId AND TESTID=:parTestId AND "
+                               "BEGDATE=:parBegDate AND TIMESPEND=:parTimeSpend AND QANSWERED=:parQAnswered AND "
+                               "RATING=:parRating",
+            soci::use(info.USERID, "parUserId"), soci::use(info.TESTID, "parTestId"), soci::use(begDate, "parBegDate"),
+            soci::use(timeSpend, "parTimeSpend"), soci::use(info.QANSWERED, "parQAnswered"),
+            soci::use(info.RATING, "parRating"), soci::into(count);
+        return count > 0;
+    });
 }
 
 }  // namespace zelmora

@@ -88,6 +88,9 @@ public:
 
     // Records a finished run; returns its REP_ID.
     int InsertReport(const TResultInfo& info);
+    // Whether a Reports row of the run is there already: its user, test, beginning, time spent,
+    // questions answered and rating.
+    bool HasReport(const TResultInfo& info);
 
 private:
     struct TKeptQueries;

@@ -34,13 +34,21 @@ TResultRecorder::TResultRecorder(fs::path databaseFile, fs::path reportFolder, T
 
 TResultRecorder::~TResultRecorder() { Stop(); }
 
-std::shared_ptr<const TRecordState> TResultRecorder::Submit(TResultInfo info, std::string report)
+std::shared_ptr<const TRecordState> TRecordState::AlreadySaved()
+{
+    auto state = std::make_shared<TRecordState>();
+    state->saved_.store(true);
+    return state;
+}
+
+std::shared_ptr<const TRecordState> TResultRecorder::Submit(TResultInfo info, std::string report, TRunHooks hooks)
 {
     auto state = std::make_shared<TRecordState>();
     {
         std::lock_guard lock(mutex_);
         info.REPFILE.clear();
-        queue_.push_back(TPending{std::move(info), std::move(report), state, 0, SteadyClock::now()});
+        queue_.push_back(
+            TPending{std::move(info), std::move(report), state, std::move(hooks), 0, SteadyClock::now()});
     }
     changed_.notify_all();
     return state;
@@ -142,8 +150,11 @@ void TResultRecorder::Work()
 
 bool TResultRecorder::Attempt(const TBatch& runs)
 {
-    for (const auto run : runs)
+    for (const auto run : runs) {
         ++run->attempts;
+        if (run->hooks.BeforeStore && run->attempts == 1)
+            run->hooks.BeforeStore();
+    }
     try {
         Store(runs);
     } catch (const std::exception& error) {
@@ -160,6 +171,8 @@ bool TResultRecorder::Attempt(const TBatch& runs)
     }
     for (const auto run : runs) {
         run->state->saved_.store(true, std::memory_order_release);
+        if (run->hooks.AfterStore)
+            run->hooks.AfterStore();
         if (run->attempts > 1)
             log_.Line("recorded " + RunName(run->info) + " at attempt " + std::to_string(run->attempts));
     }
@@ -195,8 +208,13 @@ void TResultRecorder::Store(const TBatch& runs)
 void TResultRecorder::LogLost(const TPending& run)
 {
     const TResultInfo& info = run.info;
-    log_.Line("LOST " + RunName(info) + ", begun " + FormatStoredTime(info.BEGDATE) +
-              ": the server stopped before it could be recorded; its row: QUESTCOUNT=" +
+    // A journaled run is taken up and recorded again at the next start.
+    const std::string what = run.hooks.AfterStore ? "NOT RECORDED YET " + RunName(info) + ", begun " +
+                                              FormatStoredTime(info.BEGDATE) +
+                                              ": the run journal keeps it for the next start; its row: "
+                                        : "LOST " + RunName(info) + ", begun " + FormatStoredTime(info.BEGDATE) +
+                                              ": the server stopped before it could be recorded; its row: ";
+    log_.Line(what + "QUESTCOUNT=" +
               std::to_string(info.QUESTCOUNT) + " QANSWERED=" + std::to_string(info.QANSWERED) +
               " SECTCOUNT=" + std::to_string(info.SECTCOUNT) + " SANSWERED=" + std::to_string(info.SANSWERED) +
               " TIMESPEND=" + std::to_string(info.TIMESPEND.count()) + " MAXRATING=" + std::to_string(info.MAXRATING) +

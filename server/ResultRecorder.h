@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -25,6 +26,8 @@ class TServerLog;
 class TRecordState {
 public:
     bool Saved() const { return saved_.load(std::memory_order_acquire); }
+    // The state of a run found stored already.
+    static std::shared_ptr<const TRecordState> AlreadySaved();
 
 private:
     friend class TResultRecorder;
@@ -63,8 +66,15 @@ public:
     TResultRecorder& operator=(const TResultRecorder&) = delete;
     ~TResultRecorder();
 
+    // What the recorder's thread calls around storing a run, when given: before, to wait until
+    // the run's end is journaled (a run must not be stored while a restart could still take it up
+    // as going); after, once it is stored.
+    struct TRunHooks {
+        std::function<void()> BeforeStore;
+        std::function<void()> AfterStore;
+    };
     // Takes a finished run (its Reports values without REPFILE, and its report XML) to be stored.
-    std::shared_ptr<const TRecordState> Submit(TResultInfo info, std::string report);
+    std::shared_ptr<const TRecordState> Submit(TResultInfo info, std::string report, TRunHooks hooks = {});
 
     // Runs of the user in the test that are not stored yet: they count against the test's runs.
     int PendingRuns(int userId, int testId) const;
@@ -80,6 +90,7 @@ private:
         TResultInfo info;
         std::string report;
         std::shared_ptr<TRecordState> state;
+        TRunHooks hooks;
         int attempts = 0;
         std::chrono::steady_clock::time_point due;
     };

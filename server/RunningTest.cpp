@@ -10,9 +10,13 @@
 #include "server/ServerException.h"
 #include "server/SettingsManager.h"
 #include "server/TestFileCache.h"
+#include "server/RunClock.h"
+#include "server/ServerLog.h"
 #include "server/TransformProcessor.h"
+#include "server/journal/RunJournal.h"
 #include "database/XMLTools.h"
 
+#include <random>
 #include <string_view>
 
 namespace zelmora {
@@ -23,6 +27,8 @@ namespace {
 
 constexpr const char* kServerFailure = "100";
 constexpr const char* kTestNotFound = "Тест не найден";
+// The journal writes within milliseconds; longer means a disk in trouble, which the journal logs.
+constexpr std::chrono::seconds kJournalWait{10};
 constexpr const char* kRunsUsedUp = "104";
 constexpr int kAnswerCodeLength = 5;
 constexpr std::string_view kAnswerField = "ANSW/";
@@ -77,6 +83,22 @@ bool MovesAsCopied(const xmlNode* node)
     return true;
 }
 
+std::uint64_t RandomSeed()
+{
+    std::random_device entropy;
+    return (static_cast<std::uint64_t>(entropy()) << 32) ^ entropy();
+}
+
+std::int64_t Millis(std::chrono::steady_clock::duration duration)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(duration).count();
+}
+
+std::int64_t Micros(TimePoint at)
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(at.time_since_epoch()).count();
+}
+
 void SetDocText(xmlChar*& field, const char* value)
 {
     xmlFree(field);
@@ -117,6 +139,9 @@ void TRunningTest::Start(int testId)
     viewProfile_.reset();
     userNames_.reset();
     record_.reset();
+    runId_ = 0;
+    usedBefore_ = {};
+    waitingBytes_ = 0;
     try {
         const TTestInfo info = modules_.Data.GetTestInfo(testId, userId_);
         userNames_ = modules_.Data.GetUserNames(userId_);
@@ -132,65 +157,120 @@ void TRunningTest::Start(int testId)
             modules_.TestFiles.ViewProfile(modules_.Settings.ViewProfileFolder(), info.VIEWPROF, modules_.Log);
 
         const auto content = FindInFolderNoCase(folder, "Content.xml");
-        modules_.TestFiles.Load(content ? *content : folder / "Content.xml", *doc_);
+        const fs::path file = content ? *content : folder / "Content.xml";
+        const TTestFileCache::TLoaded loaded = modules_.TestFiles.Load(file, *doc_);
         doc_->TimeLimit = info.TESTTIME;
         testName_ = info.TESTNAME;
         begDate_ = Clock::Instance().Now();
-        startedAt_ = Clock::Instance().Monotonic();
+        startedAt_ = RunNow();
         doc_->ShowRight = false;
+        // The run's draws follow from its seed, so that the journal can make the same run again.
+        const std::uint64_t seed = RandomSeed();
+        doc_->SeedDraws(seed);
         // The view profile numbers its modes as the document does: 0 step, 1 list, 2 stepmsg.
         doc_->StartTest(static_cast<int>(viewProfile_->Profile.RunMode), info.RLEVEL);
+        JournalStart(info, file, loaded, seed);
     } catch (...) {
         // Whatever failed, nothing of the test stays to be shown or answered.
         doc_ = std::make_unique<TTestDoc>();
+        runId_ = 0;
         throw;
     }
 }
 
-void TRunningTest::ApplyInput(const TPostedFields& fields)
+void TRunningTest::Post(std::string_view question, std::string answerId, std::string value)
+{
+    const std::size_t bytes = question.size() + answerId.size() + value.size();
+    doc_->PostAnswer(question, std::move(answerId), std::move(value));
+    waitingBytes_ += bytes;
+}
+
+void TRunningTest::ApplyInput(const TPostedFields& fields, std::optional<SteadyPoint> arrivedAt)
 {
     TPageMove move = TPageMove::None;
+    // The answers of the form are checked against the page's bounds before any is taken.
+    std::size_t answers = 0;
+    std::size_t bytes = 0;
+    bool tooLong = false;
     for (const auto& [fieldName, value] : fields) {
-        const std::string name = UpperText(fieldName);
-        const std::string_view rest(name);
-        if (rest.starts_with(kAnswerField)) {
-            const std::string_view answer = rest.substr(kAnswerField.size());
-            const std::size_t codeEnd = answer.find('/');
-            // An answer from the page of another run (an old tab, a resent form) does not count.
-            if (codeEnd == std::string_view::npos || answer.substr(0, codeEnd) != answerCode_)
-                continue;
-            const std::string_view target = answer.substr(codeEnd + 1);
-            const std::size_t split = target.find('/');
-            if (split == std::string_view::npos)
-                doc_->PostAnswer(target, value, "1");
-            else
-                doc_->PostAnswer(target.substr(0, split), std::string(target.substr(split + 1)), value);
-        } else if (rest.starts_with(kCommandField)) {
-            const std::string_view command = rest.substr(kCommandField.size());
-            if (command == "NEXT")
-                move = TPageMove::Next;
-            else if (command == "SKIP")
-                move = TPageMove::Skip;
+        if (UpperText(fieldName.substr(0, kAnswerField.size())) == kAnswerField) {
+            ++answers;
+            bytes += fieldName.size() + value.size();
+            tooLong = tooLong || value.size() > kLongestAnswer;
         }
+    }
+    if (tooLong || doc_->AnswerBuf.Count() + answers > kMostWaitingAnswers ||
+        waitingBytes_ + bytes > kMostWaitingBytes)
+        throw EServerException(kServerFailure, kAnswersTooLarge);
+
+    const SteadyPoint at = arrivedAt ? RunClockAt(*arrivedAt) : RunNow();
+    std::vector<journal::TPostedAnswer> posted;
+    try {
+        for (const auto& [fieldName, value] : fields) {
+            const std::string name = UpperText(fieldName);
+            const std::string_view rest(name);
+            if (rest.starts_with(kAnswerField)) {
+                const std::string_view answer = rest.substr(kAnswerField.size());
+                const std::size_t codeEnd = answer.find('/');
+                // An answer from the page of another run (an old tab, a resent form) does not count.
+                if (codeEnd == std::string_view::npos || answer.substr(0, codeEnd) != answerCode_)
+                    continue;
+                const std::string_view target = answer.substr(codeEnd + 1);
+                const std::size_t split = target.find('/');
+                journal::TPostedAnswer record;
+                if (split == std::string_view::npos)
+                    record = {std::string(target), value, "1"};
+                else
+                    record = {std::string(target.substr(0, split)), std::string(target.substr(split + 1)), value};
+                Post(record.Question, record.AnswerId, record.Value);
+                posted.push_back(std::move(record));
+            } else if (rest.starts_with(kCommandField)) {
+                const std::string_view command = rest.substr(kCommandField.size());
+                if (command == "NEXT")
+                    move = TPageMove::Next;
+                else if (command == "SKIP")
+                    move = TPageMove::Skip;
+            }
+        }
+    } catch (...) {
+        // The answers before the bad field wait as taken: the journal must know them too.
+        if (IsRunning() && !posted.empty())
+            Journal(journal::TMoveKind::Answers, std::move(posted), at);
+        throw;
     }
     if (!IsRunning())
         return;
-    SyncClock();
-    if (OutOfTime()) {
+    SyncClock(at);
+    if (OutOfTime(at)) {
         // Within the grace the answers of the page count, and nothing after them.
+        const bool next = move == TPageMove::Next && !BeyondGrace(at);
+        const bool stop = move != TPageMove::None || BeyondGrace(at);
+        if (next)
+            Journal(journal::TMoveKind::Next, std::move(posted), at);
+        else if (!stop && !posted.empty())
+            Journal(journal::TMoveKind::Answers, std::move(posted), at);
+        if (stop)
+            Journal(journal::TMoveKind::TimeOut, std::move(posted), at);
         RecordIfEnded([&] {
-            if (move == TPageMove::Next && !BeyondGrace())
+            if (next)
                 doc_->NextPage();
-            if (move != TPageMove::None || BeyondGrace())
+            if (stop)
                 doc_->StopTest("time-out");
         });
         return;
     }
-    if (move == TPageMove::Next)
+    if (move == TPageMove::Next) {
+        Journal(journal::TMoveKind::Next, std::move(posted), at);
         RecordIfEnded([this] { doc_->NextPage(); });
+    }
     // Skipping is the view profile's to allow; a crafted SKIP must not pass questions by.
-    else if (move == TPageMove::Skip && viewProfile_->Profile.AllowQuestionSkip)
+    else if (move == TPageMove::Skip && viewProfile_->Profile.AllowQuestionSkip) {
+        Journal(journal::TMoveKind::Skip, std::move(posted), at);
         RecordIfEnded([this] { doc_->SkipPage(); });
+    } else if (!posted.empty())
+        Journal(journal::TMoveKind::Answers, std::move(posted), at);
+    if (move != TPageMove::None)
+        waitingBytes_ = 0;
 }
 
 void TRunningTest::Tick()
@@ -199,30 +279,46 @@ void TRunningTest::Tick()
         ReleaseStoredRun();
         return;
     }
-    SyncClock();
-    if (OutOfTime() && BeyondGrace())
-        EndOutOfTime();
+    const SteadyPoint now = RunNow();
+    SyncClock(now);
+    if (OutOfTime(now) && BeyondGrace(now))
+        EndOutOfTime(now);
 }
 
-std::chrono::steady_clock::duration TRunningTest::Elapsed() const
+SteadyPoint TRunningTest::RunNow() const
 {
-    return Clock::Instance().Monotonic() - startedAt_;
+    return modules_.RunClock != nullptr ? modules_.RunClock->Now() : Clock::Instance().Monotonic();
 }
 
-void TRunningTest::SyncClock()
+SteadyPoint TRunningTest::RunClockAt(SteadyPoint reading) const
 {
-    auto passed = std::chrono::duration_cast<std::chrono::seconds>(Elapsed());
+    return modules_.RunClock != nullptr ? modules_.RunClock->At(reading) : reading;
+}
+
+std::chrono::steady_clock::duration TRunningTest::Elapsed(SteadyPoint at) const
+{
+    // A post that arrived before the run was taken up again counts as made then.
+    return usedBefore_ + std::max(at - startedAt_, std::chrono::steady_clock::duration::zero());
+}
+
+void TRunningTest::SyncClock(SteadyPoint at)
+{
+    auto passed = std::chrono::duration_cast<std::chrono::seconds>(Elapsed(at));
     if (doc_->TimeLimit.count() > 0)
         passed = std::min(passed, doc_->TimeLimit);
     doc_->SetPassTime(passed);
 }
 
-bool TRunningTest::OutOfTime() const { return doc_->TimeLimit.count() > 0 && Elapsed() >= doc_->TimeLimit; }
-
-bool TRunningTest::BeyondGrace() const { return Elapsed() >= doc_->TimeLimit + kAnswerGrace; }
-
-void TRunningTest::EndOutOfTime()
+bool TRunningTest::OutOfTime(SteadyPoint at) const
 {
+    return doc_->TimeLimit.count() > 0 && Elapsed(at) >= doc_->TimeLimit;
+}
+
+bool TRunningTest::BeyondGrace(SteadyPoint at) const { return Elapsed(at) >= doc_->TimeLimit + kAnswerGrace; }
+
+void TRunningTest::EndOutOfTime(SteadyPoint at)
+{
+    Journal(journal::TMoveKind::TimeOut, {}, at);
     RecordIfEnded([this] { doc_->StopTest("time-out"); });
 }
 
@@ -237,14 +333,16 @@ void TRunningTest::StopByUser()
 {
     if (!IsRunning())
         return;
-    SyncClock();
+    const SteadyPoint now = RunNow();
+    SyncClock(now);
+    Journal(journal::TMoveKind::UserStop, {}, now);
     RecordIfEnded([this] { doc_->StopTest("user-stop"); });
 }
 
 void TRunningTest::Resume()
 {
     if (IsRunning())
-        SyncClock();
+        SyncClock(RunNow());
     doc_->RefreshPage();
 }
 
@@ -266,7 +364,7 @@ TRunningTest::TPageParts TRunningTest::PageParts()
         throw Error("cannot show the test page of user '" + std::to_string(userId_) + "': no test started");
     // The time left that the page shows, and its countdown starts from, is that of now.
     if (IsRunning() && doc_->TimeLimit.count() > 0) {
-        SyncClock();
+        SyncClock(RunNow());
         doc_->RefreshPage();
     }
     TPageParts parts;
@@ -342,7 +440,7 @@ std::function<std::string()> TRunningTest::PageRenderer()
     };
 }
 
-void TRunningTest::RecordResult()
+TResultInfo TRunningTest::ResultInfo() const
 {
     TResultInfo info;
     info.BEGDATE = begDate_;
@@ -359,7 +457,12 @@ void TRunningTest::RecordResult()
     info.MARK = doc_->Mark;
     info.TESTFILE = testFolder_;
     info.TESTTIME = doc_->TimeLimit;
+    return info;
+}
 
+void TRunningTest::RecordResult()
+{
+    TResultInfo info = ResultInfo();
     // The right values are shown in the report only; the page is the run's own again afterwards.
     const auto pageBack = [this] {
         doc_->ShowRight = false;
@@ -376,7 +479,151 @@ void TRunningTest::RecordResult()
         throw;
     }
     pageBack();
-    record_ = modules_.Recorder.Submit(std::move(info), reportLines_);
+    TResultRecorder::TRunHooks hooks;
+    if (modules_.Journal != nullptr && runId_ != 0) {
+        hooks.BeforeStore = [journal = modules_.Journal, ticket = ticket_] {
+            journal->WaitDurable(ticket, kJournalWait);
+        };
+        hooks.AfterStore = [journal = modules_.Journal, runId = runId_] { journal->Stored(runId); };
+    }
+    record_ = modules_.Recorder.Submit(std::move(info), reportLines_, std::move(hooks));
+}
+
+void TRunningTest::JournalStart(const TTestInfo& info, const fs::path& file, const TTestFileCache::TLoaded& loaded,
+                                std::uint64_t seed)
+{
+    if (modules_.Journal == nullptr)
+        return;
+    journal::TRunStart start;
+    start.RunId = journal::TRunJournal::NewRunId();
+    start.UserId = userId_;
+    start.TestId = testId_;
+    start.TestFolder = testFolder_;
+    start.TestName = testName_;
+    start.TestStamp = loaded.Stamp;
+    start.MarkProfile = info.MARKPROF;
+    start.ViewProfile = info.VIEWPROF;
+    start.AnswerCode = answerCode_;
+    start.Seed = seed;
+    start.Mode = static_cast<int>(viewProfile_->Profile.RunMode);
+    start.Level = info.RLEVEL;
+    start.TimeLimitSeconds = doc_->TimeLimit.count();
+    start.BegDateMicros = Micros(begDate_);
+    runId_ = start.RunId;
+    ticket_ = modules_.Journal->Started(start, file, [tree = loaded.Tree] { 
+        // Writing the tree out changes nothing of it.
+        return xml::Serialize(const_cast<xmlDoc*>(tree.get()), "utf-8");
+    });
+}
+
+void TRunningTest::Journal(journal::TMoveKind kind, std::vector<journal::TPostedAnswer> answers, SteadyPoint at)
+{
+    if (modules_.Journal == nullptr || runId_ == 0)
+        return;
+    ticket_ = modules_.Journal->Moved(runId_, journal::TRunMove{kind, std::move(answers), Millis(Elapsed(at))});
+}
+
+std::function<bool()> TRunningTest::ChangesDurable() const
+{
+    if (modules_.Journal == nullptr || ticket_ == 0)
+        return [] { return true; };
+    return [journal = modules_.Journal, ticket = ticket_] { return journal->IsDurable(ticket); };
+}
+
+void TRunningTest::Replay(const journal::TRunMove& move)
+{
+    auto passed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::milliseconds(move.UsedMillis));
+    if (doc_->TimeLimit.count() > 0)
+        passed = std::min(passed, doc_->TimeLimit);
+    doc_->SetPassTime(passed);
+    for (const journal::TPostedAnswer& answer : move.Answers)
+        Post(answer.Question, answer.AnswerId, answer.Value);
+    switch (move.Kind) {
+    case journal::TMoveKind::Answers:
+    case journal::TMoveKind::Resumed: return;
+    case journal::TMoveKind::Next: doc_->NextPage(); break;
+    case journal::TMoveKind::Skip: doc_->SkipPage(); break;
+    case journal::TMoveKind::UserStop: doc_->StopTest("user-stop"); break;
+    case journal::TMoveKind::TimeOut: doc_->StopTest("time-out"); break;
+    }
+    waitingBytes_ = 0;
+}
+
+TRunningTest::TRestored TRunningTest::Restore(const journal::TRunHistory& run)
+{
+    const journal::TRunStart& start = run.Start;
+    testId_ = start.TestId;
+    testFolder_ = start.TestFolder;
+    testName_ = start.TestName;
+    answerCode_ = start.AnswerCode;
+    begDate_ = TimePoint(std::chrono::duration_cast<TimePoint::duration>(std::chrono::microseconds(start.BegDateMicros)));
+    doc_ = std::make_unique<TTestDoc>();
+    pageLines_.clear();
+    record_.reset();
+    waitingBytes_ = 0;
+    runId_ = 0;
+    try {
+        userNames_ = modules_.Data.GetUserNames(userId_);
+    } catch (const std::exception&) {
+        userNames_.reset();
+    }
+    try {
+        if (auto marks = ReadMarkProfile(modules_.Parser, modules_.Settings.MarkProfileFolder(), start.MarkProfile,
+                                         modules_.Log))
+            doc_->MarkProfiles.Add(std::move(marks));
+        viewProfile_ =
+            modules_.TestFiles.ViewProfile(modules_.Settings.ViewProfileFolder(), start.ViewProfile, modules_.Log);
+        if (modules_.Journal == nullptr)
+            throw Error("cannot take up a run without a run journal");
+        // The run is made again from the very file it began with, whatever the storage holds now.
+        modules_.TestFiles.Load(modules_.Journal->TestCopy(start.TestCopy), *doc_);
+        doc_->TimeLimit = std::chrono::seconds(start.TimeLimitSeconds);
+        doc_->ShowRight = false;
+        doc_->SeedDraws(start.Seed);
+        doc_->StartTest(start.Mode, start.Level);
+        doc_->StartTime = begDate_;
+        for (const journal::TRunMove& move : run.Moves)
+            Replay(move);
+    } catch (...) {
+        doc_ = std::make_unique<TTestDoc>();
+        throw;
+    }
+    runId_ = start.RunId;
+    usedBefore_ = std::chrono::milliseconds(run.UsedMillis);
+    startedAt_ = RunNow();
+
+    if (!IsRunning()) {
+        // It ended before the server stopped; it may have been stored without the journal hearing.
+        doc_->RefreshPage();
+        if (modules_.Data.HasReport(ResultInfo())) {
+            record_ = TRecordState::AlreadySaved();
+            modules_.Journal->Stored(runId_);
+            return TRestored::StoredBefore;
+        }
+        RecordResult();
+        return TRestored::Ended;
+    }
+    const std::string name = "the run of user '" + std::to_string(userId_) + "' in test '" + std::to_string(testId_) + "'";
+    const auto storageFile = FindInFolderNoCase(modules_.Settings.CacheFolder(), testFolder_);
+    const auto content = storageFile ? FindInFolderNoCase(*storageFile, "Content.xml") : std::nullopt;
+    const std::string stamp = content ? TTestFileCache::StampOf(*content) : std::string();
+    if (stamp != start.TestStamp) {
+        modules_.Log.Line(name + " ends with what was answered: its test file " +
+                          (stamp.empty() ? std::string("is gone") : std::string("was changed")) +
+                          " while the server was down");
+        StopByUser();
+        return TRestored::Ended;
+    }
+    const SteadyPoint now = RunNow();
+    SyncClock(now);
+    if (OutOfTime(now)) {
+        modules_.Log.Line(name + " ran out of time before the server stopped: it is recorded as out of time");
+        EndOutOfTime(now);
+        return TRestored::Ended;
+    }
+    Journal(journal::TMoveKind::Resumed, {}, now);
+    doc_->RefreshPage();
+    return TRestored::Going;
 }
 
 const TXslParams& TRunningTest::XslParams() const

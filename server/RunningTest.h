@@ -10,8 +10,10 @@
 #include "server/ServerModules.h"
 #include "server/TestFileCache.h"
 #include "server/UserNames.h"
+#include "server/journal/RunHistory.h"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -25,11 +27,15 @@ namespace zelmora {
 // form into answers and page moves, keeps the run's clock, renders the test page, and hands every
 // run that ends to the recorder exactly once.
 //
-// Time spent is measured on the monotonic clock, not counted in ticks, so a server that stalls
-// gives nobody extra time. When a limited run's time is up, a post that arrives within the
-// answer grace still counts (the page sends its answers as its countdown reaches zero, and they
-// take a moment to arrive); the run then ends as out of time, and without such a post it ends once
-// the grace is over.
+// Time spent is measured on the run clock, not counted in ticks: a server that is busy gives
+// nobody extra time, and one that does not run at all (stopped, frozen) charges nobody for it. A
+// post counts as of when it arrived, not when it was handled. When a limited run's time is up, a
+// post that arrives within the answer grace still counts (the page sends its answers as its
+// countdown reaches zero, and they take a moment to arrive); the run then ends as out of time,
+// and without such a post it ends once the grace is over.
+//
+// With a run journal, the start and every move of a run are journaled as they happen, so that a
+// server started again takes the run up exactly where it was (Restore).
 //
 // Not thread-safe: the server uses each object under the lock of its user's line; only the job
 // that PageRenderer returns runs outside it.
@@ -51,7 +57,11 @@ public:
     // "ANSW/<code>/<question>/<answer>" with the given value, and "CMD/NEXT" or "CMD/SKIP" (the
     // last one counts); names in any letter case. Answers carrying another run's code are ignored.
     // A question part that is no integer raises EConvertError after the fields before it.
-    void ApplyInput(const TPostedFields& fields);
+    // `arrivedAt`, a reading of the monotonic clock, is when the post arrived; without it, now.
+    // Answers that would make the page's waiting answers more than kMostWaitingAnswers or
+    // kMostWaitingBytes, or one longer than kLongestAnswer, raise EServerException before anything
+    // changes.
+    void ApplyInput(const TPostedFields& fields, std::optional<SteadyPoint> arrivedAt = std::nullopt);
     // Brings the run's clock up to date; a run out of time beyond the grace ends and is recorded.
     // An ended run that is stored keeps only its end page from then on.
     void Tick();
@@ -59,6 +69,24 @@ public:
     void StopByUser();
     // Builds the current page again without changing anything.
     void Resume();
+
+    // How a run that the last server left in the journal came back.
+    enum class TRestored {
+        // Going on where it was, with the time it had left.
+        Going,
+        // It ended on the way back (out of time, its test changed or gone, or it had ended before
+        // and was not stored): it is being recorded.
+        Ended,
+        // It had ended and was stored before: nothing more to do.
+        StoredBefore,
+    };
+    // Takes up the run: its test from the journal's copy, its draws, every move it made, and the
+    // time it had used. Raises when the copy cannot be read; the object is then as new.
+    TRestored Restore(const journal::TRunHistory& run);
+    // Tells whether every change of the run made so far is on disk (always, without a journal): a
+    // page turn is answered only then. The check touches nothing of this object, so it may run
+    // after the line's lock is released.
+    std::function<bool()> ChangesDurable() const;
 
     // The HTML of the current test page. Raises when no test has been started.
     std::string GetHtml();
@@ -83,6 +111,15 @@ public:
 
     // How long after the time limit a post still counts.
     static constexpr std::chrono::seconds kAnswerGrace{5};
+    // What the answers waiting for a page move may come to, and how long one answer may be: a
+    // page's answers are far fewer and shorter, and a post that would go beyond changes nothing.
+    static constexpr std::size_t kMostWaitingAnswers = 4096;
+    static constexpr std::size_t kMostWaitingBytes = 256 * 1024;
+    static constexpr std::size_t kLongestAnswer = 64 * 1024;
+    // What the examinee is told of such a post.
+    static constexpr const char* kAnswersTooLarge =
+        "Ответов слишком много или они слишком длинные: сервер их не принял. Вернитесь к тесту и "
+        "отправьте ответы ещё раз.";
 
     int UserId() const { return userId_; }
     int TestId() const { return testId_; }
@@ -126,14 +163,27 @@ private:
     // The test's folder in the test storage; "Тест не найден" when it is not there.
     std::filesystem::path FindTestFolder() const;
 
-    // Time spent since the start, on the monotonic clock.
-    std::chrono::steady_clock::duration Elapsed() const;
-    // Sets the document's pass and left time from the monotonic clock, up to the limit.
-    void SyncClock();
-    bool OutOfTime() const;
-    bool BeyondGrace() const;
-    void EndOutOfTime();
+    // The run clock now, and at a reading of the monotonic clock.
+    SteadyPoint RunNow() const;
+    SteadyPoint RunClockAt(SteadyPoint reading) const;
+    // Time used by the run at `at`, a reading of the run clock.
+    std::chrono::steady_clock::duration Elapsed(SteadyPoint at) const;
+    // Sets the document's pass and left time as of `at`, up to the limit.
+    void SyncClock(SteadyPoint at);
+    bool OutOfTime(SteadyPoint at) const;
+    bool BeyondGrace(SteadyPoint at) const;
+    void EndOutOfTime(SteadyPoint at);
 
+    // The values of the run's Reports row.
+    TResultInfo ResultInfo() const;
+    // Journals a move of the run made at `at`; nothing without a journal or a journaled run.
+    void Journal(journal::TMoveKind kind, std::vector<journal::TPostedAnswer> answers, SteadyPoint at);
+    void JournalStart(const TTestInfo& info, const std::filesystem::path& file, const TTestFileCache::TLoaded& loaded,
+                      std::uint64_t seed);
+    // Makes one move of the journal again, as the run made it.
+    void Replay(const journal::TRunMove& move);
+    // Posts the answer to the document and counts it against the page's bounds.
+    void Post(std::string_view question, std::string answerId, std::string value);
     int userId_;
     int testId_ = 0;
     TServerModules modules_;
@@ -141,7 +191,16 @@ private:
     std::string testFolder_;
     std::string testName_;
     TimePoint begDate_{};
+    // A reading of the run clock, and the time the run had used by then (before the server was
+    // started again, for a run taken up from the journal).
     SteadyPoint startedAt_{};
+    std::chrono::steady_clock::duration usedBefore_{0};
+    // The run's id in the journal; 0 when it is not journaled.
+    std::uint64_t runId_ = 0;
+    // The journal's ticket of the last change.
+    std::uint64_t ticket_ = 0;
+    // The bytes of the answers waiting for the next page move.
+    std::size_t waitingBytes_ = 0;
     std::string pageLines_;
     std::string reportLines_;
     std::shared_ptr<const TSharedViewProfile> viewProfile_;

@@ -3,6 +3,10 @@
 namespace zelmora {
 
 class TDataManager;
+class TRunClock;
+namespace journal {
+class TRunJournal;
+}
 class TErrorManager;
 class TResultRecorder;
 class TServerLog;
@@ -23,6 +27,10 @@ struct TServerModules {
     TResultRecorder& Recorder;
     // Takes what no page shows: a profile file that does not read, a run that cannot be recorded.
     TServerLog& Log;
+    // Keeps the runs in progress on disk; without one they live in memory only.
+    journal::TRunJournal* Journal = nullptr;
+    // Times the runs; without one, the monotonic clock does.
+    const TRunClock* RunClock = nullptr;
 };
 
 }  // namespace zelmora

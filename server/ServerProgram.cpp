@@ -12,6 +12,8 @@ namespace {
 // another program's write lock. Finished runs, which must not be lost, are stored by the recorder
 // on a connection that waits longer and tries again.
 constexpr std::chrono::milliseconds kRequestBusyTimeout{250};
+// Beside the database: the runs in progress and the copies of their test files.
+constexpr const char* kJournalFolder = "journal";
 
 std::unique_ptr<TDataManager> OpenDatabase(const TSettingsManager& settings)
 {
@@ -35,17 +37,28 @@ TServerProgram::TServerProgram(const std::filesystem::path& programFolder, std::
 void TServerProgram::Start()
 {
     RegisterQuestionKinds();
+    const std::filesystem::path dataFolder = settings_.DatabaseFile().parent_path();
+    folderLock_.emplace(dataFolder);
     try {
         data_ = OpenDatabase(settings_);
         data_->Connection().SetBusyTimeout(kRequestBusyTimeout);
+        journal_ = std::make_unique<journal::TRunJournal>(dataFolder / kJournalFolder, log_,
+                                                          [this] { return runClock_.NowMillis(); });
     } catch (const std::exception& error) {
         log_.Line(std::string(error.what()) + "; every command fails until the server is restarted");
+        journal_.reset();
+        data_.reset();
         commands_ = std::make_unique<TAboutFrm>(settings_, errors_, transformer_, log_);
         return;
     }
     recorder_ = std::make_unique<TResultRecorder>(settings_.DatabaseFile(), settings_.ReportFolder(), log_);
-    commands_ = std::make_unique<TAboutFrm>(
-        TServerModules{settings_, *data_, errors_, parser_, testFiles_, transformer_, *recorder_, log_});
+    TServerModules modules{settings_, *data_, errors_, parser_, testFiles_, transformer_, *recorder_, log_};
+    modules.Journal = journal_.get();
+    modules.RunClock = &runClock_;
+    commands_ = std::make_unique<TAboutFrm>(modules);
+    folderLock_->SetRuns(commands_->TakeUpRuns(*journal_));
+    journal_->Open();
+    commands_->OnTick([this](std::size_t running) { folderLock_->SetRuns(running); });
 }
 
 void TServerProgram::CreateMissingDatabase(const TSettingsManager& settings) { OpenDatabase(settings); }

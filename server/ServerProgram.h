@@ -3,27 +3,35 @@
 #include "model/TestParserObj.h"
 #include "server/AboutFrm.h"
 #include "server/DataManager.h"
+#include "server/FolderLock.h"
 #include "server/ErrorManager.h"
 #include "server/ResultRecorder.h"
+#include "server/RunClock.h"
 #include "server/ServerLog.h"
 #include "server/SettingsManager.h"
 #include "server/TestFileCache.h"
 #include "server/TransformProcessor.h"
 #include "server/http/HttpServerOptions.h"
+#include "server/journal/RunJournal.h"
 
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 
 namespace zelmora {
 
 // The test server's long-lived modules, made once at start in this order: the question kinds,
-// the settings and the error table, the test file reader, the page renderer, the database (made with its default rows
-// when the file is missing), then the command layer over them.
+// the settings and the error table, the test file reader, the page renderer, the folder's lock,
+// the database (made with its default rows when the file is missing), the run journal, then the
+// command layer over them, which takes up the runs the journal kept.
 //
 // A database that cannot be opened or made does not stop the start: the cause is written once to
 // `log`, static files are served, and every command answers with an error page that sends the
-// examinee to the administrator.
+// examinee to the administrator. A folder that another server serves does: the constructor raises.
+//
+// When the program ends, the runs in progress stay in the journal (the log says how many) and the
+// next start takes them up.
 class TServerProgram {
 public:
     // The program folder is ZELMORA_HOME when set, else the executable's folder.
@@ -36,6 +44,7 @@ public:
     TServerLog& Log() { return log_; }
     // Null without a database.
     TResultRecorder* Recorder() { return recorder_.get(); }
+    journal::TRunJournal* Journal() { return journal_.get(); }
     const TSettingsManager& Settings() const { return settings_; }
     bool HasDatabase() const { return data_ != nullptr; }
 
@@ -56,7 +65,11 @@ private:
     TTestFileCache testFiles_{parser_};
     TTransformProcessor transformer_;
     TServerLog log_;
+    std::optional<TFolderLock> folderLock_;
+    TRunClock runClock_;
     std::unique_ptr<TDataManager> data_;
+    // Goes after the recorder, which tells it of the runs it stores, and writes what waits.
+    std::unique_ptr<journal::TRunJournal> journal_;
     // Goes after the command layer, whose running tests hand it their runs, and stores what waits.
     std::unique_ptr<TResultRecorder> recorder_;
     // Last: the command layer and the running tests it owns go before the modules they use.

@@ -44,6 +44,20 @@ TSessionLine& TSessionTable::BindUser(int userId, const std::string& sessionId)
     return *line;
 }
 
+void TSessionTable::Adopt(int userId, std::unique_ptr<TRunningTest> test)
+{
+    auto line = std::make_shared<TSessionLine>();
+    line->UserId = userId;
+    line->Test = std::move(test);
+    if (const auto found = byUser_.find(userId); found != byUser_.end()) {
+        TSessionLine* old = found->second.get();
+        Unbind(*old);
+        std::erase_if(lines_, [old](const std::shared_ptr<TSessionLine>& each) { return each.get() == old; });
+    }
+    lines_.push_back(line);
+    byUser_[userId] = line;
+}
+
 void TSessionTable::Remove(std::string_view sessionId)
 {
     TSessionLine* line = Find(sessionId);

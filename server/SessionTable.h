@@ -49,6 +49,10 @@ public:
     // session of his own. A line that the session was bound to before loses it.
     TSessionLine& BindUser(int userId, const std::string& sessionId);
 
+    // A line bound to no session for the user, with his test session, until he logs in; a line he
+    // had goes. For runs that the server takes up from its journal at start.
+    void Adopt(int userId, std::unique_ptr<TRunningTest> test);
+
     // Drops the session's line with its test session; a run still going is not recorded.
     void Remove(std::string_view sessionId);
     // Drops every line that `drop` picks, with its test session.

@@ -40,7 +40,16 @@ TTestFileCache::TFileStamp TTestFileCache::TFileStamp::Of(const fs::path& file)
     return stamp;
 }
 
-void TTestFileCache::Load(const fs::path& file, TTestDoc& document)
+std::string TTestFileCache::TFileStamp::Text() const
+{
+    if (!known)
+        return {};
+    return std::to_string(size) + ":" + std::to_string(time.time_since_epoch().count());
+}
+
+std::string TTestFileCache::StampOf(const fs::path& file) { return TFileStamp::Of(file).Text(); }
+
+TTestFileCache::TLoaded TTestFileCache::Load(const fs::path& file, TTestDoc& document)
 {
     const TFileStamp stamp = TFileStamp::Of(file);
     std::shared_ptr<const xmlDoc> tree;
@@ -61,6 +70,7 @@ void TTestFileCache::Load(const fs::path& file, TTestDoc& document)
     }
     // Each run reads the shared tree into its own document, side by side with the others.
     TTestReader(document).ReadTest(xmlDocGetRootElement(tree.get()));
+    return TLoaded{stamp.Text(), std::move(tree)};
 }
 
 std::shared_ptr<const TSharedViewProfile> TTestFileCache::ViewProfile(const fs::path& folder, std::string_view name,

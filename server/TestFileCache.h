@@ -38,9 +38,18 @@ public:
     TTestFileCache& operator=(const TTestFileCache&) = delete;
     ~TTestFileCache();
 
+    // A test file as a run was started from it.
+    struct TLoaded {
+        // When the file was last written and how long it was: a file with another stamp has changed.
+        std::string Stamp;
+        // The checked tree the document was read from.
+        std::shared_ptr<const xmlDoc> Tree;
+    };
     // Loads the test file into `document`, which should be empty. Raises as the test file reader
     // does; a file that fails is not kept, and the next load reads it again.
-    void Load(const std::filesystem::path& file, TTestDoc& document);
+    TLoaded Load(const std::filesystem::path& file, TTestDoc& document);
+    // The stamp the file has now; empty when it cannot be read.
+    static std::string StampOf(const std::filesystem::path& file);
 
     // The view profile `name` of `folder`, read as ReadViewProfile reads it (the defaults for a
     // file that is missing or does not read), and read again only when the file changes: a file
@@ -59,6 +68,7 @@ private:
         bool known = false;
 
         static TFileStamp Of(const std::filesystem::path& file);
+        std::string Text() const;
         // A stamp that cannot be read is never taken for unchanged.
         bool Same(const TFileStamp& other) const
         {

@@ -129,7 +129,9 @@ int ServiceHost::ServeUntilStopped(http::RequestHandler& handler, const http::Ht
         return 1;
     }
     out_ << kProgram << ": serving HTTP on port " << server.Port() << std::endl;
-    StopSignals::Wait();
+    const int signal = StopSignals::Wait();
+    err_ << kProgram << ": told to stop (signal " << signal
+         << "): no new request is taken, those in flight are finished" << std::endl;
     const StopDeadline deadline(stopLimit_, err_);
     server.Stop();
     return 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "server/http/UrlEncoding.h"
 
 #include <optional>
@@ -34,6 +35,10 @@ public:
     const std::string& ClientAddress() const { return clientAddress_; }
     void SetClientAddress(std::string address) { clientAddress_ = std::move(address); }
 
+    // When the request had arrived whole, a reading of the monotonic clock; nothing when unknown.
+    const std::optional<SteadyPoint>& ArrivedAt() const { return arrivedAt_; }
+    void SetArrivedAt(SteadyPoint at) { arrivedAt_ = at; }
+
     // The value of the first field of that name, letter case ignored (as the server's field
     // list has always been read), or nothing.
     std::optional<std::string> FieldValue(std::string_view name) const;
@@ -52,6 +57,7 @@ private:
     FieldList cookies_;
     std::string body_;
     std::string clientAddress_;
+    std::optional<SteadyPoint> arrivedAt_;
 };
 
 }  // namespace zelmora::http

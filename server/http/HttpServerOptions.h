@@ -9,8 +9,9 @@ namespace zelmora::http {
 // Limits against abuse, applied where a connection is read and written.
 struct HttpLimits {
     std::size_t headerBytes = 16 * 1024;
-    // Answer forms are small; bounded so that a crafted post cannot exhaust memory.
-    std::size_t bodyBytes = 2 * 1024 * 1024;
+    // Answer forms are small (a long list page's answers come to some kilobytes); bounded so that
+    // crafted posts cannot exhaust memory.
+    std::size_t bodyBytes = 512 * 1024;
     // How long a kept-alive connection may wait for its next request.
     std::chrono::milliseconds idleTimeout{120'000};
     // How long a new connection may wait before its first request starts: a browser sends at once,

@@ -1,5 +1,7 @@
 #include "server/http/HttpSession.h"
 
+#include "platform/Clock.h"
+
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -93,7 +95,7 @@ void HttpSession::OnRead(beast::error_code error, std::size_t)
     if (error == wire::error::header_limit)
         return Refuse(431, "Request Header Fields Too Large");
     if (error == wire::error::body_limit)
-        return Refuse(413, "Payload Too Large");
+        return Refuse(413, "Payload Too Large", state_.processor.RefusalPage(413));
     // Any other failure of the parser is a malformed request, which still gets an answer; a
     // client that left, timed out or broke the connection does not.
     if (error && error != wire::error::partial_message &&
@@ -126,6 +128,8 @@ void HttpSession::Answer(WireRequest&& request)
     const bool head = request.method() == wire::verb::head;
     // The request lock is taken and released inside; the file, if any, is read after it.
     HttpRequest decoded = ToHttpRequest(std::move(request));
+    // A post counts as of now, however long it then waits for its turn.
+    decoded.SetArrivedAt(Clock::Instance().Monotonic());
     beast::error_code peerError;
     const auto peer = stream_.socket().remote_endpoint(peerError);
     if (!peerError)
@@ -219,10 +223,15 @@ void HttpSession::Deliver(HttpResponse&& response, unsigned version, bool keepAl
     Send(ToWireResponse(response, version, keepAlive));
 }
 
-void HttpSession::Refuse(int status, std::string_view text)
+void HttpSession::Refuse(int status, std::string_view text, std::string page)
 {
+    HttpResponse refusal = HttpResponse::Plain(status, text);
+    if (!page.empty()) {
+        refusal.SetHeader("Content-Type", HttpResponse::kPageType);
+        refusal.SetBody(std::move(page));
+    }
     // The rest of such a request is never parsed: the connection ends after this answer.
-    Send(ToWireResponse(HttpResponse::Plain(status, text), 11, false));
+    Send(ToWireResponse(refusal, 11, false));
 }
 
 void HttpSession::OnWrite(bool close, beast::error_code error, std::size_t)

@@ -47,7 +47,7 @@ private:
     void Hold(HttpResponse&& response, unsigned version, bool keepAlive, bool head);
     void PollHeld();
     void Deliver(HttpResponse&& response, unsigned version, bool keepAlive, bool head);
-    void Refuse(int status, std::string_view text);
+    void Refuse(int status, std::string_view text, std::string page = {});
     template <class Message>
     void Send(Message&& message);
     void OnWrite(bool close, boost::beast::error_code error, std::size_t bytes);

@@ -48,6 +48,14 @@ public:
         return false;
     }
 
+    // The body of the answer to a request refused before it was read whole (too large): a page
+    // the examinee understands. Empty: the refusal's bare text. Must not need the lock.
+    virtual std::string RefusalPage(int status)
+    {
+        (void)status;
+        return {};
+    }
+
     // Called once a second. An exception is swallowed and the next tick comes all the same.
     virtual void Tick() = 0;
 

@@ -33,6 +33,7 @@ public:
     // The handler's slow work for the request, done before the request is processed; never throws.
     std::shared_ptr<const void> Prepare(const HttpRequest& request);
     bool PreparesSlowly(const HttpRequest& request) const { return handler_.PreparesSlowly(request); }
+    std::string RefusalPage(int status) { return handler_.RefusalPage(status); }
 
     // Runs the answer's completion; never throws: a failure is a bare 500. The session cookie that
     // Process put on the answer stays on it, whatever the completion does.

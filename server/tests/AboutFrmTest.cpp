@@ -36,11 +36,11 @@ protected:
         StartServer();
     }
 
-    // A browser logged in as anna.
-    Browser Anna()
+    // A browser logged in as anna: her main page, or her run's page when a run of hers goes on.
+    Browser Anna(std::string_view sentTo = "home")
     {
         Browser browser = NewBrowser();
-        EXPECT_EQ(Location(LogIn(browser, "anna")), "home");
+        EXPECT_EQ(Location(LogIn(browser, "anna")), sentTo);
         return browser;
     }
 
@@ -115,7 +115,7 @@ TEST_F(AboutFrmTest, LoginFromASecondBrowserTakesOverTheLineWithItsRun)
     EXPECT_EQ(Location(first.Get("/runtest?id=" + std::to_string(testId_))), "/testview");
     EXPECT_EQ(PageKind(first.Get("/testview")), "test-page");
 
-    Browser second = Anna();
+    Browser second = Anna("testview");
     const TestResponse home = second.Get("/home");
     EXPECT_THAT(home.body, HasSubstr("href=\"/resumetest\"")) << "the running test is marked active";
     EXPECT_EQ(PageKind(second.Get("/testview")), "test-page");
@@ -139,7 +139,7 @@ TEST_F(AboutFrmTest, AnExpiredSessionKeepsItsLineAndTheRunGoesOnAfterTheNextLogi
     EXPECT_EQ(expired.SessionId(), "") << "no new session for a request that changes nothing";
 
     // The line and its running test were kept: logging in again finds the run still going.
-    EXPECT_EQ(Location(LogIn(browser, "anna")), "home");
+    EXPECT_EQ(Location(LogIn(browser, "anna")), "testview");
     EXPECT_THAT(browser.Get("/home").body, HasSubstr("href=\"/resumetest\""));
     EXPECT_EQ(PageKind(browser.Get("/testview")), "test-page");
     std::lock_guard lock(Commands().RequestLock());

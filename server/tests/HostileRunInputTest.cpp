@@ -40,13 +40,13 @@ protected:
 TEST_F(HostileRunInputTest, CraftedValuesEndInAWellFormedReport)
 {
     StartEveryKind(TViewRunMode::List);
-    const std::string huge(1 << 20, 'z');
+    const std::string huge(TRunningTest::kLongestAnswer, 'z');
     const TPostedFields fields = {
         {Field("2/0"), "\x01Пар\xFFиж\x0B\xED\xA0\x80"},        // control characters, invalid UTF-8
         {Field("3/0"), "12345678901234567890123456789"},         // a number beyond every integer
         {Field("4/0"), "<Кот & \"Собака\">]]>"},                 // markup, not a choice
         {Field("4/1"), "\xC0\xAF"},                              // overlong encoding
-        {Field("7/0"), huge},                                    // a megabyte
+        {Field("7/0"), huge},                                    // the longest answer taken
         {Field("7/1"), std::string("a\0b", 3)},                  // NUL inside
         {Field("8/0"), "\xEF\xBF\xBE"},                          // a noncharacter
         {Field("0"), "99999999999"},                             // answer id beyond int

@@ -127,7 +127,8 @@ TEST_F(RecordingTest, ARunThatCannotBeStoredBeforeTheServerStopsIsWrittenToTheLo
     Turn(anna);
     Turn(anna);
     StopServer();
-    EXPECT_THAT(StoppedLog(), HasSubstr("LOST the run of user '" + std::to_string(userId_) + "'"));
+    EXPECT_THAT(StoppedLog(), HasSubstr("NOT RECORDED YET the run of user '" + std::to_string(userId_) + "'"));
+    EXPECT_THAT(StoppedLog(), HasSubstr("the run journal keeps it for the next start"));
     EXPECT_THAT(StoppedLog(), HasSubstr("QANSWERED=2"));
     EXPECT_EQ(ReportCount(userId_), 0);
 }

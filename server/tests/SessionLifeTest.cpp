@@ -133,8 +133,8 @@ TEST_F(SessionLifeTest, ALineGoesWithItsSessionUnlessItsRunGoesOn)
         return Commands().Sessions().Count() == 1;
     }));
 
-    // Anna's line stayed with her run, and logging in again takes it up: still one line for her.
-    EXPECT_EQ(LogIn(anna, "anna").Header("Location"), "home");
+    // Anna's line stayed with her run, and logging in again takes her back to it: still one line.
+    EXPECT_EQ(LogIn(anna, "anna").Header("Location"), "testview");
     EXPECT_EQ(PageKind(anna.Get("/testview")), "test-page");
     std::lock_guard lock(Commands().RequestLock());
     EXPECT_EQ(Commands().Sessions().Count(), 1u);

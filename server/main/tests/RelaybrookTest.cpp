@@ -82,7 +82,8 @@ TEST_F(RelaybrookTest, MakesItsDatabaseServesAndStopsCleanlyOnSigterm)
 
     server.Signal(SIGTERM);
     EXPECT_EQ(server.ExitStatus(), 0);
-    EXPECT_EQ(server.RestOf(true), "");
+    EXPECT_EQ(server.RestOf(true),
+              "relaybrook: told to stop (signal 15): no new request is taken, those in flight are finished\n");
 }
 
 TEST_F(RelaybrookTest, SigtermEndsTheProcessWhileARunawayStyleSheetRenders)
@@ -116,6 +117,7 @@ TEST_F(RelaybrookTest, SigtermEndsTheProcessWhileARunawayStyleSheetRenders)
     EXPECT_TRUE(status == 0 || status == 1) << status;
     // The page that gave up is logged as a failed request; nothing else is said but the last resort.
     std::string said = std::regex_replace(server.RestOf(true), std::regex("relaybrook: cannot answer request '/'[^\n]*\n"), "");
+    said = std::regex_replace(said, std::regex("relaybrook: told to stop \\(signal 15\\)[^\n]*\n"), "");
     EXPECT_THAT(said, AnyOf("", "relaybrook: cannot stop the server within 15 s; the process ends at once\n"));
     browser.join();
 }

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelmora::journal {
+
+// One answer as the examinee posted it: the question index as sent, the answer id and the value.
+struct TPostedAnswer {
+    std::string Question;
+    std::string AnswerId;
+    std::string Value;
+
+    bool operator==(const TPostedAnswer&) const = default;
+};
+
+// How a run began: everything needed to start the very same run again.
+struct TRunStart {
+    std::uint64_t RunId = 0;
+    int UserId = 0;
+    int TestId = 0;
+    // The test's folder in the test storage and its name, as the Tests row gave them.
+    std::string TestFolder;
+    std::string TestName;
+    // The identity of the test file the run began with, and the name of the journal's copy of it.
+    std::string TestStamp;
+    std::string TestCopy;
+    std::string MarkProfile;
+    std::string ViewProfile;
+    std::string AnswerCode;
+    // Seeds the run's draws: answer orders, pools and adaptive levels.
+    std::uint64_t Seed = 0;
+    int Mode = 0;
+    int Level = -1;
+    std::int64_t TimeLimitSeconds = 0;
+    // When the run began, on the system clock, in microseconds since the epoch.
+    std::int64_t BegDateMicros = 0;
+
+    bool operator==(const TRunStart&) const = default;
+};
+
+// What a run did, in order.
+enum class TMoveKind : char {
+    // Answers posted without a page move: they wait for the next one.
+    Answers = 'A',
+    Next = 'N',
+    Skip = 'K',
+    UserStop = 'U',
+    TimeOut = 'T',
+    // The run came back after the server was down: only its time counts.
+    Resumed = 'R',
+};
+
+struct TRunMove {
+    TMoveKind Kind = TMoveKind::Answers;
+    // Posted before the move, in the order posted.
+    std::vector<TPostedAnswer> Answers;
+    // The run's time used when the move was made.
+    std::int64_t UsedMillis = 0;
+
+    bool operator==(const TRunMove&) const = default;
+};
+
+// One record of the journal.
+struct TRunRecord {
+    enum class Type : char { Start = 'S', Move = 'M', Stored = 'D', Heartbeat = 'H' };
+
+    Type RecordType = Type::Heartbeat;
+    std::uint64_t RunId = 0;
+    // The server's run clock when the record was made, in milliseconds: what time passed between
+    // a run's last record and the server's last heartbeat is time the run used.
+    std::int64_t ClockMillis = 0;
+    TRunStart Start;
+    TRunMove Move;
+
+    static TRunRecord Started(TRunStart start, std::int64_t clockMillis);
+    static TRunRecord Moved(std::uint64_t runId, TRunMove move, std::int64_t clockMillis);
+    static TRunRecord StoredRun(std::uint64_t runId);
+    static TRunRecord Heartbeat(std::int64_t clockMillis);
+
+    std::string Encode() const;
+    // Nothing for a record this server cannot read (it is then left out, as a torn one is).
+    static std::optional<TRunRecord> Decode(std::string_view data);
+};
+
+}  // namespace zelmora::journal
