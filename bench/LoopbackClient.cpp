@@ -68,6 +68,7 @@ std::size_t LoopbackClient::Send(std::string_view method, std::string_view targe
         cookie_ = cookie.substr(0, cookie.find(';'));
     while (buffer_.size() < headerEnd + 4 + bodySize)
         Receive();
+    body_ = buffer_.substr(headerEnd + 4, bodySize);
     buffer_.erase(0, headerEnd + 4 + bodySize);
     return bodySize;
 }

@@ -3,6 +3,7 @@
 #include "console/server/tests/FolderServer.h"
 #include "console/server/tests/NoUnit.h"
 #include "console/serverdlg/OptimizeDlg.h"
+#include "console/serverdlg/tests/Pumped.h"
 #include "desktop/Dialogs.h"
 #include "desktop/testing/OffscreenEnvironment.h"
 #include "server/host/tests/ChildProcess.h"
@@ -21,18 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 using desktop::TDialogs;
 using Image = TOptimizeSteps::Image;
+using testing::Pumped;
 using testing::LogOf;
 using testing::ServerOf;
-
-bool Pumped(const std::function<bool()>& done)
-{
-    return zelmora::testing::Eventually(
-        [&] {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            return done();
-        },
-        std::chrono::seconds(30));
-}
 
 // A program folder with soft-deleted rows that ZELMORA_HOME would name, served by the stand-in
 // server from a build folder of its own; whatever serves the folder at the end is killed.

@@ -3,6 +3,7 @@
 #include "console/server/tests/FolderServer.h"
 #include "console/server/tests/NoUnit.h"
 #include "console/serverdlg/OptimizeDlg.h"
+#include "console/serverdlg/tests/Pumped.h"
 #include "desktop/Dialogs.h"
 #include "desktop/testing/OffscreenEnvironment.h"
 #include "desktop/testing/WidgetDriving.h"
@@ -27,17 +28,7 @@ namespace fs = std::filesystem;
 using desktop::TDialogs;
 using desktop::testing::Find;
 using Image = TOptimizeSteps::Image;
-
-// Waits for `done` while the window's events are handled.
-bool Pumped(const std::function<bool()>& done)
-{
-    return zelmora::testing::Eventually(
-        [&] {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            return done();
-        },
-        std::chrono::seconds(30));
-}
+using testing::Pumped;
 
 // A program folder with the server's database, soft-deleted rows, a test storage and the built
 // relaybrook on a free port; whatever copy of it still runs at the end is killed.
