@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -403,6 +404,12 @@ bool TMainFrm::eventFilter(QObject* watched, QEvent* event)
     if (watched == ListView1->viewport()) {
         if (event->type() == QEvent::Resize && sharingWidths_)
             ShareColumnWidths();
+        // A double click below the rows is the list's gesture as well; the rows have their own signal.
+        if (event->type() == QEvent::MouseButtonDblClick &&
+            ListView1->itemAt(static_cast<QMouseEvent&>(*event).position().toPoint()) == nullptr) {
+            Run(ListView1->selectedItems().isEmpty() ? &TMainFrm::AddItem : &TMainFrm::EditItem);
+            return true;
+        }
         if (event->type() == QEvent::ToolTip) {
             // The list's hints are the remarks on its items, drawn by their own hook.
             auto& help = static_cast<QHelpEvent&>(*event);

@@ -3,6 +3,7 @@
 #include "desktop/Dialogs.h"
 #include "desktop/toolbars/ActionTree.h"
 #include "editor/checks/MyToolTip.h"
+#include "editor/itemwindow/RowDragger.h"
 #include "editor/settings/EditorSettings.h"
 #include "editor/surface/EditingSurface.h"
 #include "editor/surface/HtmlEditTools.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
-#include <QDropEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -190,11 +190,11 @@ void TQuestEditFrm::BuildWindow(QWebEngineProfile* profile, const std::filesyste
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setDragDropMode(QAbstractItemView::InternalMove);
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
     ListView1->setTabOrder(ComboBox2, ListView1);
     ListView1->installEventFilter(this);
     ListView1->viewport()->installEventFilter(this);
+    new TRowDragger(*ListView1, [this](int from, int to) { MoveAnswer(from, to); });
 
     surface_ = std::make_unique<TEditingSurface>(*Panel1, profile, workFolder);
     tools_ = std::make_unique<THtmlEditTools>(*surface_, settings_, *this);
@@ -438,17 +438,6 @@ bool TQuestEditFrm::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonDblClick:
             EditAnswer(SelectedRow());
             return true;
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(event);
-            const int from = SelectedRow();
-            const int to = ListView1->indexOfTopLevelItem(ListView1->itemAt(drop->position().toPoint()));
-            // Only the list's own rows move, and only onto another row.
-            if (drop->source() == ListView1 && from >= 0 && to >= 0 && to != from)
-                MoveAnswer(from, to);
-            drop->setDropAction(Qt::IgnoreAction);
-            drop->accept();
-            return true;
-        }
         default:
             break;
         }

@@ -219,10 +219,9 @@ THtmlEditTools::THtmlEditTools(TEditingSurface& surface, const TEditorSettings& 
             QueueRefresh();
         });
     }
-    connect(MakeAction("InsertImageActn", "Добавить рисунок", PictureIcon(false)), &QAction::triggered, this,
+    connect(MakeAction("InsertImageActn", "Вставить рисунок", PictureIcon(false)), &QAction::triggered, this,
             [this] { Guarded([this] { InsertPicture(); }); });
-    QAction* format = MakeAction("ImgOptionsAct", "Рисунок", PictureIcon(true));
-    format->setToolTip("Формат рисунка");
+    QAction* format = MakeAction("ImgOptionsAct", "Формат рисунка", PictureIcon(true));
     connect(format, &QAction::triggered, this, [this] { Guarded([this] { FormatPicture(); }); });
     connect(MakeAction("InsertSymbolActn", "Вставить символ", LetterIcon("Ω", false, false, false, 15)),
             &QAction::triggered, this, [this] { Guarded([this] { InsertSymbol(); }); });

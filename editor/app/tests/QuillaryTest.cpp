@@ -292,12 +292,16 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
+        // A file that is no test at all is named in two words; one whose content fails says which
+        // file, what to do and, on the line below, what was wrong.
+        const QString failed = "Не удалось открыть тест «%1»: файл повреждён, не является тестом или недоступен для "
+                               "чтения. Проверьте файл или откройте его копию.\n";
         QTest::newRow("missing") << "нет-такого.xtf" << "Файл не найден";
         QTest::newRow("not a test file") << "тест.zip" << "Неверный тип файла";
-        QTest::newRow("not an archive") << "текст.xtf" << "Файл не является архивом теста: текст.xtf";
-        QTest::newRow("no content.xml") << "пусто.xtf" << "В архиве нет теста: не найден файл content.xml";
+        QTest::newRow("not an archive") << "текст.xtf" << failed + "Файл не является архивом теста: текст.xtf";
+        QTest::newRow("no content.xml") << "пусто.xtf" << failed + "В архиве нет теста: не найден файл content.xml";
         QTest::newRow("entries outside the folder")
-            << "побег.xtf" << "В архиве нет теста: не найден файл content.xml";
+            << "побег.xtf" << failed + "В архиве нет теста: не найден файл content.xml";
     }
     void StartingWithAFileThatCannotBeOpenedKeepsTheNewTest()
     {
@@ -316,7 +320,7 @@ private slots:
                                      {"/tmp/escaped.gif", "GIF89a"}});
         TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
         Start({Q(path.string())});
-        QCOMPARE(Asked(), QStringList{"Quillary: " + message});
+        QCOMPARE(Asked(), QStringList{"Quillary: " + message.arg(Q(path.string()))});
         QCOMPARE(Rows(), 0);
         QCOMPARE(Frm().windowTitle(), QString("Без названия (Безымянный) - Quillary"));
         QVERIFY(Frm().File().NeedsFileName());
@@ -338,7 +342,9 @@ private slots:
         // Through the command, the failure reaches the author as a message and the window stays.
         Action("OpenProjectActn").trigger();
         QCOMPARE(Asked().size(), 1);
-        QVERIFY2(Asked().front().startsWith("Quillary: Архив повреждён или слишком велик"), qPrintable(Asked().front()));
+        QVERIFY2(Asked().front().startsWith("Quillary: Не удалось открыть тест «" + Q(bomb.string()) + "»"),
+                 qPrintable(Asked().front()));
+        QVERIFY2(Asked().front().contains("\nАрхив повреждён или слишком велик"), qPrintable(Asked().front()));
         QCOMPARE(Rows(), 0);
     }
 
@@ -399,7 +405,7 @@ private slots:
         TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
         Action("SaveAsActn").trigger();
         QCOMPARE(Asked().size(), 2);
-        QVERIFY2(Asked().back().startsWith("Quillary: cannot save test '"), qPrintable(Asked().back()));
+        QVERIFY2(Asked().back().startsWith("Quillary: Не удалось сохранить тест в файл «"), qPrintable(Asked().back()));
         QCOMPARE(Frm().File().FileName(), fixture.string());
         QVERIFY(Frm().File().Changed());
         QCOMPARE(ReadFileBytes(fixture), before);
@@ -503,6 +509,27 @@ private slots:
         QVERIFY(editor->IsOpen());
         // A new item's editor is another one, with no index yet.
         Action("NewSectActn").trigger();
+        QCOMPARE(editorsMade_, 2);
+        QVERIFY(Frm().FindEditor(TItemKind::Section, -1));
+    }
+
+    // A double click on a row edits it; one on the empty space below the rows, which leaves no row
+    // selected, adds an item of the list shown.
+    void DoubleClicksOnTheListEditOrAdd()
+    {
+        Start({Q(WriteFixture().string())});
+        UseFakeEditors();
+        Frm().resize(800, 600);
+        Action("SwitchSectActn").trigger();
+        QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, List().visualItemRect(List().topLevelItem(1)).center());
+        QTest::mouseDClick(List().viewport(), Qt::LeftButton, {}, List().visualItemRect(List().topLevelItem(1)).center());
+        QCOMPARE(editorsMade_, 1);
+        QVERIFY(Frm().FindEditor(TItemKind::Section, 1));
+
+        const QPoint below(20, List().visualItemRect(List().topLevelItem(Rows() - 1)).bottom() + 40);
+        QVERIFY(List().itemAt(below) == nullptr);
+        QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, below);
+        QTest::mouseDClick(List().viewport(), Qt::LeftButton, {}, below);
         QCOMPARE(editorsMade_, 2);
         QVERIFY(Frm().FindEditor(TItemKind::Section, -1));
     }

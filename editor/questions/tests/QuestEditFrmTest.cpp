@@ -169,6 +169,11 @@ private slots:
         editor.MoveAnswer(1, 2);
         QCOMPARE(Column(list, 0), QStringList({"Сатурн", "Земля", "Юпитер"}));
         QVERIFY(!editor.DownAnswActn->isEnabled());
+        // A row dragged onto another takes its place; the tip check below needs the order back.
+        desktop::testing::DragRow(list, 2, 0);
+        QCOMPARE(Column(list, 0), QStringList({"Юпитер", "Сатурн", "Земля"}));
+        desktop::testing::DragRow(list, 0, 2);
+        QCOMPARE(Column(list, 0), QStringList({"Сатурн", "Земля", "Юпитер"}));
 
         // Cancel in the answer dialog leaves the rows alone.
         answers_.push_back(std::nullopt);
