@@ -77,6 +77,7 @@ int TDataModule2::AddTest(const TTestInfo& test)
 void TDataModule2::UpdateTest(int testId, const TTestInfo& test)
 {
     CheckTest(test);
+    RequireRecord(TRecordKind::Test, testId);
     zelmora::UpdateTest(Connection(), testId, RecordOf(test));
 }
 

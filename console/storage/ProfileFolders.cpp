@@ -1,5 +1,7 @@
 #include "console/storage/ProfileFolders.h"
 
+#include "platform/FileCause.h"
+
 #include "model/MarkProfileFile.h"
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
@@ -146,7 +148,7 @@ void TProfileFolders::Delete(const Kind& kind, std::string_view name)
     std::error_code error;
     fs::remove(file, error);
     if (error)
-        throw Error("cannot delete file '" + file.string() + "': " + error.message());
+        throw Error("Не удается удалить файл профиля \"" + file.string() + "\": " + FileCauseText(error) + ".");
 }
 
 void TProfileFolders::DeleteViewProfile(std::string_view name) { Delete(view_, name); }

@@ -365,11 +365,12 @@ TEST_F(DataModule2Test, ATestFolderMustBeAPlainFolderOfTheStorage)
     EXPECT_EQ(Column("SELECT COUNT(*) FROM Tests"), "0");
 }
 
-TEST_F(DataModule2Test, WithoutTheDatabaseEveryCallGivesTheOneMessage)
+TEST_F(DataModule2Test, WithoutTheDatabaseEveryCallIsRefused)
 {
     TDataModule2 missing(TDataPaths::InProgramFolder(folder_.Path() / "nowhere"));
-    const std::string message =
-        "Не удается открыть базу данных.\r\nВозможно, недостаточно прав для выполнения данной операции";
+    const std::string message = "Не удается открыть базу данных \"" + missing.Paths().DatabaseFile.string() +
+                                "\".\r\nФайл не найден: его создает сервер тестирования при первом запуске. "
+                                "Запустите сервер или проверьте папку программы.";
     try {
         missing.Connect();
         ADD_FAILURE() << "connected";

@@ -275,11 +275,11 @@ private slots:
         f.frm->MakeProtocol(f.ResultKey());
         QVERIFY(!viewer.PageFile());
 
-        // A result without its report file: the message, and no viewer.
+        // A result that is gone: the message, and no viewer.
         desktop::TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
         f.frm->MakeProtocol(99999);
         QCOMPARE(desktop::TDialogs::Instance().AskedMessages().size(), 1);
-        QVERIFY(desktop::TDialogs::Instance().AskedMessages().front().contains("Report file not found"));
+        QVERIFY(desktop::TDialogs::Instance().AskedMessages().front().contains("Этот результат удален"));
     }
 };
 
