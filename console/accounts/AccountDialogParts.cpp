@@ -1,6 +1,6 @@
 #include "console/accounts/AccountDialogParts.h"
 
-#include "console/core/RecordGone.h"
+#include "console/storage/RecordGone.h"
 #include "desktop/Dialogs.h"
 
 #include <QDialog>

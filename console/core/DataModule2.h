@@ -2,7 +2,7 @@
 
 #include "console/core/ConsoleRecords.h"
 #include "console/core/DatabaseFile.h"
-#include "console/core/RecordGone.h"
+#include "console/storage/RecordGone.h"
 #include "console/core/ProcessSensor.h"
 #include "console/storage/ProfileFolders.h"
 #include "console/storage/TestStore.h"

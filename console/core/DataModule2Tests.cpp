@@ -76,8 +76,8 @@ int TDataModule2::AddTest(const TTestInfo& test)
 
 void TDataModule2::UpdateTest(int testId, const TTestInfo& test)
 {
-    CheckTest(test);
     RequireRecord(TRecordKind::Test, testId);
+    CheckTest(test);
     zelmora::UpdateTest(Connection(), testId, RecordOf(test));
 }
 

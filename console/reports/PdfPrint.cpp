@@ -33,7 +33,7 @@ void DeliverPdf(const QPrinter& printer, const QByteArray& pdf, const QString& t
 {
     if (pdf.isEmpty())
         throw Error("Не удается напечатать отчет: страница не подготовлена к печати.");
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
         QSaveFile file(printer.outputFileName());
         if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
             throw Error("Не удается записать файл \"" + printer.outputFileName().toStdString() + "\": " +

@@ -8,7 +8,7 @@
 namespace zelmora::console {
 
 // The kinds of record the main window's lists show by key.
-enum class TRecordKind { User, Group, Test, Result };
+enum class TRecordKind { User, Group, Test, Result, MarkProfile, ViewProfile };
 
 // A record the console showed that is no longer there: another console removed it meanwhile. The
 // window that meets it says so and shows the list anew.
