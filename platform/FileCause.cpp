@@ -17,6 +17,8 @@ std::string FileCauseText(const std::error_code& error)
         case EBUSY:
         case ETXTBSY: return "файл занят другой программой";
         case EISDIR: return "на этом месте папка, а не файл";
+        case ENOTEMPTY:
+        case EEXIST: return "на этом месте папка, в которой есть файлы";
         case EIO: return "ошибка чтения или записи диска";
         default: break;
         }

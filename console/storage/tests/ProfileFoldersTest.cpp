@@ -183,7 +183,13 @@ TEST_F(ProfileFoldersTest, AProfileATestNamesStaysAndAFailedDeleteIsAFailure)
     EXPECT_EQ(folders_.GetMarkProfileNames(), (Names{"Оценки.XML"}));
 
     Write(views_ / "Застрял.XML" / "inside", "x");
-    EXPECT_THROW(folders_.DeleteViewProfile("Застрял.XML"), Error);
+    try {
+        folders_.DeleteViewProfile("Застрял.XML");
+        ADD_FAILURE() << "deleted";
+    } catch (const Error& error) {
+        EXPECT_EQ(std::string(error.what()), "Не удается удалить файл профиля \"" + (views_ / "Застрял.XML").string() +
+                                                 "\": на этом месте папка, в которой есть файлы.");
+    }
     EXPECT_TRUE(fs::exists(views_ / "Застрял.XML" / "inside"));
 }
 
