@@ -1,5 +1,7 @@
 #include "desktop/Dialogs.h"
 
+#include "desktop/FileDialog.h"
+
 #include <QFileDialog>
 #include <QTimer>
 
@@ -56,6 +58,13 @@ std::optional<QString> TDialogs::FileName(QWidget* parent, const FileRequest& re
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!request.defaultSuffix.isEmpty())
         dialog.setDefaultSuffix(request.defaultSuffix);
+    // A name typed without an extension gets that of the chosen filter, as the desktop's own
+    // dialogs do: "(*.rtf)" with "итоги" saves "итоги.rtf", not a file of the first filter's kind.
+    if (!request.open && !request.filter.isEmpty()) {
+        auto follow = [&dialog](const QString& filter) { dialog.setDefaultSuffix(FilterSuffix(filter)); };
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+        follow(dialog.selectedNameFilter());
+    }
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
     EndWhenUnanswered(dialog, unansweredLimit_, request.caption);

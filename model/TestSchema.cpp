@@ -54,7 +54,7 @@ struct ValidCtxtDeleter {
     void operator()(xmlValidCtxt* context) const { xmlFreeValidCtxt(context); }
 };
 
-[[noreturn]] void Refuse(ValidityCode code) { throw EInvalidDocument(ValidityIssue::Of(code).Message()); }
+[[noreturn]] void Refuse(ValidityCode code) { throw EInvalidDocument(ValidityIssue::Of(code)); }
 
 std::string FolderList(const std::vector<std::filesystem::path>& folders)
 {
@@ -162,8 +162,8 @@ void TTestSchema::Validate(xmlDoc* doc)
     if (xmlValidateDtd(context.get(), doc, schema) == 1)
         return;
     if (!errors.Any())
-        throw EInvalidDocument(ValidityIssue{0, std::string(xml::Name(root)), {}}.Message());
-    throw EInvalidDocument(ClassifyValidityError(errors.First(), schema).Message());
+        throw EInvalidDocument(ValidityIssue{0, std::string(xml::Name(root)), {}});
+    throw EInvalidDocument(ClassifyValidityError(errors.First(), schema));
 }
 
 }  // namespace zelmora

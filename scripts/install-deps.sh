@@ -17,6 +17,8 @@ packages=(
   # Russian texts of Qt's own dialogs and buttons
   qt6-translations-l10n
   libgl-dev libgif-dev libpng-dev libjpeg-dev
+  # reports sent to printers as PDF through the print service
+  libcups2-dev
   # print documents checked as PDF pages
   libreoffice-writer-nogui poppler-utils
   # offscreen windows, screenshots and browser tests

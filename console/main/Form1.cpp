@@ -375,11 +375,22 @@ bool TForm1::Has(IConsoleDialogs::TDialog dialog) const { return dialogs_ != nul
 
 void TForm1::Guarded(const std::function<void()>& command)
 {
-    try {
-        command();
-    } catch (const std::exception& error) {
+    auto show = [this](const std::exception& error) {
         TDialogs::Instance().Message(this, windowTitle(), QString::fromUtf8(error.what()), QMessageBox::Ok,
                                      QMessageBox::Critical);
+    };
+    try {
+        command();
+    } catch (const ERecordGone& gone) {
+        // The list showed a record that is no longer there: it is shown as the database has it now.
+        show(gone);
+        try {
+            RefreshActnExecute();
+        } catch (const std::exception& error) {
+            show(error);
+        }
+    } catch (const std::exception& error) {
+        show(error);
     }
     UpdateActions();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/reports/PdfPrint.h"
 #include "console/reports/ReportMaker.h"
 
 #include <QDialog>
@@ -9,6 +10,7 @@
 
 class QAction;
 class QMenu;
+class QPageLayout;
 class QPrinter;
 class QToolBar;
 class QWebEngineProfile;
@@ -25,7 +27,8 @@ public:
     explicit TRepViewDlg(const TReportMaker& maker, QWidget* parent = nullptr, QWebEngineProfile* profile = nullptr);
     ~TRepViewDlg() override;
 
-    // Puts the report into the view; ShowReport also shows the viewer modally.
+    // Puts the report into the view; ShowReport also shows the viewer modally, over the window it
+    // was asked from.
     void LoadReport(TReport report);
     void ShowReport(TReport report);
 
@@ -38,6 +41,15 @@ public:
 
     // Prints the page into a PDF file, as the print dialog does for a PDF printer; PdfPrinted follows.
     void PrintToPdf(const QString& file);
+    // The paper of the report: A4 across for the results table, upright for a protocol.
+    QPageLayout PageLayout() const;
+    // Gives the printer the report's paper before the print dialog shows it.
+    void PreparePrinter(QPrinter& printer) const;
+    // Prints the page as PDF (vector text, the browser's own page breaks) and hands it to the file
+    // or the printer queue the printer names; a failure is shown over the viewer.
+    void PrintOn(QPrinter& printer);
+    // Test hook: where documents for a printer go instead of the system's print service.
+    void SetPrintQueue(TPdfQueue queue) { queue_ = std::move(queue); }
 
     QAction* ExportActn;
     QAction* PrintActn;
@@ -54,13 +66,13 @@ private:
     void Export();
     void Print();
     void Preview();
-    void PrintTo(QPrinter& printer);
 
     const TReportMaker& maker_;
     QWebEngineView* view_;
     std::optional<TReport> report_;
     std::unique_ptr<TPageFile> pageFile_;
     bool loaded_ = false;
+    TPdfQueue queue_ = SendToPrintService;
 };
 
 }  // namespace zelmora::console

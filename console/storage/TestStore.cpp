@@ -3,6 +3,7 @@
 #include "database/TestRows.h"
 #include "model/TestDoc.h"
 #include "model/TestParserObj.h"
+#include "model/ValidityIssue.h"
 #include "model/archive/ZipHandles.h"
 #include "model/kinds/QuestionKinds.h"
 #include "platform/Errors.h"
@@ -42,18 +43,18 @@ void RequirePlainEntries(const fs::path& file)
     int code = 0;
     const Archive archive(zip_open(file.c_str(), ZIP_RDONLY, &code));
     if (!archive)
-        throw Error("cannot open archive '" + file.string() + "': " + ErrorText(code));
+        throw Error("Файл не является архивом теста или поврежден (" + ErrorText(code) + ")");
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     for (zip_int64_t index = 0; index < count; ++index) {
         const auto at = static_cast<zip_uint64_t>(index);
         const char* name = zip_get_name(archive.get(), at, ZIP_FL_ENC_GUESS);
         if (!name || !IsSafeBareFileName(name))
-            throw Error("cannot unpack entry '" + std::string(name ? name : "") + "' of '" + file.string() + "'");
+            throw Error("В архиве есть запись «" + std::string(name ? name : "") + "», которая не является файлом теста");
         zip_uint8_t system = 0;
         zip_uint32_t attributes = 0;
         if (zip_file_get_external_attributes(archive.get(), at, 0, &system, &attributes) == 0 &&
             system == ZIP_OPSYS_UNIX && (attributes >> 16) != 0 && !S_ISREG(attributes >> 16))
-            throw Error("cannot unpack entry '" + std::string(name) + "' of '" + file.string() + "'");
+            throw Error("В архиве есть запись «" + std::string(name) + "», которая не является обычным файлом");
     }
 }
 
@@ -114,13 +115,22 @@ std::string TTestStore::ClashText(std::string_view folder)
 TTestStore::Staging TTestStore::Unpack(const fs::path& file) const
 {
     Staging staging(storeFolder_);
+    // What failed, told on the message's second line: the failure's own words where they are the
+    // user's, else the step that failed with the failure's detail.
+    std::string step = "Архив не удалось прочитать";
     try {
         RequirePlainEntries(file);
+        step = "Архив не удалось распаковать";
         UnpackArchive(file, staging.Path(), limits_);
+        step = "Файл content.xml не читается как тест";
         TTestDoc scratch;
         TTestParserObj().LoadFromFile(staging.Path() / kContentName, scratch);
-    } catch (const std::exception&) {
-        throw Error(kBrokenTest);
+    } catch (const EInvalidDocument& invalid) {
+        throw Error(kBrokenTest + "\r\nФайл content.xml не соответствует схеме теста: " + invalid.Words() + ".");
+    } catch (const std::exception& error) {
+        const std::string what = error.what();
+        const bool russian = !what.empty() && static_cast<unsigned char>(what[0]) >= 0xD0;
+        throw Error(kBrokenTest + "\r\n" + (russian ? what : step + ": " + what) + (russian ? "." : ""));
     }
     return staging;
 }

@@ -1,6 +1,14 @@
 #include "desktop/Dialogs.h"
 #include "desktop/FileDialog.h"
 #include "desktop/testing/OffscreenEnvironment.h"
+#include "desktop/testing/WidgetDriving.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
 
 namespace zelmora::desktop {
 
@@ -63,6 +71,72 @@ private slots:
         QCOMPARE(request->open, open);
         QCOMPARE(request->mustExist, mustExist);
         QCOMPARE(request->promptOverwrite, overwritePrompt);
+    }
+
+    // The dialog itself, driven as a person saves: chooses a type, types a name, presses Enter.
+    void ANameWithoutExtensionGetsTheChosenFiltersOne_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("the second filter") << "(*.rtf)" << "итоги" << "итоги.rtf";
+        QTest::newRow("the first filter") << "(*.csv)" << "итоги" << "итоги.csv";
+        QTest::newRow("a name with its own extension keeps it") << "(*.rtf)" << "итоги.csv" << "итоги.csv";
+        QTest::newRow("all files add nothing") << "Все файлы (*)" << "итоги" << "итоги";
+    }
+    void ANameWithoutExtensionGetsTheChosenFiltersOne()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        QTemporaryDir folder;
+        QTimer user;
+        user.setInterval(20);
+        bool driven = false;
+        connect(&user, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            user.stop();
+            driven = true;
+            auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            if (!types || !name) {
+                dialog->reject();
+                return;
+            }
+            types->setFocus();
+            for (int step = 0; step < types->count() && types->currentText() != chosen; ++step)
+                QTest::keyClick(types, Qt::Key_Down);
+            testing::Type(name, typed);
+            QTest::keyClick(name, Qt::Key_Return);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        user.start();
+        QString fileName;
+        const bool accepted = ShowFileDialog(nullptr, "csv", "(*.csv)|*.csv|(*.rtf)|*.rtf|Все файлы|*", folder.path(),
+                                             "Сохранить как...", fileName, false, true, false, false);
+        QVERIFY(driven);
+        QVERIFY(accepted);
+        QCOMPARE(fileName, folder.path() + "/" + saved);
+    }
+
+    void TheSuffixOfAFilterIsItsFirstPlainExtension_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("one pattern") << "Файлы RTF (*.rtf)" << "rtf";
+        QTest::newRow("several patterns") << "Рисунки (*.png *.jpg)" << "png";
+        QTest::newRow("every file") << "Все файлы (*)" << "";
+        QTest::newRow("any extension") << "Все файлы (*.*)" << "";
+        QTest::newRow("no pattern") << "Тесты" << "";
+    }
+    void TheSuffixOfAFilterIsItsFirstPlainExtension()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, suffix);
+        QCOMPARE(FilterSuffix(entry), suffix);
     }
 
     void ACancelLeavesTheNameAsItWas()

@@ -241,7 +241,11 @@ private slots:
         app_->Start();
         QVERIFY(QTest::qWaitForWindowExposed(&Frm()));
         QVERIFY(!Frm().Connected());
-        QVERIFY(TDialogs::Instance().AskedMessages().join("\n").contains("Не удается открыть базу данных."));
+        // The message names the file and says it is missing, not that rights may be lacking.
+        const QString asked = TDialogs::Instance().AskedMessages().join("\n");
+        QVERIFY2(asked.contains(QString::fromStdString("Не удается открыть базу данных \"" + database.string() + "\".")) &&
+                     asked.contains("Файл не найден") && !asked.contains("недостаточно прав"),
+                 qPrintable(asked));
         Frm().SelectNode("Пользователи");
         QCOMPARE(Rows(), 0);
         QVERIFY(Frm().SectionType() == TSectionType::Folder);

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -16,6 +17,8 @@
 #include <QWebEngineView>
 
 #include <chrono>
+#include <cstdio>
+#include <memory>
 #include <fstream>
 #include <thread>
 
@@ -28,7 +31,11 @@ namespace {
 // The report fixture outside GoogleTest, with a browser profile of its own; windows go first.
 class Fixture : public testing::ReportsFixture {
 public:
-    Fixture() : frm(std::make_unique<TReportMakerFrm>(module_, *settings_, nullptr, &profile)) {}
+    // `owner` stands for the main window the reports are asked from.
+    explicit Fixture(QWidget* owner = nullptr)
+        : frm(std::make_unique<TReportMakerFrm>(module_, *settings_, owner, &profile))
+    {
+    }
     ~Fixture() override { frm.reset(); }
     void TestBody() override {}
 
@@ -95,6 +102,19 @@ std::size_t PageFilesIn(const fs::path& folder)
     for (const auto& entry : fs::directory_iterator(folder))
         count += entry.path().filename().string().rfind("zelmora-report-", 0) == 0 ? 1 : 0;
     return count;
+}
+
+// What a command prints on its standard output.
+std::string Output(const std::string& command)
+{
+    std::string text;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe)
+        return text;
+    char buffer[4096];
+    for (std::size_t read; (read = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
+        text.append(buffer, read);
+    return text;
 }
 
 bool PngOfPdf(const fs::path& pdf, const std::string& name)
@@ -235,6 +255,79 @@ private slots:
         QVERIFY(viewerShown);
     }
 
+    // Each report opens over the main window, closes on Esc pressed in its page, and goes to a
+    // printer as a PDF of A4 pages with the text in it (the table across the sheet), not as one
+    // picture of the screen.
+    void AReportOpensOverTheMainWindowClosesOnEscAndPrintsAsPdf_data()
+    {
+        QTest::addColumn<bool>("protocol");
+        QTest::newRow("results table") << false;
+        QTest::newRow("protocol") << true;
+    }
+    void AReportOpensOverTheMainWindowClosesOnEscAndPrintsAsPdf()
+    {
+        QFETCH(bool, protocol);
+        QWidget main;
+        main.setWindowTitle("Wardenry");
+        main.setGeometry(420, 260, 900, 600);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        Fixture f(&main);
+        TRepViewDlg& viewer = f.frm->Viewer();
+        std::optional<QString> queue;
+        QString printerName;
+        QByteArray sent;
+        int copies = 0;
+        viewer.SetPrintQueue([&](const QString& printer, const QByteArray& pdf, const QString&, int count) {
+            queue = printer;
+            sent = pdf;
+            copies = count;
+        });
+        bool shown = false;
+        WhenVisible(viewer, [&] {
+            shown = true;
+            QTRY_VERIFY_WITH_TIMEOUT(viewer.PageLoaded(), 20000);
+            const QPoint offset = viewer.frameGeometry().center() - main.frameGeometry().center();
+            QVERIFY2(offset.manhattanLength() < 10, qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
+            QPrinter printer(QPrinter::HighResolution);
+            // Without a print service here Qt keeps no printer of that name; the name it keeps goes on.
+            printer.setPrinterName("Кабинет 12");
+            printerName = printer.printerName();
+            printer.setCopyCount(2);
+            viewer.PreparePrinter(printer);
+            viewer.PrintOn(printer);
+            QWidget* page = viewer.Browser().focusProxy() ? viewer.Browser().focusProxy() : &viewer.Browser();
+            page->setFocus();
+            QTest::keyClick(page, Qt::Key_Escape);
+            QTRY_VERIFY(!viewer.isVisible());
+        }, false);
+        if (protocol)
+            f.frm->MakeProtocol(f.ResultKey());
+        else
+            f.frm->MakeResultsTable(false);
+        QVERIFY(shown);
+        QVERIFY(!viewer.isVisible());
+        QVERIFY(desktop::TDialogs::Instance().AskedMessages().isEmpty());
+
+        QVERIFY2(queue.has_value(), "the printer's queue got nothing");
+        QCOMPARE(*queue, printerName);
+        QCOMPARE(copies, 2);
+        QVERIFY(sent.startsWith("%PDF"));
+        const fs::path pdf = f.WorkFolder() / "printed.pdf";
+        fs::create_directories(pdf.parent_path());
+        std::ofstream(pdf, std::ios::binary).write(sent.constData(), sent.size());
+        const std::string info = Output("pdfinfo '" + pdf.string() + "'");
+        // "Page size:       841.92 x 594.96 pts (A4)": the table across the sheet, the protocol upright.
+        const std::size_t size = info.find("Page size:");
+        QVERIFY2(size != std::string::npos && info.find("(A4)", size) != std::string::npos, info.c_str());
+        double width = 0, height = 0;
+        QVERIFY(std::sscanf(info.c_str() + size, "Page size: %lf x %lf", &width, &height) == 2);
+        QVERIFY2(protocol ? width < height : width > height, info.c_str());
+        const std::string text = Output("pdftotext -enc UTF-8 '" + pdf.string() + "' -");
+        QVERIFY2(text.find("Андреева") != std::string::npos, text.c_str());
+        QVERIFY(PngOfPdf(pdf, protocol ? "printed-protocol" : "printed-table"));
+    }
+
     void TheProtocolShowsTheGivenAndTheRightValues()
     {
         Fixture f;
@@ -275,11 +368,11 @@ private slots:
         f.frm->MakeProtocol(f.ResultKey());
         QVERIFY(!viewer.PageFile());
 
-        // A result without its report file: the message, and no viewer.
+        // A result that is gone: the message, and no viewer.
         desktop::TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
         f.frm->MakeProtocol(99999);
         QCOMPARE(desktop::TDialogs::Instance().AskedMessages().size(), 1);
-        QVERIFY(desktop::TDialogs::Instance().AskedMessages().front().contains("Report file not found"));
+        QVERIFY(desktop::TDialogs::Instance().AskedMessages().front().contains("Этот результат удален"));
     }
 };
 

@@ -125,19 +125,27 @@ TEST_F(TestStoreTest, AnArchiveThatIsNotAWholeReadableTestIsRefusedAndLeavesNoth
 {
     const std::string content = TestFileText(kValidTest);
     const std::string bomb(2 << 20, '\0');
+    // The second line of the message says what is wrong.
     const struct {
         const char* name;
         std::vector<ZipEntry> entries;
+        const char* wrong;
     } cases[] = {
-        {"no content.xml", {{"picture.gif", "GIF89a"}}},
-        {"fails the document type", {{"content.xml", TestFileText("<test><unknown/></test>")}}},
-        {"not well-formed", {{"content.xml", "<test><name>"}}},
-        {"climbs out of its folder", {{"content.xml", content}, {"../escaped.gif", "x"}}},
-        {"absolute name", {{"content.xml", content}, {"/tmp/zelmora-absolute.gif", "x"}}},
-        {"name with a folder", {{"content.xml", content}, {"pics/a.gif", "x"}}},
-        {"folder entry", {{"content.xml", content}, {"pics/", "", Kind::Folder}}},
-        {"link entry", {{"content.xml", content}, {"link.gif", "/etc/passwd", Kind::Link}}},
-        {"inflates too far", {{"content.xml", content}, {"zeros.gif", bomb}}},
+        {"no content.xml", {{"picture.gif", "GIF89a"}}, "В архиве нет теста: не найден файл content.xml."},
+        {"fails the document type", {{"content.xml", TestFileText("<test><unknown/></test>")}},
+         "Файл content.xml не соответствует схеме теста: в элементе «test» есть элемент, не описанный в схеме теста."},
+        {"not well-formed", {{"content.xml", "<test><name>"}}, "Файл content.xml не читается как тест: "},
+        {"climbs out of its folder", {{"content.xml", content}, {"../escaped.gif", "x"}},
+         "В архиве есть запись «../escaped.gif», которая не является файлом теста."},
+        {"absolute name", {{"content.xml", content}, {"/tmp/zelmora-absolute.gif", "x"}},
+         "В архиве есть запись «/tmp/zelmora-absolute.gif», которая не является файлом теста."},
+        {"name with a folder", {{"content.xml", content}, {"pics/a.gif", "x"}},
+         "В архиве есть запись «pics/a.gif», которая не является файлом теста."},
+        {"folder entry", {{"content.xml", content}, {"pics/", "", Kind::Folder}},
+         "В архиве есть запись «pics/», которая не является файлом теста."},
+        {"link entry", {{"content.xml", content}, {"link.gif", "/etc/passwd", Kind::Link}},
+         "В архиве есть запись «link.gif», которая не является обычным файлом."},
+        {"inflates too far", {{"content.xml", content}, {"zeros.gif", bomb}}, "Архив повреждён или слишком велик: "},
     };
     UnpackLimits limits;
     limits.maxTotalBytes = 1 << 20;
@@ -153,7 +161,10 @@ TEST_F(TestStoreTest, AnArchiveThatIsNotAWholeReadableTestIsRefusedAndLeavesNoth
             Import(store, archive);
             ADD_FAILURE() << "imported";
         } catch (const Error& error) {
-            EXPECT_EQ(error.what(), TTestStore::kBrokenTest);
+            const std::string message = error.what();
+            const std::string head = TTestStore::kBrokenTest + "\r\n";
+            EXPECT_EQ(message.substr(0, head.size()), head);
+            EXPECT_EQ(message.substr(head.size(), std::string(c.wrong).size()), c.wrong) << message;
         }
         EXPECT_EQ(asked_, (Names{"Тест_1"}));
         EXPECT_THROW(store.CheckTestArchive(archive), Error);
