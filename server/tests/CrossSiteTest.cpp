@@ -4,51 +4,43 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace zelmora {
 namespace {
 
+using ::testing::AnyOf;
+using ::testing::Eq;
 using ::testing::HasSubstr;
 using testing::Browser;
 using testing::ErrorCode;
 using testing::PageKind;
 using testing::TestResponse;
 
-constexpr const char* kRefused =
-    "Запрос отклонён: он пришёл с другой страницы, не с этого сервера. Откройте тест заново.";
+constexpr const char* kRefused = "Запрос отклонён: он пришёл не со страницы этого сервера или со страницы, "
+                                 "которая устарела. Откройте страницу заново.";
 
-// A browser that says where its requests come from, with every request, and sends back the
-// session cookie it was given last.
+// A browser that says where its requests come from, with every request.
 class SiteBrowser {
 public:
-    SiteBrowser(unsigned short port, http::FieldList origin, std::string session = {})
-        : connection_(port), origin_(std::move(origin)), session_(std::move(session))
-    {
-    }
+    SiteBrowser(unsigned short port, http::FieldList origin) : browser_(port) { browser_.SendHeaders(std::move(origin)); }
+
+    Browser& Use() { return browser_; }
 
     // The fields go in the query of a GET and as the form of a POST.
     TestResponse Send(std::string_view method, std::string_view command, const http::FieldList& fields = {})
     {
-        std::string encoded;
-        for (const auto& [name, value] : fields)
-            encoded += (encoded.empty() ? "" : "&") + http::PercentEncode(name) + "=" + http::PercentEncode(value);
-        http::FieldList headers = origin_;
-        if (!session_.empty())
-            headers.emplace_back("Cookie", "ZelmoraSession=" + session_);
-        std::string target = "/" + std::string(command);
+        const std::string target = "/" + std::string(command);
         if (method == "POST")
-            headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
-        else if (!encoded.empty())
-            target += "?" + std::exchange(encoded, {});
-        TestResponse response = connection_.Request(method, target, std::move(headers), std::move(encoded));
-        if (const std::string id = response.SessionId(); !id.empty())
-            session_ = id;
-        return response;
+            return browser_.Post(target, fields);
+        std::string query;
+        for (const auto& [name, value] : fields)
+            query += (query.empty() ? "?" : "&") + http::PercentEncode(name) + "=" + http::PercentEncode(value);
+        return browser_.Get(target + query);
     }
 
 private:
-    http::testing::TestConnection connection_;
-    http::FieldList origin_;
-    std::string session_;
+    Browser browser_;
 };
 
 struct Origin {
@@ -97,7 +89,10 @@ protected:
 };
 
 // A page of another site that the examinee opens while his run goes on: its links and forms reach
-// the server with his cookie, and must change nothing of his.
+// the server with his cookie, and must change nothing of his. Without the session's token nothing
+// goes through, whatever the browser says of where the request comes from (a page on a plain-HTTP
+// address or with no referrer says nothing at all); and a browser that says another site sent it is
+// refused even with the token.
 TEST_F(CrossSiteTest, EveryCommandThatChangesStateRefusesARequestFromAnotherSite)
 {
     Browser anna = NewBrowser();
@@ -123,16 +118,31 @@ TEST_F(CrossSiteTest, EveryCommandThatChangesStateRefusesARequestFromAnotherSite
         {"exit", {}},
         {"terminate", {}},
     };
-    for (const Origin& origin : kOtherSites) {
-        SiteBrowser attacked(server_->Port(), origin.headers, anna.Session());
+    struct Attack {
+        const Origin& origin;
+        bool knowsToken;
+    };
+    std::vector<Attack> attacks;
+    for (const Origin& origin : kOtherSites)
+        attacks.push_back({origin, true});
+    for (const Origin& origin : kThisSite)
+        attacks.push_back({origin, false});
+    for (const auto& [origin, knowsToken] : attacks) {
+        SiteBrowser attacked(server_->Port(), origin.headers);
+        attacked.Use().UseSession(anna.Session());
+        attacked.Use().SendToken(knowsToken);
+        if (knowsToken)
+            ASSERT_EQ(attacked.Use().Token(), anna.Token());
         for (const Command& command : commands) {
             for (const char* method : {"GET", "POST"}) {
-                SCOPED_TRACE(std::string(origin.name) + ", " + method + " " + command.name);
+                SCOPED_TRACE(std::string(origin.name) + (knowsToken ? " with" : " without") + " the token, " +
+                             method + " " + command.name);
                 const TestResponse response = attacked.Send(method, command.name, command.fields);
                 EXPECT_EQ(response.status, 403);
                 EXPECT_EQ(ErrorCode(response), "403");
                 EXPECT_THAT(response.body, HasSubstr(kRefused));
-                EXPECT_FALSE(response.Header("Set-Cookie")) << "the browser keeps the session it had";
+                EXPECT_THAT(response.SessionId(), AnyOf(Eq(""), Eq(anna.Session())))
+                    << "the browser keeps the session it had";
             }
         }
     }
@@ -151,6 +161,7 @@ TEST_F(CrossSiteTest, RequestsFromThisServersPagesWork)
     for (const Origin& origin : kThisSite) {
         SCOPED_TRACE(origin.name);
         SiteBrowser browser(server_->Port(), origin.headers);
+        ASSERT_EQ(PageKind(browser.Use().Get("/")), "index-page");
         const int reports = ReportCount(userId_);
         EXPECT_EQ(browser.Send("POST", "autch", {{"user", "anna"}, {"password", "secret"}}).Header("Location"), "home");
         EXPECT_EQ(browser.Send("GET", "runtest", {{"id", std::to_string(testId_)}}).Header("Location"), "/testview");
