@@ -42,7 +42,8 @@ TAboutFrm::TAboutFrm(const TSettingsManager& settings, const TErrorManager& erro
       transformer_(transformer),
       log_(log),
       staticFiles_(settings.CacheFolder(), settings.StyleFolder()),
-      sessions_([this](int userId) { return std::make_unique<TRunningTest>(userId, *modules_); })
+      sessions_([this](int userId) { return std::make_unique<TRunningTest>(userId, *modules_); }),
+      limits_(settings.ClientLimits())
 {
 }
 

@@ -77,7 +77,7 @@ void TAboutFrm::Autch(http::RequestContext& context)
         limits_.Logins.Failed(login, request.ClientAddress(), now);
         throw EServerException(kWrongLogin);
     }
-    limits_.Logins.Succeeded(login);
+    limits_.Logins.Succeeded(login, request.ClientAddress());
     BindUser(context, userId);
     context.Response().Redirect("home");
 }

@@ -4,6 +4,7 @@
 #include "server/AboutFrm.h"
 #include "server/DataManager.h"
 #include "server/ErrorManager.h"
+#include "server/PlainPasswords.h"
 #include "server/ResultRecorder.h"
 #include "server/ServerLog.h"
 #include "server/SettingsManager.h"
@@ -39,7 +40,8 @@ public:
     const TSettingsManager& Settings() const { return settings_; }
     bool HasDatabase() const { return data_ != nullptr; }
 
-    // The HTTP front as relaybrook.ini sets it: the port and the session time-out.
+    // The HTTP front as relaybrook.ini sets it: the port, the session time-out and the connections
+    // per address.
     http::HttpServerOptions ServerOptions() const;
 
     // Readies the folder that an installed service will start on: the database, made with its
@@ -57,6 +59,8 @@ private:
     TTransformProcessor transformer_;
     TServerLog log_;
     std::unique_ptr<TDataManager> data_;
+    // Hashes the passwords an older version stored as typed, while the server already answers.
+    std::unique_ptr<TPlainPasswords> plainPasswords_;
     // Goes after the command layer, whose running tests hand it their runs, and stores what waits.
     std::unique_ptr<TResultRecorder> recorder_;
     // Last: the command layer and the running tests it owns go before the modules they use.

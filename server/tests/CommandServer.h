@@ -20,7 +20,11 @@ using http::testing::TestResponse;
 // (and from there the main page) first, as an examinee would.
 class Browser {
 public:
-    explicit Browser(unsigned short port) : connection_(std::make_unique<http::testing::TestConnection>(port)) {}
+    // Connects from `source`, any loopback address, so that one test can be clients of many addresses.
+    explicit Browser(unsigned short port, std::string_view source = "127.0.0.1")
+        : connection_(std::make_unique<http::testing::TestConnection>(port, source))
+    {
+    }
 
     TestResponse Get(std::string_view target) { return Send("GET", target, {}); }
     TestResponse Head(std::string_view target) { return Send("HEAD", target, {}); }
