@@ -24,6 +24,8 @@ struct Pace {
     double thinkMax = 0;
     unsigned seed = 1;
     double startWave = 0;
+    // All from one address, this percent of them mistyping the password first (-1: see RunExaminees).
+    int hallMistyped = -1;
 };
 
 // N examinees at once, each on its own kept-alive connection: log in from the login page, start the

@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <vector>
 
 namespace zelmora {
@@ -13,6 +16,7 @@ using ::testing::AnyOf;
 using ::testing::Eq;
 using ::testing::HasSubstr;
 using testing::Browser;
+using testing::Location;
 using testing::ErrorCode;
 using testing::PageKind;
 using testing::TestResponse;
@@ -178,6 +182,57 @@ TEST_F(CrossSiteTest, RequestsFromThisServersPagesWork)
         EXPECT_NE(Data().CheckLogin(login, "pw"), -1);
         EXPECT_EQ(PageKind(browser.Send("GET", "home")), "main-page");
     }
+}
+
+// An administrator's own style that knows nothing of the token (this one hands the page document
+// back as it is): every page still shows, and what its links run without the token changes nothing.
+class OwnStyleTest : public testing::CommandServer {
+protected:
+    OwnStyleTest()
+    {
+        testId_ = AddStoredTest(Test("Столицы").Folder("capitals"));
+        std::filesystem::create_directories(Programs() / "XSLStyles/server/own");
+        std::filesystem::copy_file(std::filesystem::path(ZELMORA_SOURCE_DIR) / "server/tests/identity.xsl",
+                                   Programs() / "XSLStyles/server/own/page.xsl");
+        std::ofstream(Programs() / "relaybrook.ini") << "[VIEW]\r\nCurrentStyle=own\\page.xsl\r\n";
+        StartServer();
+    }
+
+    // The token of a page document as the style hands it back, read as a style author would.
+    static std::string DocumentToken(const TestResponse& response)
+    {
+        static const std::regex kToken(R"re(<tc-out token="([0-9a-f]{32})")re");
+        std::smatch match;
+        return std::regex_search(response.body, match, kToken) ? match[1].str() : std::string();
+    }
+
+    int testId_ = 0;
+};
+
+TEST_F(OwnStyleTest, PagesShowAndCommandsWithoutTheTokenChangeNothing)
+{
+    Browser browser = NewBrowser();
+    browser.SendToken(false);
+    const TestResponse login = browser.Get("/");
+    EXPECT_EQ(login.status, 200);
+    EXPECT_THAT(login.body, HasSubstr("<index-page"));
+    const TestResponse refused = browser.Post("/autch", {{"user", "anna"}, {"password", "secret"}});
+    EXPECT_EQ(refused.status, 403);
+    EXPECT_THAT(refused.body, HasSubstr("error-code=\"403\""));
+    EXPECT_EQ(Location(browser.Get("/home")), "/index") << "not logged in";
+
+    ASSERT_EQ(Location(browser.Post("/autch", {{"user", "anna"}, {"password", "secret"}, {"token", DocumentToken(login)}})),
+              "home");
+    const TestResponse home = browser.Get("/home");
+    EXPECT_THAT(home.body, HasSubstr("<main-page"));
+    EXPECT_THAT(browser.Get("/results").body, HasSubstr("<results-page"));
+    EXPECT_EQ(Location(browser.Get("/runtest?id=" + std::to_string(testId_) + "&token=" + DocumentToken(home))),
+              "/testview");
+    EXPECT_THAT(browser.Get("/testview").body, HasSubstr("<test-page"));
+
+    EXPECT_EQ(browser.Get("/terminate").status, 403);
+    EXPECT_THAT(browser.Get("/testview").body, HasSubstr("<test-page")) << "the run goes on";
+    EXPECT_EQ(ReportCount(userId_), 0);
 }
 
 }  // namespace
