@@ -87,8 +87,8 @@ void TAboutFrm::HandleRequest(http::RequestContext& context)
         }
         // The browser sends the examinee's cookie along with another site's links and forms too,
         // by GET as well as by POST, often without saying where they come from; only the server's
-        // own pages know the session's token.
-        // Without a database nothing can change, and every command says so.
+        // own pages know the session's token. Without a database nothing can change, and every
+        // command says so.
         if (command->ChangesState && modules_ &&
             (!CarriesToken(context) || http::ComesFromOtherSite(context.Request()))) {
             response.SetStatus(403);
