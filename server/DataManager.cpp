@@ -17,7 +17,6 @@
 #include "server/SettingsManager.h"
 
 #include <algorithm>
-#include <random>
 #include <utility>
 
 namespace zelmora {
@@ -46,42 +45,6 @@ int IntAt(const soci::row& row, std::size_t column) { return static_cast<int>(db
 void AddTestNode(xmlNode* parent, const std::string& testId, const std::string& testName)
 {
     xml::SetAttribute(xml::AddElement(parent, "test", testName), "id", testId);
-}
-
-// What replaces a stored plain password: its hash, or for one that cannot be hashed (a NUL, more
-// than the library takes), the hash of a password nobody knows, until the administrator sets one.
-std::string HashedForStorage(const std::string& plain)
-{
-    if (IsHashablePassword(Trim(plain)))
-        return StoredPassword(plain);
-    std::random_device random;
-    std::string unknown;
-    for (int i = 0; i < 8; ++i)
-        unknown += std::to_string(random());
-    return HashPassword(unknown);
-}
-
-// Replaces every stored password that is not a hash yet by its hash, in one change: a database
-// of an older version, or rows written by hand, keep no password readable in the file.
-void HashPlainPasswords(db::Database& database)
-{
-    database.Run([&] {
-        db::Transaction transaction(database);
-        std::vector<std::pair<int, std::string>> plain;
-        const soci::rowset<soci::row> rows =
-            database.Session().prepare << "SELECT USER_ID,SYSPASSWORD FROM Users WHERE SYSPASSWORD<>''";
-        for (const soci::row& row : rows) {
-            std::string stored = db::TextAt(row, 1);
-            if (!IsPasswordHash(Trim(stored)))
-                plain.emplace_back(IntAt(row, 0), std::move(stored));
-        }
-        for (const auto& [userId, password] : plain) {
-            const std::string hashed = HashedForStorage(password);
-            database.Session() << "UPDATE Users SET SYSPASSWORD=:parPassword WHERE USER_ID=:parUserId",
-                soci::use(hashed, "parPassword"), soci::use(userId, "parUserId");
-        }
-        transaction.Commit();
-    });
 }
 
 // The report folder and every report in it, readable by the server's user only.
@@ -213,12 +176,6 @@ db::Database TDataManager::OpenOrCreate(const fs::path& file)
         TDatabaseCreator::Upgrade(database);
     } catch (const std::exception& error) {
         throw db::DatabaseError("cannot upgrade database '" + file.string() + "': " + error.what());
-    }
-    try {
-        HashPlainPasswords(database);
-    } catch (const std::exception& error) {
-        throw db::DatabaseError("cannot hash the passwords stored in database '" + file.string() + "': " +
-                                error.what());
     }
     return database;
 }

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
 #include <regex>
 
 namespace zelmora {
@@ -87,6 +88,7 @@ TEST_F(AccountCommandsTest, GuessingAPasswordWaitsLongerAfterEachFailureUntilASu
 
 TEST_F(AccountCommandsTest, ManyFailuresFromOneAddressHoldUpEveryLoginFromIt)
 {
+    std::ofstream(Programs() / "relaybrook.ini") << "[LIMITS]\nLoginFailuresPerAddress=50\n";
     StartServer();
     Browser browser = NewBrowser();
     for (int i = 0; i < 50; ++i)
@@ -98,6 +100,7 @@ TEST_F(AccountCommandsTest, ManyFailuresFromOneAddressHoldUpEveryLoginFromIt)
 
 TEST_F(AccountCommandsTest, RegistrationsFromOneAddressAreBoundedAndRefilledSteadily)
 {
+    std::ofstream(Programs() / "relaybrook.ini") << "[LIMITS]\nRegistrationsPerAddress=100\n";
     StartServer();
     const auto form = [](const std::string& login, const std::string& confirmation = "pw") {
         return http::FieldList{{"SYSLOGIN", login},

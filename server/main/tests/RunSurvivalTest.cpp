@@ -24,12 +24,16 @@ using testing::Location;
 using testing::PageKind;
 using testing::TestResponse;
 
-// The page as the examinee reads it, without the clock, which moves.
-std::string WithoutClock(const std::string& page)
+// The page as the examinee reads it: without the clock, which moves, and the token of the session,
+// which is another after he logs in again.
+std::string AsRead(const std::string& page)
 {
     static const std::regex kLeft(R"re(data-left="\d+")re");
     static const std::regex kValue(R"re(countdown-value">[^<]*<)re");
-    return std::regex_replace(std::regex_replace(page, kLeft, "data-left"), kValue, "countdown-value\"><");
+    static const std::regex kToken(R"re([0-9a-f]{32})re");
+    const std::string withoutClock =
+        std::regex_replace(std::regex_replace(page, kLeft, "data-left"), kValue, "countdown-value\"><");
+    return std::regex_replace(withoutClock, kToken, "token");
 }
 
 // The seconds left that the page's countdown starts from; -1 without one.
@@ -171,9 +175,9 @@ TEST_F(RunSurvivalTest, ExamineesFindTheirRunsAsTheyLeftThemAfterAKillOrAStop)
             const std::string page = browser.Get("/testview").body;
             ASSERT_EQ(PageKind(TestResponse{200, {}, page}), "test-page");
             if (e.moveLast) {
-                EXPECT_NE(WithoutClock(page), WithoutClock(e.page)) << "the page he answered last is behind him";
+                EXPECT_NE(AsRead(page), AsRead(e.page)) << "the page he answered last is behind him";
             } else {
-                EXPECT_EQ(WithoutClock(page), WithoutClock(e.page));
+                EXPECT_EQ(AsRead(page), AsRead(e.page));
                 if (SecondsLeft(e.page) >= 0)
                     EXPECT_NEAR(SecondsLeft(page), SecondsLeft(e.page), 2) << "the time down is not charged";
             }
@@ -262,7 +266,7 @@ TEST_F(RunSurvivalTest, OverSizeAnswersAreRefusedAndCostNoMemory)
     EXPECT_LT(after - before, 32 * 1024) << before << " KiB before, " << after << " KiB after";
 
     // The run is as it was: the page, then the run to its end.
-    EXPECT_EQ(WithoutClock(browser.Get("/testview").body), WithoutClock(page));
+    EXPECT_EQ(AsRead(browser.Get("/testview").body), AsRead(page));
     Finish(browser);
 }
 
