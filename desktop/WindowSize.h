@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QSize>
+
+class QWidget;
+
+namespace zelmora::desktop {
+
+// Gives a window the size it opens at: `wanted`, or less where the screen it stands on has less room,
+// leaving space for the window's frame.
+void OpenAtSize(QWidget& window, QSize wanted);
+
+}  // namespace zelmora::desktop
