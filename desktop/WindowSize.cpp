@@ -34,10 +34,8 @@ void KeepOnScreen(QWidget& window)
     if (!screen)
         return;
     const QRect room = screen->availableGeometry();
-    // Before the window manager has framed the window, its frame is taken as the usual one.
-    QRect frame = window.frameGeometry();
-    if (frame == window.geometry())
-        frame.adjust(-kFrameWidth / 2, -(kFrameHeight - kFrameWidth / 2), kFrameWidth / 2, kFrameWidth / 2);
+    // Before the window manager has framed the window, this is the window alone.
+    const QRect frame = window.frameGeometry();
     QPoint shift(0, 0);
     if (frame.right() > room.right())
         shift.rx() = room.right() - frame.right();

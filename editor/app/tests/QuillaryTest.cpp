@@ -28,6 +28,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -214,6 +215,8 @@ private slots:
                  fs::copy_options::recursive);
         Start({Q(WriteFixture().string())});
         QCOMPARE(Action("RunProjectActn").shortcut(), QKeySequence(Qt::Key_F9));
+        // A main window in the middle of the screen leaves the preview room to stand centred on it.
+        Frm().setGeometry(Frm().screen()->availableGeometry());
         bool seen = false;
         bool modal = false;
         QString title;
