@@ -1,6 +1,7 @@
 #include "desktop/Dialogs.h"
 
 #include "desktop/FileDialog.h"
+#include "desktop/FileDialogLook.h"
 
 #include <QFileDialog>
 #include <QTimer>
@@ -52,6 +53,7 @@ std::optional<QString> TDialogs::FileName(QWidget* parent, const FileRequest& re
         return name;
     }
     QFileDialog dialog(parent, request.caption, request.folder, request.filter);
+    dialog.setObjectName("FileDialog");
     dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(request.open && request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!request.promptOverwrite)
@@ -67,6 +69,7 @@ std::optional<QString> TDialogs::FileName(QWidget* parent, const FileRequest& re
     }
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
+    DressFileDialog(dialog);
     EndWhenUnanswered(dialog, unansweredLimit_, request.caption);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

@@ -9,6 +9,7 @@
 #include "editor/surface/MyCustomWB.h"
 
 #include "desktop/Dialogs.h"
+#include "desktop/WindowSize.h"
 #include "desktop/toolbars/ActionTree.h"
 #include "platform/Errors.h"
 #include "platform/ProgramFolder.h"
@@ -73,7 +74,7 @@ TPreviewFrm::TPreviewFrm(QWidget* owner, TTestDoc& document, TEditorSettings& se
     setWindowTitle("Окно выполнения");
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setSizeGripEnabled(true);
-    resize(880, 660);
+    desktop::OpenAtSize(*this, QSize(880, 660));
     MessageCaption = QApplication::applicationName();
     ShowOptions = [](TShowOptionsDlg& dialog) { return dialog.exec() == QDialog::Accepted; };
 
@@ -226,6 +227,8 @@ void TPreviewFrm::showEvent(QShowEvent* event)
     if (shown_)
         return;
     shown_ = true;
+    // Centred on a main window near the screen's edge, the window would reach past it.
+    desktop::KeepOnScreen(*this);
     run_.Show();
     Perform([this] { Reload(); });
 }

@@ -1,6 +1,7 @@
 #include "editor/questions/QuestEditFrm.h"
 
 #include "desktop/Dialogs.h"
+#include "desktop/WindowSize.h"
 #include "desktop/toolbars/ActionTree.h"
 #include "editor/checks/MyToolTip.h"
 #include "editor/itemwindow/RowDragger.h"
@@ -122,7 +123,8 @@ TQuestEditFrm::TQuestEditFrm(TTestDoc& document, IEditHost& host, TEditorSetting
     hintFonts_ = MakeHintFonts();
     toolTip_ = std::make_unique<TMyToolTip>(this);
     BuildWindow(profile, workFolder.empty() ? WorkFolder() : workFolder);
-    resize(746, 528);
+    // High enough for a text with a picture of a few lines above the list of answers.
+    desktop::OpenAtSize(*this, QSize(900, 690));
     connect(qApp, &QApplication::focusChanged, this, [this] { UpdateCommands(); });
     UpdateCommands();
 }
@@ -132,6 +134,9 @@ TQuestEditFrm::~TQuestEditFrm()
     disconnect(qApp, nullptr, this, nullptr);
     if (tools_)
         tools_->CloseInsertSymbol();
+    // The settings must not take a later view at this one's address for one that has its size.
+    if (surface_)
+        settings_.ForgetView(surface_->Browser());
     // Signals that still come while the members are destroyed find no list to update.
     ListView1 = nullptr;
 }
@@ -462,6 +467,8 @@ void TQuestEditFrm::ShowCellTip(const QPoint& pos, const QPoint& globalPos)
 }
 
 void TQuestEditFrm::CloseHelpers() { tools_->CloseInsertSymbol(); }
+
+ITextSizeView* TQuestEditFrm::TextSizeView() { return surface_ ? &surface_->Browser() : nullptr; }
 
 void TQuestEditFrm::NextQuestion() { MoveBy(1); }
 

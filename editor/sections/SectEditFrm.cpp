@@ -337,7 +337,7 @@ void TSectEditFrm::AddQuestions()
     for (const TPickRow& row : rows)
         picker.AddItem(row.Text, &document_.Questions.Items(row.Question), row.Color);
     picker.SetHintLevels(settings_.Values.QuestSelectHint, settings_.Values.SectSelectHint);
-    picker.move(frameGeometry().center() - QPoint(picker.width() / 2, picker.height() / 2));
+    picker.CentreOn(*this);
     if (pickerHook_)
         pickerHook_(picker);
     if (picker.exec() != QDialog::Accepted)

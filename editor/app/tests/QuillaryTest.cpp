@@ -16,6 +16,7 @@
 
 #include "desktop/Dialogs.h"
 #include "desktop/testing/OffscreenEnvironment.h"
+#include "desktop/testing/ToolBarIcons.h"
 #include "desktop/testing/WidgetDriving.h"
 #include "desktop/testing/WindowPng.h"
 #include "platform/FileNames.h"
@@ -27,6 +28,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -213,6 +215,8 @@ private slots:
                  fs::copy_options::recursive);
         Start({Q(WriteFixture().string())});
         QCOMPARE(Action("RunProjectActn").shortcut(), QKeySequence(Qt::Key_F9));
+        // A main window in the middle of the screen leaves the preview room to stand centred on it.
+        Frm().setGeometry(Frm().screen()->availableGeometry());
         bool seen = false;
         bool modal = false;
         QString title;
@@ -860,6 +864,50 @@ private slots:
         QCOMPARE(Asked().back(), QString("Quillary: Вернуться к первоначальным настройкам вида?"));
         QVERIFY(bar->isVisible());
         QVERIFY(Action("ShowToolActn").isChecked());
+    }
+
+    // Each command of the tool bar shows the theme icon of its meaning, which the programs carry; the
+    // theme's licence is in the program folder.
+    void TheToolBarShowsTheIconOfEachCommand()
+    {
+        QVERIFY(fs::is_regular_file(fs::path(ZELMORA_PROGRAM_DIR) / "icons" / "COPYING"));
+        Start();
+        const auto& bar = *Frm().findChild<QToolBar*>("MainTool");
+        desktop::testing::SaveWindowPng(Frm(), "QuillaryToolBar");
+        const QStringList wrong = desktop::testing::ToolBarIconMismatches(
+            bar, {{"NewProjectActn", "document-new"},
+                  {"OpenProjectActn", "document-open"},
+                  {"ImportActn", "insert-text"},
+                  {"SaveActn", "document-save"},
+                  {"SearchActn", "edit-find"},
+                  {"AddItemActn", "list-add"},
+                  {"EditItemActn", "accessories-text-editor"},
+                  {"DeleteItemActn", "edit-delete"},
+                  {"CutActn", "edit-cut"},
+                  {"CopyActn", "edit-copy"},
+                  {"PasteActn", "edit-paste"},
+                  {"RunProjectActn", "media-playback-start"},
+                  {"PaperCopyActn", "document-print"},
+                  {"PrOptionsActn", "document-properties"}});
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+    }
+
+    // The "Текст" column takes the width the other columns leave, whenever the window's width changes,
+    // also after the widths of the last run came back.
+    void TheTextColumnFollowsTheWindowsWidth()
+    {
+        Start();
+        List().header()->resizeSection(2, 260);
+        QVERIFY(Frm().close());
+        Start();
+        desktop::testing::SaveWindowPng(Frm(), "QuillaryMainWindow");
+        for (int width : {1200, 700, 1000}) {
+            Frm().resize(width, Frm().height());
+            QTRY_COMPARE(List().header()->sectionSize(1),
+                         List().viewport()->width() - List().header()->sectionSize(0) - 260 -
+                             List().header()->sectionSize(3));
+            QCOMPARE(List().header()->sectionSize(2), 260);
+        }
     }
 
     void ClosingKeepsTheWindowPlacementAndTheColumnWidths()

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QMenu>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -261,6 +262,18 @@ private slots:
         QCOMPARE(openedLevel, 2);
         QCOMPARE(f.frm->Html(), before);
         QCOMPARE(f.frm->Run().PreviewMode(), 1);
+    }
+
+    // Centred on a main window that stands low on the screen, the window still shows whole.
+    void TheWindowStaysOnTheScreen()
+    {
+        Fixture f(0);
+        const QRect room = f.frm->screen()->availableGeometry();
+        f.frm->move(room.center());
+        f.ShowAndWait();
+        QVERIFY2(room.contains(f.frm->frameGeometry()),
+                 qPrintable(QString("%1,%2 %3x%4").arg(f.frm->frameGeometry().x()).arg(f.frm->frameGeometry().y())
+                                .arg(f.frm->frameGeometry().width()).arg(f.frm->frameGeometry().height())));
     }
 
     void ContextMenuHoldsTheWindowsCommands()

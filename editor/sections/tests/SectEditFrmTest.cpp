@@ -305,6 +305,24 @@ private slots:
         QCOMPARE(frm_->FindEditor(TItemKind::Section, 1), static_cast<IEditFrom*>(&first));
     }
 
+    // With the options as a first run leaves them, the picker describes the question under the pointer
+    // in the program's tooltip window.
+    void ThePickerDescribesTheQuestionUnderThePointer()
+    {
+        TSectEditFrm& editor = Open(0);
+        QStringList hint;
+        editor.SetPickerHook([&hint](TSelectQuestDlg& picker) {
+            QTimer::singleShot(0, &picker, [&] {
+                hint = HintOverRow(picker, *Find<QListWidget>(picker, "CheckListBox1"), 0);
+                desktop::testing::SaveWindowPng(picker, "SectionPickerOpened");
+                picker.reject();
+            });
+        });
+        editor.AddQLinkActn->trigger();
+        QCOMPARE(hint, QStringList({"Вопрос№3", "Единичный выбор ответа", "К-во баллов: 0",
+                                    "Найдите площадь круга радиусом 1 см"}));
+    }
+
     void DeletingFromTheEditorKeepsTheLaterEditorsOnTheirSections()
     {
         Doc().AddSection(-1).Name = "Геометрия";
