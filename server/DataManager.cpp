@@ -8,7 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/DatabaseValues.h"
 #include "platform/FileNames.h"
-#include "platform/OwnerOnly.h"
+#include "platform/PrivateAccess.h"
 #include "platform/PasswordHash.h"
 #include "platform/Utf8Text.h"
 #include "platform/XmlDocument.h"
@@ -47,16 +47,12 @@ void AddTestNode(xmlNode* parent, const std::string& testId, const std::string& 
     xml::SetAttribute(xml::AddElement(parent, "test", testName), "id", testId);
 }
 
-// The report folder and every report in it, readable by the server's user only.
+// The report folder and every report in it, private to the server's user and group.
 void RestrictReportFolder(const fs::path& folder)
 {
     std::error_code error;
     fs::create_directories(folder, error);
-    RestrictToOwner(folder);
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        RestrictToOwner(it->path());
-    if (error)
-        throw Error("cannot restrict the access to '" + folder.string() + "': " + error.message());
+    RestrictAccessBelow(folder);
 }
 
 // Steps a kept query to its end when it goes, unless it got there: no read stays open on the
@@ -161,16 +157,18 @@ TDataManager::TDataManager(const TSettingsManager& settings)
 db::Database TDataManager::OpenOrCreate(const fs::path& file)
 {
     std::error_code error;
-    const bool marked = fs::exists(fs::symlink_status(TDatabaseCreator::MarkerFile(file), error));
+    const std::optional<fs::path> marker = TDatabaseCreator::FindMarker(file);
     if (fs::symlink_status(file, error).type() == fs::file_type::not_found) {
-        if (marked)
+        if (marker)
             throw db::DatabaseError("cannot open database '" + file.string() +
-                                    "': the file is missing (it was there before; restore it from a backup)");
+                                    "': the file is missing (it was there before, as '" + marker->string() +
+                                    "' notes; restore it from a backup, or remove that file to start with an "
+                                    "empty database)");
         return TDatabaseCreator().Create(file);
     }
     db::Database database = db::Database::Open(file);
-    // A folder readied before the marker existed gets it now.
-    if (!marked)
+    // A folder readied before this marker existed gets it now.
+    if (marker != TDatabaseCreator::MarkerFile(file))
         TDatabaseCreator::WriteMarker(file);
     try {
         TDatabaseCreator::Upgrade(database);

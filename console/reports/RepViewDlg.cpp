@@ -2,6 +2,7 @@
 
 #include "desktop/Dialogs.h"
 #include "desktop/FileDialog.h"
+#include "desktop/web/ViewerOnlyPage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,6 +62,7 @@ TRepViewDlg::TRepViewDlg(const TReportMaker& maker, QWidget* parent, QWebEngineP
     view_->setObjectName("WebBrowser");
     if (profile)
         view_->setPage(new QWebEnginePage(profile, view_));
+    fence_ = &desktop::MakeViewerOnly(*view_->page());
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& point) { PopupMenu->popup(view_->mapToGlobal(point)); });
@@ -89,6 +91,9 @@ void TRepViewDlg::LoadReport(TReport report)
     loaded_ = false;
     pageFile_.reset();
     pageFile_ = std::make_unique<TPageFile>(report.Html);
+    std::vector<std::filesystem::path> places = report.Folders;
+    places.push_back(pageFile_->Path());
+    fence_->Allow(places);
     setWindowTitle(QString::fromStdString(report.Caption));
     report_ = std::move(report);
     // A file, not setHtml: a table of thousands of rows is far larger than setHtml takes.

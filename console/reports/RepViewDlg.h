@@ -16,9 +16,14 @@ class QToolBar;
 class QWebEngineProfile;
 class QWebEngineView;
 
+namespace zelmora::desktop {
+class TLocalFileFence;
+}
+
 namespace zelmora::console {
 
 // Shows a results table or a testing protocol in a browser view and prints, previews and exports it.
+// The view runs no script of the report and loads no local file but the report's own.
 class TRepViewDlg : public QDialog {
     Q_OBJECT
 
@@ -69,6 +74,8 @@ private:
 
     const TReportMaker& maker_;
     QWebEngineView* view_;
+    // Owned by the view's page.
+    desktop::TLocalFileFence* fence_;
     std::optional<TReport> report_;
     std::unique_ptr<TPageFile> pageFile_;
     bool loaded_ = false;

@@ -8,6 +8,7 @@
 #include "model/kinds/QuestionKinds.h"
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
+#include "platform/PrivateAccess.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -36,6 +37,13 @@ std::string BaseName(const fs::path& file)
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
+// Whether a Unix mode that an archive gives an entry makes it something else than a plain file.
+// Many writers (Python's zipfile among them) give only the permission bits: that is a plain file.
+bool NamesAnotherFileType(zip_uint32_t mode)
+{
+    return (mode & S_IFMT) != 0 && !S_ISREG(mode);
+}
+
 // Refuses archives whose entries are not all plain files under plain names: the unpacker would
 // pass them over, and a test that lost some of its files is not the test its author wrote.
 void RequirePlainEntries(const fs::path& file)
@@ -53,7 +61,7 @@ void RequirePlainEntries(const fs::path& file)
         zip_uint8_t system = 0;
         zip_uint32_t attributes = 0;
         if (zip_file_get_external_attributes(archive.get(), at, 0, &system, &attributes) == 0 &&
-            system == ZIP_OPSYS_UNIX && (attributes >> 16) != 0 && !S_ISREG(attributes >> 16))
+            system == ZIP_OPSYS_UNIX && NamesAnotherFileType(attributes >> 16))
             throw Error("В архиве есть запись «" + std::string(name) + "», которая не является обычным файлом");
     }
 }
@@ -67,7 +75,8 @@ public:
     explicit Staging(const fs::path& store)
     {
         std::error_code error;
-        fs::create_directories(store, error);
+        if (fs::create_directories(store, error))
+            RestrictAccess(store);
         std::string pattern = (store / ".import-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             throw Error("cannot create folder '" + pattern + "': " + std::strerror(errno));
@@ -87,10 +96,6 @@ public:
     // Moves the folder to `target`, never over anything already there.
     void MoveTo(const fs::path& target)
     {
-        // The server reads the test's pictures from here; mkdtemp made the folder private.
-        std::error_code ignored;
-        fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                   fs::perms::others_read | fs::perms::others_exec, ignored);
         if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
             throw Error("cannot create folder '" + target.string() + "': " + std::strerror(errno));
         path_.clear();
@@ -122,6 +127,8 @@ TTestStore::Staging TTestStore::Unpack(const fs::path& file) const
         RequirePlainEntries(file);
         step = "Архив не удалось распаковать";
         UnpackArchive(file, staging.Path(), limits_);
+        // The answers are in there: only the server's account and its group may read them.
+        RestrictAccessBelow(staging.Path());
         step = "Файл content.xml не читается как тест";
         TTestDoc scratch;
         TTestParserObj().LoadFromFile(staging.Path() / kContentName, scratch);

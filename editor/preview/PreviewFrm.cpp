@@ -11,6 +11,7 @@
 #include "desktop/Dialogs.h"
 #include "desktop/WindowSize.h"
 #include "desktop/toolbars/ActionTree.h"
+#include "desktop/web/ViewerOnlyPage.h"
 #include "platform/Errors.h"
 #include "platform/ProgramFolder.h"
 
@@ -25,6 +26,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEngineScript>
 
 #include <chrono>
 #include <exception>
@@ -129,6 +131,8 @@ void TPreviewFrm::MakeBrowser(QWidget& panel, QWebEngineProfile* profile)
     browser_ = new TMyCustomWB(&panel);
     browser_->setObjectName("Browser");
     page_ = new TPreviewPage(profile, browser_);
+    // The author's questions are shown, never run; their pictures come from the test's folder.
+    desktop::MakeViewerOnly(*page_).Allow({ProgramFolder() / kStyleFolder, pictureFolder_});
     browser_->setPage(page_);
     auto* fill = new QVBoxLayout(&panel);
     fill->setContentsMargins(0, 0, 0, 0);
@@ -186,7 +190,7 @@ void TPreviewFrm::DisplayHtml(const std::string& html)
                            arguments + ")";
     ++displaying_;
     QPointer<TPreviewFrm> self(this);
-    page_->runJavaScript(script, [self](const QVariant&) {
+    page_->runJavaScript(script, QWebEngineScript::ApplicationWorld, [self](const QVariant&) {
         if (self)
             --self->displaying_;
     });

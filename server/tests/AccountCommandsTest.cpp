@@ -157,7 +157,8 @@ TEST_F(AccountCommandsTest, AMissingDatabaseIsShownOnEveryPageAndNeverMadeAfresh
 {
     const fs::path file = Programs() / "data/tsdat.db";
     data_.reset();
-    db::Database::RemoveFiles(file);
+    // As "rm data/tsdat.db*" takes them: the database, its journal files and whatever else begins so.
+    testing::RemoveFilesStartingWith(file.parent_path(), "tsdat.db");
     StartServer();
     ASSERT_FALSE(program_->HasDatabase());
 
@@ -171,7 +172,10 @@ TEST_F(AccountCommandsTest, AMissingDatabaseIsShownOnEveryPageAndNeverMadeAfresh
     }
     EXPECT_FALSE(fs::exists(file));
     EXPECT_THAT(Log(), HasSubstr("relaybrook: cannot open database '" + file.string() +
-                                 "': the file is missing (it was there before; restore it from a backup)"));
+                                 "': the file is missing (it was there before, as '" +
+                                 (file.parent_path() / "database-made.txt").string() +
+                                 "' notes; restore it from a backup, or remove that file to start with an empty "
+                                 "database)"));
 }
 
 TEST_F(AccountCommandsTest, TheDatabaseAndTheReportsOfRunsAreReadableByTheServersUserOnly)

@@ -4,6 +4,7 @@
 #include "desktop/Dialogs.h"
 #include "desktop/testing/OffscreenEnvironment.h"
 #include "desktop/testing/WindowPng.h"
+#include "platform/FileNames.h"
 
 #include <QImage>
 #include <QLabel>
@@ -14,12 +15,14 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 namespace zelmora::console {
@@ -43,6 +46,16 @@ public:
     void Fill(int count) { FillResults(count); }
     fs::path WorkFolder() const { return Work(); }
     fs::path StoreFolder() const { return Programs() / "cache"; }
+    void ReplaceStyle(const std::string& text) { WriteStyle("default.xsl", text); }
+    // Puts `html` at the start of every question text of the recorded result's report file.
+    void AddToQuestions(const std::string& html)
+    {
+        const fs::path path = ReportFile();
+        std::string text = ReadFileBytes(path);
+        for (std::size_t at = text.find("<q-text"); at != std::string::npos; at = text.find("<q-text", at + 1))
+            text.insert(text.find('>', at) + 1, html);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    }
 
     QWebEngineProfile profile;
     std::unique_ptr<TReportMakerFrm> frm;
@@ -65,6 +78,26 @@ QTimer* WhenVisible(QDialog& window, std::function<void()> user, bool close = tr
     });
     timer->start();
     return timer;
+}
+
+// What a script of the program finds in the page: the page's own scripts may be off.
+QVariant Evaluate(TRepViewDlg& viewer, const QString& script)
+{
+    std::optional<QVariant> answer;
+    viewer.Browser().page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                           [&](const QVariant& value) { answer = value; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000)) << "the page never answered";
+    return answer.value_or(QVariant());
+}
+
+QImage Flag()
+{
+    QImage flag(90, 60, QImage::Format_RGB32);
+    flag.fill(Qt::white);
+    for (int y = 20; y < 60; ++y)
+        for (int x = 0; x < 90; ++x)
+            flag.setPixel(x, y, y < 40 ? qRgb(0, 57, 166) : qRgb(213, 43, 30));
+    return flag;
 }
 
 QString PageText(TRepViewDlg& viewer)
@@ -332,12 +365,7 @@ private slots:
     {
         Fixture f;
         // The question's picture, in the test's storage folder where the protocol looks for it.
-        QImage flag(90, 60, QImage::Format_RGB32);
-        flag.fill(Qt::white);
-        for (int y = 20; y < 60; ++y)
-            for (int x = 0; x < 90; ++x)
-                flag.setPixel(x, y, y < 40 ? qRgb(0, 57, 166) : qRgb(213, 43, 30));
-        QVERIFY(flag.save(QString::fromStdString((f.StoreFolder() / "capitals" / "флаг 1.gif").string()), "PNG"));
+        QVERIFY(Flag().save(QString::fromStdString((f.StoreFolder() / "capitals" / "флаг 1.gif").string()), "PNG"));
         TRepViewDlg& viewer = f.frm->Viewer();
         WhenVisible(viewer, [&] {
             QTRY_VERIFY_WITH_TIMEOUT(viewer.PageLoaded(), 20000);
@@ -349,15 +377,7 @@ private slots:
                                      "Вопрос 2 — неверно", "Волга\tвыбран\t", "Нил\t\tверный"})
                 QVERIFY2(text.contains(QString::fromUtf8(line)), qPrintable(text));
             // The picture loaded: its width is the file's.
-            bool measured = false;
-            int width = 0;
-            viewer.Browser().page()->runJavaScript("document.images[0].complete ? document.images[0].naturalWidth : 0",
-                                                   [&](const QVariant& value) {
-                                                       width = value.toInt();
-                                                       measured = true;
-                                                   });
-            QTRY_VERIFY(measured);
-            QCOMPARE(width, 90);
+            QCOMPARE(Evaluate(viewer, "document.images[0].complete ? document.images[0].naturalWidth : 0").toInt(), 90);
             Picture(viewer, "RepViewDlg-protocol");
             // The next report replaces the page file of this one.
             const fs::path first = *viewer.PageFile();
@@ -373,6 +393,61 @@ private slots:
         f.frm->MakeProtocol(99999);
         QCOMPARE(desktop::TDialogs::Instance().AskedMessages().size(), 1);
         QVERIFY(desktop::TDialogs::Instance().AskedMessages().front().contains("Этот результат удален"));
+    }
+
+    // A report file with scripts, frames and references to other files, under the installed style
+    // sheet and under an administrator's own that copies the questions as they are: nothing of it
+    // runs, and of the local files only the report's own picture loads.
+    void AHostileReportRunsNothingAndLoadsNoOtherFile_data()
+    {
+        QTest::addColumn<bool>("ownStyle");
+        QTest::newRow("installed style sheet") << false;
+        QTest::newRow("a style that copies everything") << true;
+    }
+    void AHostileReportRunsNothingAndLoadsNoOtherFile()
+    {
+        QFETCH(bool, ownStyle);
+        Fixture f;
+        QVERIFY(Flag().save(QString::fromStdString((f.StoreFolder() / "capitals" / "флаг 1.gif").string()), "PNG"));
+        const fs::path outside = f.WorkFolder();
+        QVERIFY(Flag().save(QString::fromStdString((outside / "secret.png").string()), "PNG"));
+        std::ofstream(outside / "evil.css") << "body { background-color: rgb(1, 2, 3) }";
+        const std::string ran = "document.body.setAttribute('data-ran', ";
+        const std::string outsideUrl = QUrl::fromLocalFile(QString::fromStdString(outside.string())).toString().toStdString();
+        f.AddToQuestions("<SCRIPT>" + ran + "'script')</SCRIPT><Script>" + ran + "'script')</Script>"
+                         "<img src=\"missing.gif\" onerror=\"" + ran + "'onerror')\"/>"
+                         "<Iframe src=\"file:///etc/passwd\" onload=\"" + ran + "'frame')\"></Iframe>"
+                         "<OBJECT data=\"file:///etc/passwd\"></OBJECT><EMBED src=\"file:///etc/hostname\"/>"
+                         "<img id=\"secret\" src=\"" + outsideUrl + "/secret.png\"/>"
+                         "<img id=\"climber\" src=\"../../../work/secret.png\"/>"
+                         "<link rel=\"stylesheet\" href=\"" + outsideUrl + "/evil.css\"/>");
+        if (ownStyle) {
+            f.ReplaceStyle("<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                           "<xsl:output method=\"html\" encoding=\"UTF-8\"/><xsl:template match=\"/\">"
+                           "<html><head><title>Свой</title></head><body><xsl:copy-of select=\"//q-text/node()\"/>"
+                           "</body></html></xsl:template></xsl:stylesheet>");
+        }
+        TRepViewDlg& viewer = f.frm->Viewer();
+        WhenVisible(viewer, [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(viewer.PageLoaded(), 20000);
+            QTRY_VERIFY(Evaluate(viewer, "Array.from(document.images).every((i) => i.complete)").toBool());
+            QCOMPARE(Evaluate(viewer, "document.body.getAttribute('data-ran')"), QVariant());
+            QVERIFY(Evaluate(viewer, "getComputedStyle(document.body).backgroundColor").toString() !=
+                    QString("rgb(1, 2, 3)"));
+            QCOMPARE(Evaluate(viewer, "document.getElementById('secret').naturalWidth").toInt(), 0);
+            QCOMPARE(Evaluate(viewer, "document.getElementById('climber').naturalWidth").toInt(), 0);
+            QCOMPARE(Evaluate(viewer, "Array.from(document.images).filter((i) => i.src.includes('capitals/%D1%84'))"
+                                      ".map((i) => i.naturalWidth).join()")
+                         .toString(),
+                     QString("90"));
+            if (!ownStyle) {
+                QCOMPARE(Evaluate(viewer, "document.querySelectorAll('script, iframe, object, embed, [onerror]').length")
+                             .toInt(),
+                         0);
+            }
+        });
+        f.frm->MakeProtocol(f.ResultKey());
+        QVERIFY(desktop::TDialogs::Instance().AskedMessages().isEmpty());
     }
 };
 

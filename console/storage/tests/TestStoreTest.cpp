@@ -4,8 +4,10 @@
 #include "model/archive/tests/ZipFixture.h"
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
+#include "tests/support/OtherAccount.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <gtest/gtest.h>
@@ -90,8 +92,71 @@ TEST_F(TestStoreTest, EachImportGetsAFreeFolderAfterTheClashQuestionAndIsListed)
                                                        {"Физика_2", "Физика 9 класс", "Петров"}}));
     EXPECT_EQ(listed.Selected, 3u);
     // What the archive claims about its files is not taken over.
-    EXPECT_EQ(ModeOf(store_ / "Физика_2/content.xml") & ~0644u, 0u);
-    EXPECT_EQ(ModeOf(store_ / "Физика_2"), 0755u);
+    EXPECT_EQ(ModeOf(store_ / "Физика_2/content.xml"), 0600u);
+    EXPECT_EQ(ModeOf(store_ / "Физика_2"), 0700u);
+}
+
+// The answers of a stored test are for the server and the administrators only: in a storage shared
+// with the server's group, that group; elsewhere the account that imported it.
+TEST_F(TestStoreTest, AnImportedTestIsReadableByNoOtherAccount)
+{
+    using namespace zelmora::testing;
+    WriteTestArchive(Xtf("Физика.xtf"), "Физика", "Петров");
+    const struct {
+        const char* name;
+        bool shared;
+        unsigned folderMode;
+        unsigned fileMode;
+    } cases[] = {
+        {"storage of the importing account", false, 0700, 0600},
+        {"storage shared with the server's group", true, 02770, 0660},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(store_);
+        fs::create_directories(store_);
+        OpenForPassage(store_);
+        if (c.shared) {
+            if (RunningAsRoot())
+                ASSERT_EQ(::chown(store_.c_str(), 0, kServerGid), 0);
+            fs::permissions(store_, fs::perms::set_gid | fs::perms::owner_all | fs::perms::group_all);
+        }
+        TTestStore store = Store();
+        ASSERT_EQ(Import(store, Xtf("Физика.xtf")), "Физика");
+        const fs::path folder = store_ / "Физика";
+        const fs::path content = folder / "content.xml";
+        EXPECT_EQ(ModeOf(folder), c.folderMode);
+        EXPECT_EQ(ModeOf(content), c.fileMode);
+        if (!RunningAsRoot())
+            continue;
+        for (const fs::path& path : {folder, content}) {
+            EXPECT_FALSE(CanRead(path, kStrangerUid)) << path;
+            EXPECT_EQ(CanRead(path, kMemberUid, {kMemberUid, kServerGid}), c.shared) << path;
+        }
+    }
+}
+
+// Python's zipfile, among others, gives an entry only its permission bits: that is a plain file.
+TEST_F(TestStoreTest, AnEntryModeWithoutAFileTypeIsAPlainFile)
+{
+    for (const unsigned mode : {0600u, 0644u, 0755u, 0u, S_IFREG | 0644u}) {
+        SCOPED_TRACE(mode);
+        const fs::path archive = Xtf("Тест.xtf");
+        WriteTestArchive(archive, "Физика", "Петров");
+        SetEntryMode(archive, "content.xml", mode);
+        fs::remove_all(store_);
+        TTestStore store = Store();
+        EXPECT_NO_THROW(store.CheckTestArchive(archive));
+        EXPECT_EQ(Import(store, archive), "Тест");
+        EXPECT_TRUE(fs::is_regular_file(store_ / "Тест/content.xml"));
+    }
+    for (const unsigned mode : {S_IFLNK | 0777u, S_IFDIR | 0755u, S_IFIFO | 0644u}) {
+        SCOPED_TRACE(mode);
+        const fs::path archive = Xtf("Тест.xtf");
+        WriteTestArchive(archive, "Физика", "Петров");
+        SetEntryMode(archive, "content.xml", mode);
+        EXPECT_THROW(Store().CheckTestArchive(archive), Error);
+    }
 }
 
 TEST_F(TestStoreTest, AFileNameThatMakesNoVisibleFolderNameIsRefused)
