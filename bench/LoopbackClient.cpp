@@ -69,6 +69,13 @@ std::size_t LoopbackClient::Send(std::string_view method, std::string_view targe
     while (buffer_.size() < headerEnd + 4 + bodySize)
         Receive();
     body_ = buffer_.substr(headerEnd + 4, bodySize);
+    // A page's forms and links carry its session's token: 32 hexadecimal digits after "token=".
+    constexpr std::string_view kToken = "token=";
+    const std::string_view page = std::string_view(buffer_).substr(headerEnd + 4, bodySize);
+    if (const std::size_t at = page.find(kToken); at != std::string_view::npos)
+        token_ = page.substr(at + kToken.size(), 32);
+    else if (const std::size_t field = page.find("name=\"token\" value=\""); field != std::string_view::npos)
+        token_ = page.substr(field + 21, 32);
     buffer_.erase(0, headerEnd + 4 + bodySize);
     return bodySize;
 }

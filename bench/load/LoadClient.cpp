@@ -207,10 +207,20 @@ PhaseResult RunExaminees(unsigned short port, int testId, int examinees, const P
             if (pace.startWave > 0)
                 co_await pause(pace.startWave * index / examinees);
             const Clock::time_point connecting = Clock::now();
-            co_await browser.Connect(port, SourceAddress(index));
+            co_await browser.Connect(port, SourceAddress(pace.hallMistyped >= 0 ? 0 : index));
+            // From the login page, and on from the main page: each carries the token of its session.
+            const std::string login = co_await browser.Expect(http::verb::get, "/", 200, "");
+            if (index % 100 < pace.hallMistyped)
+                co_await browser.Expect(http::verb::post, "/autch", 200, "",
+                                        "user=" + SchoolFolder::Login(index) + "&password=mistyped&token=" +
+                                            PageToken(login));
             co_await browser.Expect(http::verb::post, "/autch", 302, "home",
-                                    "user=" + SchoolFolder::Login(index) + "&password=" + SchoolFolder::Password());
-            co_await browser.Expect(http::verb::get, "/runtest?id=" + std::to_string(testId), 302, "/testview");
+                                    "user=" + SchoolFolder::Login(index) + "&password=" + SchoolFolder::Password() +
+                                        "&token=" + PageToken(login));
+            const std::string home = co_await browser.Expect(http::verb::get, "/home", 200, "");
+            co_await browser.Expect(http::verb::get,
+                                    "/runtest?id=" + std::to_string(testId) + "&token=" + PageToken(home), 302,
+                                    "/testview");
             page = co_await browser.Expect(http::verb::get, "/testview", 200, "");
             startLatency = MicrosSince(connecting);
             road.running = since();

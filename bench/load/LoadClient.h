@@ -24,11 +24,13 @@ struct Pace {
     double thinkMax = 0;
     unsigned seed = 1;
     double startWave = 0;
+    // All from one address, this percent of them mistyping the password first (-1: see RunExaminees).
+    int hallMistyped = -1;
 };
 
-// N examinees at once, each on its own kept-alive connection: log in, start the test, then answer
-// every page (POST /testinput with the page's fields and CMD/NEXT, GET /testview) until the run's
-// end page. Every thousand connections, here and below, come from a loopback address of their own
+// N examinees at once, each on its own kept-alive connection: log in from the login page, start the
+// test from the main page, then answer every page (POST /testinput with the page's fields and
+// CMD/NEXT, GET /testview) until the run's end page. Every thousand connections, here and below, come from a loopback address of their own
 // (127.0.0.2, 127.0.0.3, ...), within the server's share per address.
 struct PhaseResult {
     int examinees = 0;

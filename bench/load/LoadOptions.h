@@ -34,6 +34,10 @@ struct LoadOptions {
     // The examinees of a phase log in one after another, spread evenly over this many seconds
     // (0: all at once).
     double startWave = 0;
+    // A hall behind one router: every examinee of a phase comes from one address, and this share of
+    // them, in percent, mistypes the password once before the right one (-1: spread over addresses,
+    // nobody mistypes).
+    int hallMistyped = -1;
     // After the phases, the same page served by nginx on the server's processors, read by as many
     // connections as the largest phase with no think time.
     bool nginx = false;

@@ -90,6 +90,10 @@ std::string PaceText(const Pace& pace)
         std::snprintf(buffer, sizeof buffer, ", start wave %g s", pace.startWave);
         text += buffer;
     }
+    if (pace.hallMistyped >= 0) {
+        std::snprintf(buffer, sizeof buffer, ", all from one address, %d%% mistyping first", pace.hallMistyped);
+        text += buffer;
+    }
     return text;
 }
 
@@ -245,7 +249,7 @@ int Run(const LoadOptions& options)
     std::printf("relaybrook on cpus %s, port %u; client: %d threads\n", options.serverCpus.c_str(), port,
                 threads.count);
 
-    const Pace pace{options.thinkMin, options.thinkMax, options.seed, options.startWave};
+    const Pace pace{options.thinkMin, options.thinkMax, options.seed, options.startWave, options.hallMistyped};
     bool sound = true;
     PhaseResult last;
     for (std::size_t i = 0; i < options.examinees.size(); ++i) {

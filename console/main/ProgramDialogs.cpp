@@ -172,6 +172,8 @@ void TProgramDialogs::MakeResultsTable(bool withProgress)
 
 void TProgramDialogs::MakeProtocol(int resultKey)
 {
+    // A result removed meanwhile goes back to the main window, which shows its list anew.
+    module_.RequireRecord(TRecordKind::Result, resultKey);
     ReportMaker().MakeProtocol(resultKey);
 }
 

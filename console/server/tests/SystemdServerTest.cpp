@@ -59,9 +59,9 @@ struct CountingProcess : ServerBackEnd {
 
 class SystemdServerTest : public ::testing::Test {
 protected:
-    void WriteUnit(const fs::path& executable, const std::string& settings = "")
+    void WriteUnit(const fs::path& executable)
     {
-        std::ofstream(units.Path() / host::kUnitFileName) << host::ServiceUnitText(executable) << settings;
+        std::ofstream(units.Path() / host::kUnitFileName) << host::ServiceUnitText(executable);
     }
     std::unique_ptr<TServerManager> Manager()
     {
@@ -86,7 +86,7 @@ TEST_F(SystemdServerTest, OwnsTheUnitOnlyWhenItServesThisProgramFolder)
     WriteUnit(programs.Path() / "." / "relaybrook");
     EXPECT_TRUE(server.Owns());
     // One executable may serve another folder through the unit's environment.
-    WriteUnit(exe, "[Service]\nEnvironment=ZELMORA_HOME=" + (programs.Path() / "data2").string() + "\n");
+    std::ofstream(units.Path() / host::kUnitFileName) << host::ServiceUnitText(exe, programs.Path() / "data2");
     EXPECT_FALSE(server.Owns()) << "this executable serving another folder";
     EXPECT_TRUE(SystemdServer(programs.Path() / "data2", units.Path(), systemctl.Runner()).Owns());
     EXPECT_TRUE(systemctl.issued.empty());

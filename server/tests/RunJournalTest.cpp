@@ -1,0 +1,250 @@
+#include "server/ServerLog.h"
+#include "server/journal/JournalFrames.h"
+#include "server/journal/RunHistory.h"
+#include "server/journal/RunJournal.h"
+#include "tests/support/TestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+
+namespace zelmora::journal {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+TRunStart Start(std::uint64_t id)
+{
+    TRunStart start;
+    start.RunId = id;
+    start.UserId = static_cast<int>(id);
+    start.TestId = 7;
+    start.TestFolder = "capitals";
+    start.TestName = "Столицы";
+    start.TestStamp = "120:5";
+    start.AnswerCode = "01234";
+    start.Seed = 0xFEEDFACECAFEBEEFULL;
+    start.Mode = 1;
+    start.Level = -1;
+    start.TimeLimitSeconds = 600;
+    start.BegDateMicros = 1'765'000'000'000'000;
+    return start;
+}
+
+TRunMove Move(TMoveKind kind, std::int64_t used, std::vector<TPostedAnswer> answers = {})
+{
+    return TRunMove{kind, std::move(answers), used};
+}
+
+std::string FileText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(JournalFrames, AReaderStopsAtTheFirstFrameNotWrittenWhole)
+{
+    std::string data;
+    JournalFrames::Append(data, "first");
+    JournalFrames::Append(data, std::string("se\0cond", 7));
+    const std::size_t whole = data.size();
+    std::string third;
+    JournalFrames::Append(third, "third record");
+    struct Case {
+        const char* name;
+        std::string tail;
+    };
+    std::string flipped = third;
+    flipped.back() ^= 0x20;
+    const std::vector<Case> cases{
+        {"nothing after", ""},
+        {"a header cut short", third.substr(0, 5)},
+        {"a record cut short", third.substr(0, third.size() - 2)},
+        {"a record whose bytes changed", flipped},
+        {"a length beyond any record", std::string("\xFF\xFF\xFF\x7F\0\0\0\0", 8) + "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t read = 0;
+        const std::string file = data + c.tail;
+        const auto records = JournalFrames::Read(file, read);
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_EQ(records[0], "first");
+        EXPECT_EQ(records[1], std::string_view("se\0cond", 7));
+        EXPECT_EQ(read, whole);
+    }
+}
+
+TEST(RunRecords, EveryKindOfRecordReadsBackAsWritten)
+{
+    const std::vector<TRunRecord> records{
+        TRunRecord::Started(Start(42), 1234),
+        TRunRecord::Moved(42, Move(TMoveKind::Next, 61'500, {{"3", "0", "1"}, {"4", "2", "Мяу\n\0x"}}), 1300),
+        TRunRecord::Moved(42, Move(TMoveKind::TimeOut, 600'000), 1400),
+        TRunRecord::StoredRun(42),
+        TRunRecord::Heartbeat(99),
+    };
+    for (const TRunRecord& record : records) {
+        const std::optional<TRunRecord> read = TRunRecord::Decode(record.Encode());
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->Encode(), record.Encode());
+        EXPECT_EQ(read->Start, record.Start);
+        EXPECT_EQ(read->Move, record.Move);
+    }
+    std::string cut = records[1].Encode();
+    cut.pop_back();
+    EXPECT_FALSE(TRunRecord::Decode(cut));
+    EXPECT_FALSE(TRunRecord::Decode(records[1].Encode() + "x"));
+}
+
+// The time a run had used when the server died: up to the last heartbeat after its last record,
+// and nothing for a heartbeat before it (it may come from an earlier server, whose clock means
+// nothing now).
+TEST(RunHistory, ARunIsChargedUpToTheServersLastSignOfLife)
+{
+    const std::vector<TRunRecord> records{
+        TRunRecord::Heartbeat(900'000),  // an earlier server's
+        TRunRecord::Started(Start(1), 1000),
+        TRunRecord::Started(Start(2), 2000),
+        TRunRecord::Moved(1, Move(TMoveKind::Next, 3000, {{"0", "1", "1"}}), 4000),
+        TRunRecord::Started(Start(3), 4500),
+        TRunRecord::Moved(2, Move(TMoveKind::Answers, 500), 5000),
+        TRunRecord::Heartbeat(9000),
+        TRunRecord::StoredRun(3),
+        TRunRecord::Started(Start(4), 9500),
+    };
+    const std::vector<TRunHistory> runs = UnstoredRuns(records);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].Start.RunId, 1u);
+    EXPECT_EQ(runs[0].UsedMillis, 3000 + (9000 - 4000));
+    ASSERT_EQ(runs[0].Moves.size(), 1u);
+    EXPECT_EQ(runs[0].Moves[0].Answers[0].AnswerId, "1");
+    EXPECT_EQ(runs[1].Start.RunId, 2u);
+    EXPECT_EQ(runs[1].UsedMillis, 500 + (9000 - 5000));
+    EXPECT_EQ(runs[2].Start.RunId, 4u);
+    EXPECT_EQ(runs[2].UsedMillis, 0) << "no sign of life after its start";
+}
+
+class RunJournalTest : public ::testing::Test {
+protected:
+    std::unique_ptr<TRunJournal> Open(const fs::path& folder)
+    {
+        TJournalTiming timing;
+        timing.heartbeat = std::chrono::milliseconds(10);
+        return std::make_unique<TRunJournal>(folder, log_, [this] { return clock_.load(); }, timing);
+    }
+    fs::path Folder() const { return root_.Path() / "journal"; }
+
+    testing::TempFolder root_;
+    std::ostringstream logText_;
+    TServerLog log_{logText_};
+    std::atomic<std::int64_t> clock_{1000};
+};
+
+// What a server left (killed: nothing more written) is read back by the next one, tickets are
+// durable once written, stored runs go, and the copies of the test files follow the runs.
+TEST_F(RunJournalTest, TheNextServerFindsTheRunsNotStoredWithTheirTestFiles)
+{
+    {
+        auto journal = Open(Folder());
+        EXPECT_TRUE(journal->TakeLeftRuns().empty());
+        journal->Open();
+        TRunStart first = Start(1);
+        TRunStart second = Start(2);
+        second.TestStamp = "121:6";
+        const auto started = journal->Started(first, "/storage/capitals/Content.xml", [] { return "<test>1</test>"; });
+        journal->Started(second, "/storage/capitals/Content.xml", [] { return "<test>2</test>"; });
+        EXPECT_NE(first.TestCopy, second.TestCopy) << "another version of the file, another copy";
+        const auto moved = journal->Moved(1, Move(TMoveKind::Next, 2500, {{"0", "1", "1"}}));
+        EXPECT_GT(moved, started);
+        EXPECT_TRUE(journal->WaitDurable(moved, std::chrono::seconds(10)));
+        EXPECT_TRUE(journal->IsDurable(started));
+        journal->Stored(2);
+        EXPECT_TRUE(testing::Eventually([&] { return journal->KeptRuns() == 1; }));
+        // Killed here: the next server reads a copy of what is on disk now.
+        fs::copy(Folder(), root_.Path() / "killed", fs::copy_options::recursive);
+        journal->Stop();
+        EXPECT_THAT(logText_.str(), HasSubstr("the run journal keeps 1 run in progress"));
+    }
+    for (const char* folder : {"killed", "journal"}) {
+        SCOPED_TRACE(folder);
+        auto next = Open(root_.Path() / folder);
+        const std::vector<TRunHistory> runs = next->TakeLeftRuns();
+        ASSERT_EQ(runs.size(), 1u);
+        TRunStart expected = Start(1);
+        expected.TestCopy = runs[0].Start.TestCopy;
+        EXPECT_EQ(runs[0].Start, expected);
+        ASSERT_EQ(runs[0].Moves.size(), 1u);
+        EXPECT_EQ(runs[0].Moves[0], Move(TMoveKind::Next, 2500, {{"0", "1", "1"}}));
+        EXPECT_EQ(FileText(next->TestCopy(runs[0].Start.TestCopy)), "<test>1</test>");
+    }
+}
+
+TEST_F(RunJournalTest, ATornLastRecordIsCutOffAndLogged)
+{
+    {
+        auto journal = Open(Folder());
+        journal->Open();
+        TRunStart start = Start(5);
+        EXPECT_TRUE(journal->WaitDurable(journal->Started(start, "/t/Content.xml", [] { return "<test/>"; }),
+                                         std::chrono::seconds(10)));
+        journal->Stop();
+    }
+    const fs::path file = Folder() / TRunJournal::kFileName;
+    const auto whole = fs::file_size(file);
+    std::ofstream(file, std::ios::binary | std::ios::app) << std::string("\x30\0\0\0abc", 7);
+    auto next = Open(Folder());
+    EXPECT_EQ(next->TakeLeftRuns().size(), 1u);
+    EXPECT_EQ(fs::file_size(file), whole);
+    EXPECT_THAT(logText_.str(), HasSubstr("ended in a record not written whole (7 bytes): it is cut off"));
+}
+
+// The next server begins by rewriting the file without the stored runs: what is left reads the
+// same, and the copies of test files that no run needs go.
+TEST_F(RunJournalTest, RewritingDropsTheStoredRunsAndKeepsTheOthersWhole)
+{
+    const fs::path file = Folder() / TRunJournal::kFileName;
+    {
+        auto journal = Open(Folder());
+        journal->Open();
+        const std::string answer(500, 'a');
+        TRunStart keptStart = Start(1);
+        journal->Started(keptStart, "/t/kept.xml", [] { return "<kept/>"; });
+        for (std::uint64_t id = 2; id < 400; ++id) {
+            TRunStart start = Start(id);
+            journal->Started(start, "/t/gone.xml", [] { return "<gone/>"; });
+            journal->Moved(id, Move(TMoveKind::Next, 10, {{"0", "0", answer}}));
+            journal->Stored(id);
+        }
+        journal->Moved(1, Move(TMoveKind::Skip, 20));
+        journal->Stop();
+    }
+    {
+        auto next = Open(Folder());
+        EXPECT_EQ(next->TakeLeftRuns().size(), 1u);
+        next->Open();
+        EXPECT_TRUE(testing::Eventually([&] { return fs::file_size(file) < 1'000; })) << fs::file_size(file);
+        next->Stop();
+    }
+    std::size_t copies = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(Folder() / "tests"))
+        ++copies;
+    EXPECT_EQ(copies, 1u);
+
+    auto last = Open(Folder());
+    const auto runs = last->TakeLeftRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].Start.RunId, 1u);
+    ASSERT_EQ(runs[0].Moves.size(), 1u);
+    EXPECT_EQ(runs[0].Moves[0].Kind, TMoveKind::Skip);
+    EXPECT_EQ(FileText(last->TestCopy(runs[0].Start.TestCopy)), "<kept/>");
+}
+
+}  // namespace
+}  // namespace zelmora::journal
