@@ -74,8 +74,9 @@ std::size_t LoopbackClient::Send(std::string_view method, std::string_view targe
     const std::string_view page = std::string_view(buffer_).substr(headerEnd + 4, bodySize);
     if (const std::size_t at = page.find(kToken); at != std::string_view::npos)
         token_ = page.substr(at + kToken.size(), 32);
-    else if (const std::size_t field = page.find("name=\"token\" value=\""); field != std::string_view::npos)
-        token_ = page.substr(field + 21, 32);
+    else if (constexpr std::string_view kField = "name=\"token\" value=\"";
+             page.find(kField) != std::string_view::npos)
+        token_ = page.substr(page.find(kField) + kField.size(), 32);
     buffer_.erase(0, headerEnd + 4 + bodySize);
     return bodySize;
 }

@@ -66,10 +66,12 @@ private:
     int testId_ = 0;
 };
 
-// Logs anna in on a connection of her own; where the server sends her.
+// Logs anna in on a connection of her own, from the login page as she would; where the server
+// sends her.
 std::string LogIn(bench::LoopbackClient& browser)
 {
-    browser.Post("/autch", "user=anna&password=secret");
+    browser.Get("/");
+    browser.Post("/autch", "user=anna&password=secret&token=" + browser.Token());
     return browser.Status() == 302 ? browser.Location() : "status " + std::to_string(browser.Status());
 }
 
@@ -89,7 +91,8 @@ private slots:
         {
             bench::LoopbackClient browser(folder.Port());
             QCOMPARE(LogIn(browser), std::string("home"));
-            browser.Get("/runtest?id=" + std::to_string(folder.TestId()));
+            browser.Get("/home");
+            browser.Get("/runtest?id=" + std::to_string(folder.TestId()) + "&token=" + browser.Token());
             QCOMPARE(browser.Location(), std::string("/testview"));
             browser.Get("/testview");
             QCOMPARE(browser.Status(), 200);

@@ -135,7 +135,8 @@ TEST(ServiceHostTest, StopSignalsEndTheServerCleanly)
         probe.Signal(signal);
         EXPECT_EQ(probe.ExitStatus(), 0);
         EXPECT_EQ(probe.RestOf(false), "");
-        EXPECT_EQ(probe.RestOf(true), "");
+        EXPECT_EQ(probe.RestOf(true), "relaybrook: told to stop (signal " + std::to_string(signal) +
+                                          "): no new request is taken, those in flight are finished\n");
     }
 }
 
@@ -148,7 +149,9 @@ TEST(ServiceHostTest, ARequestThatNeverEndsCannotKeepAStoppedServerAlive)
     EXPECT_EQ(probe.FirstLine(), "hang");
     probe.Signal(SIGTERM);
     EXPECT_EQ(probe.ExitStatus(), 1);
-    EXPECT_EQ(probe.RestOf(true), "relaybrook: cannot stop the server within 0.3 s; the process ends at once\n");
+    EXPECT_EQ(probe.RestOf(true), "relaybrook: told to stop (signal 15): no new request is taken, those in flight "
+                                  "are finished\nrelaybrook: cannot stop the server within 0.3 s; the process ends "
+                                  "at once\n");
     browser.join();
 }
 
