@@ -50,11 +50,11 @@ bool SystemdServer::Running()
 
 bool SystemdServer::AutoStart() { return Property("UnitFileState") == "enabled"; }
 
-void SystemdServer::Start() { Systemctl({"start", std::string(host::kServiceName)}, "start"); }
+void SystemdServer::Start() { Systemctl({"start", std::string(host::kServiceName)}, "запустить"); }
 
 void SystemdServer::RequestStop()
 {
-    Systemctl({"stop", "--no-block", std::string(host::kServiceName)}, "stop");
+    Systemctl({"stop", "--no-block", std::string(host::kServiceName)}, "остановить");
 }
 
 std::string SystemdServer::Systemctl(const std::vector<std::string>& arguments, const char* verb)
@@ -65,8 +65,12 @@ std::string SystemdServer::Systemctl(const std::vector<std::string>& arguments, 
     if (result.Status != 0) {
         if (RefusedForRights(result.Output))
             throw EAccsessDenied();
-        throw Error("cannot " + std::string(verb) + " the service '" + std::string(host::kServiceName) +
-                    "'");
+        // The administrator reads what went wrong in Russian; systemctl's own words follow for
+        // whoever looks into it.
+        const std::vector<std::string> said = SplitText(Trim(result.Output), '\n');
+        throw Error("Не удалось " + std::string(verb) + " службу сервера тестирования «" +
+                    std::string(host::kServiceName) + "»." +
+                    (said.empty() || said.front().empty() ? std::string() : "\r\nsystemctl: " + Trim(said.front())));
     }
     return result.Output;
 }
@@ -74,7 +78,7 @@ std::string SystemdServer::Systemctl(const std::vector<std::string>& arguments, 
 std::string SystemdServer::Property(const char* name)
 {
     const std::string output =
-        Systemctl({"show", "--property=" + std::string(name), std::string(host::kServiceName)}, "query");
+        Systemctl({"show", "--property=" + std::string(name), std::string(host::kServiceName)}, "опросить");
     const std::string prefix = std::string(name) + "=";
     for (const std::string& line : SplitText(output, '\n')) {
         const std::string trimmed = Trim(line);

@@ -172,7 +172,8 @@ TEST_F(SystemdServerTest, FailuresOfSystemctlReachTheUser)
         {"refused", {1, "Failed to stop ZelmoraServer.service: Access denied\n"}, "ACCESS DENIED"},
         {"interactive", {1, "Failed to stop ZelmoraServer.service: Interactive authentication required.\n"},
          "ACCESS DENIED"},
-        {"other", {5, "Unit ZelmoraServer.service not loaded.\n"}, "cannot stop the service 'ZelmoraServer'"},
+        {"other", {5, "Unit ZelmoraServer.service not loaded.\n"}, "Не удалось остановить службу сервера тестирования «ZelmoraServer».\r\nsystemctl: Unit "
+                                                            "ZelmoraServer.service not loaded."},
     };
     WriteUnit(exe);
     for (const Case& c : cases) {
