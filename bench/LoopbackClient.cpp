@@ -68,6 +68,15 @@ std::size_t LoopbackClient::Send(std::string_view method, std::string_view targe
         cookie_ = cookie.substr(0, cookie.find(';'));
     while (buffer_.size() < headerEnd + 4 + bodySize)
         Receive();
+    body_ = buffer_.substr(headerEnd + 4, bodySize);
+    // A page's forms and links carry its session's token: 32 hexadecimal digits after "token=".
+    constexpr std::string_view kToken = "token=";
+    const std::string_view page = std::string_view(buffer_).substr(headerEnd + 4, bodySize);
+    if (const std::size_t at = page.find(kToken); at != std::string_view::npos)
+        token_ = page.substr(at + kToken.size(), 32);
+    else if (constexpr std::string_view kField = "name=\"token\" value=\"";
+             page.find(kField) != std::string_view::npos)
+        token_ = page.substr(page.find(kField) + kField.size(), 32);
     buffer_.erase(0, headerEnd + 4 + bodySize);
     return bodySize;
 }

@@ -23,6 +23,10 @@ public:
 
     int Status() const { return status_; }
     const std::string& Location() const { return location_; }
+    // The body of the last answer.
+    const std::string& Body() const { return body_; }
+    // The session's token of the last page that carried one.
+    const std::string& Token() const { return token_; }
 
 private:
     std::size_t Send(std::string_view method, std::string_view target, std::string_view body);
@@ -33,6 +37,8 @@ private:
     std::string buffer_;
     int status_ = 0;
     std::string location_;
+    std::string body_;
+    std::string token_;
 };
 
 }  // namespace zelmora::bench

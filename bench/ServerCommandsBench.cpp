@@ -97,11 +97,13 @@ School& TheSchool()
 std::unique_ptr<bench::LoopbackClient> Examinee(int examinee, bool startTest)
 {
     auto client = std::make_unique<bench::LoopbackClient>(TheSchool().Port());
-    client->Post("/autch", "user=" + Login(examinee) + "&password=pw");
+    client->Get("/");
+    client->Post("/autch", "user=" + Login(examinee) + "&password=pw&token=" + client->Token());
     if (client->Location() != "home")
         throw std::runtime_error("cannot log in as " + Login(examinee));
     if (startTest) {
-        client->Get("/runtest?id=1");
+        client->Get("/home");
+        client->Get("/runtest?id=1&token=" + client->Token());
         if (client->Location() != "/testview")
             throw std::runtime_error("cannot start the test of " + Login(examinee));
     }

@@ -153,7 +153,22 @@ db::Database TDatabaseCreator::Create(const fs::path& file) const
 
 fs::path TDatabaseCreator::MarkerFile(const fs::path& databaseFile)
 {
+    return databaseFile.parent_path() / "database-made.txt";
+}
+
+fs::path TDatabaseCreator::OldMarkerFile(const fs::path& databaseFile)
+{
     return databaseFile.parent_path() / (databaseFile.filename().string() + ".created");
+}
+
+std::optional<fs::path> TDatabaseCreator::FindMarker(const fs::path& databaseFile)
+{
+    for (const fs::path& marker : {MarkerFile(databaseFile), OldMarkerFile(databaseFile)}) {
+        std::error_code error;
+        if (fs::exists(fs::symlink_status(marker, error)))
+            return marker;
+    }
+    return std::nullopt;
 }
 
 void TDatabaseCreator::WriteMarker(const fs::path& databaseFile)
@@ -162,7 +177,8 @@ void TDatabaseCreator::WriteMarker(const fs::path& databaseFile)
                           "The database " + databaseFile.filename().string() + " belongs in this folder (noted " +
                               FormatStoredTime(Clock::Instance().Now()) +
                               ").\nWhile this file is here, the server never makes it afresh: when the database is "
-                              "missing, restore it from a backup.\n");
+                              "missing, restore it from a backup, or remove this file to start with an empty "
+                              "database.\n");
 }
 
 void TDatabaseCreator::Upgrade(db::Database& database)

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace zelmora {
@@ -25,8 +26,14 @@ public:
     db::Database Create(const std::filesystem::path& file) const;
 
     // The file that tells every later start that the folder has had its database: while it is
-    // there, a missing database is an error and never made afresh, empty.
+    // there, a missing database is an error and never made afresh, empty. Its name does not begin
+    // with the database's, so removing the database with its journal files ("rm tsdat.db*")
+    // leaves it.
     static std::filesystem::path MarkerFile(const std::filesystem::path& databaseFile);
+    // The marker that older versions wrote beside the database; still read, never written.
+    static std::filesystem::path OldMarkerFile(const std::filesystem::path& databaseFile);
+    // The marker that tells that the folder has had the database, when there is one.
+    static std::optional<std::filesystem::path> FindMarker(const std::filesystem::path& databaseFile);
     // Writes the marker of a database; raises Error when it cannot.
     static void WriteMarker(const std::filesystem::path& databaseFile);
 

@@ -1,5 +1,8 @@
 #include "desktop/Dialogs.h"
 
+#include "desktop/FileDialog.h"
+#include "desktop/FileDialogLook.h"
+
 #include <QFileDialog>
 #include <QTimer>
 
@@ -50,14 +53,23 @@ std::optional<QString> TDialogs::FileName(QWidget* parent, const FileRequest& re
         return name;
     }
     QFileDialog dialog(parent, request.caption, request.folder, request.filter);
+    dialog.setObjectName("FileDialog");
     dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(request.open && request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!request.promptOverwrite)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!request.defaultSuffix.isEmpty())
         dialog.setDefaultSuffix(request.defaultSuffix);
+    // A name typed without an extension gets that of the chosen filter, as the desktop's own
+    // dialogs do: "(*.rtf)" with "итоги" saves "итоги.rtf", not a file of the first filter's kind.
+    if (!request.open && !request.filter.isEmpty()) {
+        auto follow = [&dialog](const QString& filter) { dialog.setDefaultSuffix(FilterSuffix(filter)); };
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+        follow(dialog.selectedNameFilter());
+    }
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
+    DressFileDialog(dialog);
     EndWhenUnanswered(dialog, unansweredLimit_, request.caption);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

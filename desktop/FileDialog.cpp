@@ -34,6 +34,23 @@ QString QtFilterEntry(const QString& description, const QString& patterns)
 
 }  // namespace
 
+QString FilterSuffix(const QString& qtFilterEntry)
+{
+    const qsizetype close = qtFilterEntry.lastIndexOf(')');
+    const qsizetype open = qtFilterEntry.lastIndexOf('(', close);
+    if (open < 0 || close < 0)
+        return {};
+    const QStringList patterns = NormalisedPatterns(qtFilterEntry.mid(open + 1, close - open - 1)).split(' ');
+    const QString first = patterns.isEmpty() ? QString() : patterns.front();
+    if (!first.startsWith("*."))
+        return {};
+    const QString suffix = first.mid(2);
+    for (const QChar c : suffix)
+        if (c == '*' || c == '?' || c == '[' || c == '.')
+            return {};
+    return suffix;
+}
+
 QString ConvertFileFilter(const QString& filter)
 {
     if (filter.isEmpty())

@@ -11,6 +11,11 @@ namespace zelmora::desktop {
 // description that already names its patterns in brackets is kept as it is.
 QString ConvertFileFilter(const QString& filter);
 
+// The extension a name without one gets when this entry of a Qt filter is chosen: that of its first
+// pattern ("Файлы RTF (*.rtf *.doc)" gives "rtf"); none for a pattern without a plain extension
+// ("Все файлы (*)").
+QString FilterSuffix(const QString& qtFilterEntry);
+
 // The open (`open`) or save dialog through TDialogs; true and `fileName` set when the user chooses a
 // file, false with `fileName` unchanged on cancel. An empty folder or title leaves Qt's choice. Qt's
 // dialog never changes the process's current folder, so `noChangeDir` holds whatever it is.

@@ -69,6 +69,8 @@ public:
     // The schema file for a document type's system identifier, for readers of test files that
     // look into them without loading a document.
     static std::filesystem::path SchemaPath(std::string_view systemId) { return TTestSchema::SchemaPath(systemId); }
+    // Raises unless every schema of the test file is found and reads (TTestSchema::CheckAll).
+    void CheckSchemas() { schema_.CheckAll(); }
 
     // Mark profile files. Loading gives no profile for a file with another root or an empty one,
     // raises Error "Cannot load Xml File" for one that does not parse and EConvertError for a

@@ -9,6 +9,8 @@
 #include <libxml/parser.h>
 #include <libxml/valid.h>
 
+#include <cstdlib>
+
 namespace zelmora {
 
 namespace {
@@ -52,7 +54,25 @@ struct ValidCtxtDeleter {
     void operator()(xmlValidCtxt* context) const { xmlFreeValidCtxt(context); }
 };
 
-[[noreturn]] void Refuse(ValidityCode code) { throw EInvalidDocument(ValidityIssue::Of(code).Message()); }
+[[noreturn]] void Refuse(ValidityCode code) { throw EInvalidDocument(ValidityIssue::Of(code)); }
+
+std::string FolderList(const std::vector<std::filesystem::path>& folders)
+{
+    std::string list;
+    for (const std::filesystem::path& folder : folders)
+        list += (list.empty() ? "" : "; ") + folder.string();
+    return list;
+}
+
+[[noreturn]] void ReportMissing(const std::string& fileNames, bool several)
+{
+    const std::vector<std::filesystem::path> folders = TTestSchema::SchemaFolders();
+    throw ETestSchemaMissing((several ? "Не найдены схемы файла теста " : "Не найдена схема файла теста ") + fileNames +
+                             ": без " + (several ? "них" : "неё") + " тесты не открываются. Искали " +
+                             (folders.size() > 1 ? "в папках: " : "в папке ") + FolderList(folders) +
+                             ". Положите папку Shared/XTFShemes из комплекта программы рядом с папкой программы (" +
+                             ProgramFolder().string() + ").");
+}
 
 }  // namespace
 
@@ -61,9 +81,44 @@ std::string_view TTestSchema::SchemaFileName(std::string_view systemId)
     return SameTextNoCase(BareFileName(systemId), kCurrent) ? kCurrent : kFirst;
 }
 
+std::vector<std::filesystem::path> TTestSchema::SchemaFolders()
+{
+    std::vector<std::filesystem::path> folders{ProgramPath(folders::kTestSchemas)};
+#ifdef ZELMORA_INSTALLED_SCHEMAS
+    const char* home = std::getenv("ZELMORA_HOME");
+    const std::filesystem::path installed = std::filesystem::path(ZELMORA_INSTALLED_SCHEMAS).lexically_normal();
+    if ((home == nullptr || *home == '\0') && installed != folders.front())
+        folders.push_back(installed);
+#endif
+    return folders;
+}
+
 std::filesystem::path TTestSchema::SchemaPath(std::string_view systemId)
 {
-    return ProgramPath(folders::kTestSchemas) / SchemaFileName(systemId);
+    const std::vector<std::filesystem::path> folders = SchemaFolders();
+    for (const std::filesystem::path& folder : folders) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(folder / SchemaFileName(systemId), error))
+            return folder / SchemaFileName(systemId);
+    }
+    return folders.front() / SchemaFileName(systemId);
+}
+
+void TTestSchema::CheckAll()
+{
+    std::string missing;
+    int count = 0;
+    for (const std::string_view name : {kFirst, kCurrent}) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(SchemaPath(name), error)) {
+            missing += (missing.empty() ? "" : ", ") + std::string(name);
+            ++count;
+        }
+    }
+    if (count > 0)
+        ReportMissing(missing, count > 1);
+    for (const std::string_view name : {kFirst, kCurrent})
+        Load(SchemaPath(name));
 }
 
 TTestSchema::TTestSchema() = default;
@@ -75,7 +130,7 @@ xmlDtd* TTestSchema::Load(const std::filesystem::path& file)
         return found->second.get();
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error))
-        throw Error("cannot load test schema '" + file.string() + "'");
+        ReportMissing(file.filename().string(), false);
     xml::ErrorCapture errors;
     DtdPtr dtd(xmlParseDTD(nullptr, reinterpret_cast<const xmlChar*>(file.c_str())));
     if (!dtd || !errors.Messages().empty())
@@ -107,8 +162,8 @@ void TTestSchema::Validate(xmlDoc* doc)
     if (xmlValidateDtd(context.get(), doc, schema) == 1)
         return;
     if (!errors.Any())
-        throw EInvalidDocument(ValidityIssue{0, std::string(xml::Name(root)), {}}.Message());
-    throw EInvalidDocument(ClassifyValidityError(errors.First(), schema).Message());
+        throw EInvalidDocument(ValidityIssue{0, std::string(xml::Name(root)), {}});
+    throw EInvalidDocument(ClassifyValidityError(errors.First(), schema));
 }
 
 }  // namespace zelmora

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Errors.h"
+
 #include <libxml/tree.h>
 
 #include <filesystem>
@@ -7,8 +9,16 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelmora {
+
+// A schema of the test file that is not found or does not read: without it no test file opens. The
+// message names the files and every folder they were looked for in.
+class ETestSchemaMissing : public Error {
+public:
+    using Error::Error;
+};
 
 // The schemas of the test file, read from the shared schema folder beside the program folder, and
 // the check of a loaded test file against the one its document type names. Only our own schemas
@@ -21,7 +31,18 @@ public:
     // The schema file for a document type's system identifier: the current one when its file
     // name is the current schema's (letter case aside), the first format's for anything else.
     static std::string_view SchemaFileName(std::string_view systemId);
+    // Where that file is: in the first of SchemaFolders() that holds it, else where the first
+    // folder would hold it.
     static std::filesystem::path SchemaPath(std::string_view systemId);
+    // The folders the schemas are looked for in, in order: "Shared/XTFShemes" beside the program
+    // folder (the assembled, the installed and a demonstration tree), then, for a program folder
+    // copied away from its tree, the installed tree's. A program folder that ZELMORA_HOME names is
+    // a tree of its own: only the folder beside it counts.
+    static std::vector<std::filesystem::path> SchemaFolders();
+
+    // Raises ETestSchemaMissing unless every schema is found, EInvalidDocument when one does not
+    // parse: a program says at start what is missing rather than when a test is opened.
+    void CheckAll();
 
     TTestSchema();
     TTestSchema(const TTestSchema&) = delete;
@@ -29,7 +50,7 @@ public:
     ~TTestSchema();
 
     // Raises EInvalidDocument with the message of the first validation failure; a schema file
-    // that is missing raises Error naming it.
+    // that is missing raises ETestSchemaMissing.
     void Validate(xmlDoc* doc);
 
 private:

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace zelmora {
@@ -39,6 +40,44 @@ constexpr std::array kTexts{
     CodeText{ValidityCode::MissingAttribute, "Required attribute '%1' but not present."},
     CodeText{ValidityCode::UnexpectedAttribute, "Attribute '%1' was not expected."},
 };
+
+// The same failures in the Russian words the console tells an administrator.
+constexpr std::array kWords{
+    CodeText{ValidityCode::NoDtd, "в файле нет ссылки на схему теста (DTD)"},
+    CodeText{ValidityCode::BadDtd, "схема теста (DTD) в файле описана неверно"},
+    CodeText{ValidityCode::NoDocument, "в файле нет документа"},
+    CodeText{ValidityCode::RootName, "корневой элемент файла не тот, что требует схема теста"},
+    CodeText{ValidityCode::UndeclaredElement, "элемент «%1» не описан в схеме теста"},
+    CodeText{ValidityCode::NotEmpty, "элемент «%1» по схеме теста пустой, но в нем что-то есть"},
+    CodeText{ValidityCode::ChildNotAllowed, "элемент «%1» не может находиться внутри элемента «%2»"},
+    CodeText{ValidityCode::MissingChild, "в элементе «%1» не хватает обязательного вложенного элемента"},
+    CodeText{ValidityCode::UndeclaredChild, "в элементе «%1» есть элемент, не описанный в схеме теста"},
+    CodeText{ValidityCode::NoAttributes, "у элемента «%1» нет ни одного из атрибутов, которые требует схема теста"},
+    CodeText{ValidityCode::FixedValue, "у атрибута «%1» элемента «%2» не то значение, которое задает схема теста"},
+    CodeText{ValidityCode::NotEnumerated, "у атрибута «%1» недопустимое значение"},
+    CodeText{ValidityCode::MissingAttribute, "нет обязательного атрибута «%1»"},
+    CodeText{ValidityCode::UnexpectedAttribute, "атрибут «%1» не предусмотрен схемой теста"},
+};
+
+template <std::size_t N>
+std::optional<std::string> Filled(const std::array<CodeText, N>& texts, int code, const std::string& node,
+                                  const std::string& parent)
+{
+    for (const CodeText& entry : texts) {
+        if (static_cast<int>(entry.code) != code)
+            continue;
+        std::string text;
+        for (const char* p = entry.text; *p != '\0'; ++p) {
+            if (p[0] == '%' && (p[1] == '1' || p[1] == '2')) {
+                text += *++p == '1' ? node : parent;
+            } else {
+                text += *p;
+            }
+        }
+        return text;
+    }
+    return std::nullopt;
+}
 
 std::string Str(const char* text) { return text != nullptr ? text : ""; }
 
@@ -141,20 +180,21 @@ ValidityIssue ValidityIssue::Of(ValidityCode code, std::string node, std::string
 
 std::string ValidityIssue::Message() const
 {
-    for (const CodeText& entry : kTexts) {
-        if (static_cast<int>(entry.code) != code)
-            continue;
-        std::string text;
-        for (const char* p = entry.text; *p != '\0'; ++p) {
-            if (p[0] == '%' && (p[1] == '1' || p[1] == '2')) {
-                text += *++p == '1' ? node : parent;
-            } else {
-                text += *p;
-            }
-        }
-        return text;
-    }
+    if (std::optional<std::string> text = Filled(kTexts, code, node, parent))
+        return *text;
     return "Unknown validation error " + std::to_string(code) + ", node '" + node + "'";
+}
+
+std::string ValidityIssue::Words() const
+{
+    if (std::optional<std::string> text = Filled(kWords, code, node, parent))
+        return *text;
+    return "содержимое элемента «" + node + "» не соответствует схеме теста";
+}
+
+EInvalidDocument::EInvalidDocument(const ValidityIssue& issue)
+    : Error(issue.Message()), code_(issue.code), words_(issue.Words())
+{
 }
 
 ValidityIssue ClassifyValidityError(const xmlError& error, xmlDtd* dtd)

@@ -9,10 +9,23 @@
 
 namespace zelmora {
 
+struct ValidityIssue;
+
 // A test file that its schema refuses; the message is the validation text the user sees.
 class EInvalidDocument : public Error {
 public:
     using Error::Error;
+    // The message of the issue, with the issue kept for those who tell it in their own words.
+    explicit EInvalidDocument(const ValidityIssue& issue);
+
+    // Code 0 when the failure was not classified.
+    int Code() const { return code_; }
+    // The issue in Russian words, as one sentence without the final stop.
+    const std::string& Words() const { return words_; }
+
+private:
+    int code_ = 0;
+    std::string words_;
 };
 
 // The validation codes that the programs have always reported; codes outside the table keep the
@@ -43,6 +56,8 @@ struct ValidityIssue {
     static ValidityIssue Of(ValidityCode code, std::string node = {}, std::string parent = {});
     // The user's text for the failure, e.g. "Element 'x' not defined in the DTD.".
     std::string Message() const;
+    // The same in Russian, e.g. "элемент «x» не описан в схеме теста" (lower case, no stop).
+    std::string Words() const;
 };
 
 // Turns the first validity error that libxml2 reported while checking a document against `dtd` into

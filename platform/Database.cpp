@@ -1,6 +1,6 @@
 #include "platform/Database.h"
 
-#include "platform/OwnerOnly.h"
+#include "platform/PrivateAccess.h"
 
 #include <soci/sqlite3/soci-sqlite3.h>
 
@@ -37,9 +37,9 @@ Database Database::Open(const fs::path& file)
         throw DatabaseError("cannot open database '" + file.string() + "': no such file");
     // Set again at every opening, for a file made or copied with a wider mode.
     try {
-        RestrictToOwner(file);
+        RestrictAccess(file);
         for (const char* suffix : kJournalSuffixes)
-            RestrictToOwner(file.string() + suffix);
+            RestrictAccess(file.string() + suffix);
     } catch (const Error& error) {
         throw DatabaseError("cannot open database '" + file.string() + "': " + error.what());
     }
@@ -53,12 +53,13 @@ Database Database::Create(const fs::path& file)
     std::error_code error;
     if (fs::symlink_status(file, error).type() != fs::file_type::not_found)
         throw DatabaseError("cannot create database '" + file.string() + "': the file already exists");
-    // Made here with the owner's mode before SQLite opens it, so that it is never readable by
+    // Made here with its private mode before SQLite opens it, so that it is never readable by
     // others, not even empty; SQLite gives its journal files the same mode.
+    const auto mode = static_cast<mode_t>(PrivateFileMode(file.parent_path()));
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         throw DatabaseError("cannot create database '" + file.string() + "': " + std::strerror(errno));
-    const bool restricted = ::fchmod(fd, 0600) == 0;
+    const bool restricted = ::fchmod(fd, mode) == 0;
     const int cause = errno;
     ::close(fd);
     if (!restricted) {

@@ -23,9 +23,9 @@ public:
 class Database {
 public:
     // Connects to a database file that exists; a missing file is an error, never a new database.
-    // The file and its journal files are made readable by their owner only (mode 0600).
+    // The file and its journal files are given the private mode of their folder (PrivateAccess.h).
     static Database Open(const std::filesystem::path& file);
-    // Makes a new, empty database file of mode 0600; an existing file is an error.
+    // Makes a new, empty database file of the private mode of its folder; an existing file is an error.
     static Database Create(const std::filesystem::path& file);
     // Removes a database file together with the journal files beside it; never throws.
     static void RemoveFiles(const std::filesystem::path& file) noexcept;

@@ -104,4 +104,17 @@ bool PasswordMatches(std::string_view stored, std::string_view posted)
     return VerifyPassword(posted, trimmed);
 }
 
+bool PlainPasswordMatches(std::string_view stored, std::string_view posted)
+{
+    const std::string trimmed = Trim(stored);
+    return !trimmed.empty() && IsHashablePassword(trimmed) && SameBytes(trimmed, posted);
+}
+
+void SpendPasswordCheck(std::string_view posted)
+{
+    // Made once, of a password nobody is told, at the cost of the stored hashes.
+    static const std::string kNobodysHash = HashPassword("nobody's password");
+    VerifyPassword(IsHashablePassword(posted) ? posted : std::string_view(), kNobodysHash);
+}
+
 }  // namespace zelmora

@@ -34,4 +34,12 @@ std::string StoredPassword(std::string_view typed);
 // trimmed): an empty stored value opens only to an empty password.
 bool PasswordMatches(std::string_view stored, std::string_view posted);
 
+// True when a stored value that is not a hash yet (a database of an older version kept passwords
+// as typed) opens to the posted password by the same rule: the stored value trimmed equals the
+// posted one exactly, compared in constant time. A value that could never be hashed opens to nothing.
+bool PlainPasswordMatches(std::string_view stored, std::string_view posted);
+// Checks the password against a hash that nothing opens, to take as long as checking a stored
+// hash: a login that needs no hash check is answered no sooner than one that does.
+void SpendPasswordCheck(std::string_view posted);
+
 }  // namespace zelmora

@@ -7,10 +7,10 @@
 
 namespace zelmora {
 
-std::filesystem::path ProgramFolder()
+namespace {
+
+std::filesystem::path ExecutableFolder()
 {
-    if (const char* home = std::getenv("ZELMORA_HOME"); home != nullptr && *home != '\0')
-        return std::filesystem::absolute(home).lexically_normal();
     std::error_code error;
     const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
@@ -18,9 +18,27 @@ std::filesystem::path ProgramFolder()
     return executable.parent_path();
 }
 
+}  // namespace
+
+std::filesystem::path ProgramFolder()
+{
+    if (const char* home = std::getenv("ZELMORA_HOME"); home != nullptr && *home != '\0')
+        return std::filesystem::absolute(home).lexically_normal();
+    return ExecutableFolder();
+}
+
 std::filesystem::path ProgramPath(std::string_view relative)
 {
     return (ProgramFolder() / std::filesystem::path(relative)).lexically_normal();
+}
+
+std::filesystem::path ProgramFile(std::string_view name)
+{
+    const std::filesystem::path inFolder = ProgramFolder() / name;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(inFolder, error))
+        return inFolder;
+    return ExecutableFolder() / name;
 }
 
 }  // namespace zelmora

@@ -23,4 +23,9 @@ std::filesystem::path ProgramFolder();
 // A path below the program folder, e.g. ProgramPath(folders::kReports).
 std::filesystem::path ProgramPath(std::string_view relative);
 
+// Another program of the suite, e.g. ProgramFile("relaybrook"): the one in the program folder,
+// else the one beside the running executable (a build's programs serve the folder that
+// ZELMORA_HOME names).
+std::filesystem::path ProgramFile(std::string_view name);
+
 }  // namespace zelmora

@@ -1,5 +1,7 @@
 #include "print/PictureFile.h"
 
+#include "print/BmpPicture.h"
+
 #include "platform/FileNames.h"
 #include "platform/Utf8Text.h"
 
@@ -276,11 +278,30 @@ std::optional<Picture> GifToPng(const std::filesystem::path& file)
     return picture;
 }
 
+std::optional<Picture> BmpToPng(const std::filesystem::path& file)
+{
+    const auto bytes = ReadWhole(file);
+    std::optional<RgbaPixels> pixels = bytes ? DecodeBmp(*bytes) : std::nullopt;
+    if (!pixels)
+        return std::nullopt;
+    auto png = EncodePng(pixels->width, pixels->height, pixels->bytes);
+    if (!png)
+        return std::nullopt;
+    Picture picture;
+    picture.format = Picture::Format::Png;
+    picture.bytes = std::move(*png);
+    picture.width = pixels->width;
+    picture.height = pixels->height;
+    return picture;
+}
+
 std::optional<Picture> LoadPicture(const std::filesystem::path& file)
 {
     const std::string extension = LowerExtension(file);
     if (extension == ".gif")
         return GifToPng(file);
+    if (extension == ".bmp")
+        return BmpToPng(file);
     if (extension != ".png" && extension != ".jpg" && extension != ".jpeg")
         return std::nullopt;
     auto bytes = ReadWhole(file);

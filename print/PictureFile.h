@@ -33,11 +33,13 @@ constexpr long long kMaxPicturePixels = 25'000'000;
 std::optional<std::filesystem::path> ResolvePicturePath(std::string_view source,
                                                         const std::filesystem::path& baseFolder);
 
-// Reads a PNG, JPEG or GIF picture (the type comes from the extension, case ignored); a GIF's
-// first frame becomes a PNG. Any other type, a missing or broken file gives nothing.
+// Reads a PNG, JPEG, GIF or BMP picture (the type comes from the extension, case ignored); a GIF's
+// first frame and a bitmap become a PNG. Any other type, a missing or broken file gives nothing.
 std::optional<Picture> LoadPicture(const std::filesystem::path& file);
 
 // The first frame of a GIF picture as PNG bytes; nothing when it does not decode.
 std::optional<Picture> GifToPng(const std::filesystem::path& file);
+// A Windows bitmap as PNG bytes (DecodeBmp); nothing when it does not decode.
+std::optional<Picture> BmpToPng(const std::filesystem::path& file);
 
 }  // namespace zelmora::print

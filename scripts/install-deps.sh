@@ -16,7 +16,11 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev
   # Russian texts of Qt's own dialogs and buttons
   qt6-translations-l10n
+  # the tool bar pictures, copied into the program folder by the build
+  adwaita-icon-theme
   libgl-dev libgif-dev libpng-dev libjpeg-dev
+  # reports sent to printers as PDF through the print service
+  libcups2-dev
   # print documents checked as PDF pages
   libreoffice-writer-nogui poppler-utils
   # offscreen windows, screenshots and browser tests

@@ -23,9 +23,7 @@ namespace {
 constexpr const char* kNotFoundCode = "404";
 constexpr const char* kFileNotFound = "Файл не найден:";
 constexpr const char* kOtherFailureCode = "100";
-constexpr const char* kOtherSiteCode = "403";
-constexpr const char* kOtherSite =
-    "Запрос отклонён: он пришёл с другой страницы, не с этого сервера. Откройте тест заново.";
+constexpr const char* kRefusedCode = "403";
 constexpr const char* kNoDatabase = "Сервер не может открыть базу данных. Обратитесь к администратору.";
 
 }  // namespace
@@ -45,7 +43,8 @@ TAboutFrm::TAboutFrm(const TSettingsManager& settings, const TErrorManager& erro
       transformer_(transformer),
       log_(log),
       staticFiles_(settings.CacheFolder(), settings.StyleFolder()),
-      sessions_([this](int userId) { return std::make_unique<TRunningTest>(userId, *modules_); })
+      sessions_([this](int userId) { return std::make_unique<TRunningTest>(userId, *modules_); }),
+      limits_(settings.ClientLimits())
 {
 }
 
@@ -88,15 +87,18 @@ void TAboutFrm::HandleRequest(http::RequestContext& context)
             return;
         }
         // The browser sends the examinee's cookie along with another site's links and forms too,
-        // by GET as well as by POST.
-        if (command->ChangesState && http::ComesFromOtherSite(context.Request())) {
+        // by GET as well as by POST, often without saying where they come from; only the server's
+        // own pages know the session's token. Without a database nothing can change, and every
+        // command says so.
+        if (command->ChangesState && modules_ &&
+            (!CarriesToken(context) || http::ComesFromOtherSite(context.Request()))) {
             response.SetStatus(403);
-            throw EServerException(kOtherSiteCode, kOtherSite);
+            throw EServerException(kRefusedCode);
         }
         (this->*command->Run)(context);
     } catch (const std::exception& error) {
         // The status set before the failure stays: a redirect already set is still followed.
-        response.SetBody(RenderErrorPage(error, Describe(context)));
+        response.SetBody(RenderErrorPage(error, Describe(context), TokenOf(context)));
     }
 }
 
@@ -106,10 +108,31 @@ std::string TAboutFrm::RefusalPage(int status)
         return {};
     try {
         return RenderErrorPage(EServerException(kOtherFailureCode, TRunningTest::kAnswersTooLarge),
-                               "a request too large to be read");
+                               "a request too large to be read", {});
     } catch (const std::exception&) {
         return {};
     }
+}
+
+bool TAboutFrm::CarriesToken(http::RequestContext& context) const
+{
+    return tokens_.Matches(context.SessionId(), context.Request().FieldValue(TSessionTokens::kFieldName).value_or(""));
+}
+
+std::string TAboutFrm::TokenFor(http::RequestContext& context)
+{
+    // A session already stored keeps its cookie as it is (another site's request must not refresh it).
+    if (context.SessionStarted())
+        context.KeepSession();
+    return tokens_.For(context.SessionId());
+}
+
+std::string TAboutFrm::TokenOf(http::RequestContext& context) const { return tokens_.Of(context.SessionId()); }
+
+void TAboutFrm::ForgetSession(const std::string& sessionId)
+{
+    regInputs_.Forget(sessionId);
+    tokens_.Forget(sessionId);
 }
 
 void TAboutFrm::ServeStaticFile(http::RequestContext& context)
@@ -120,7 +143,8 @@ void TAboutFrm::ServeStaticFile(http::RequestContext& context)
     throw EServerException(kNotFoundCode, kFileNotFound + context.Request().Path());
 }
 
-std::string TAboutFrm::RenderErrorPage(const std::exception& error, const std::string& request)
+std::string TAboutFrm::RenderErrorPage(const std::exception& error, const std::string& request,
+                                       const std::string& token)
 {
     if (!TErrorManager::IsForExaminee(error))
         log_.Line("cannot answer " + request + ": " + error.what());
@@ -128,6 +152,7 @@ std::string TAboutFrm::RenderErrorPage(const std::exception& error, const std::s
     // front, which answers with its own bare error.
     const xml::DocPtr page = TTransformProcessor::NewPage();
     errors_.AddErrorPage(error, xmlDocGetRootElement(page.get()));
+    TSessionTokens::AddToPage(page.get(), token);
     return transformer_.ApplyStyle(settings_.StyleFile(), page.get());
 }
 
@@ -208,7 +233,7 @@ void TAboutFrm::SessionEnded(const std::string& sessionId)
 {
     {
         const std::lock_guard table(requestLock_);
-        regInputs_.Forget(sessionId);
+        ForgetSession(sessionId);
     }
     ReleaseLine(sessionId);
 }
@@ -275,13 +300,13 @@ void TAboutFrm::BindUser(http::RequestContext& context, int userId)
         ReleaseLine(context.SessionId());
     const std::lock_guard table(requestLock_);
     // A new id at every login, so that an id planted in the browser beforehand is worth nothing.
-    regInputs_.Forget(context.SessionId());
+    ForgetSession(context.SessionId());
     const std::string& renewed = context.RenewSessionId();
     // The session that the user's line leaves is worth nothing either. Dropped now, it cannot
     // pile up and push other examinees' sessions out of a full store (a script logging one account
     // in again and again).
     if (const TSessionLine* line = sessions_.FindUser(userId); line != nullptr && !line->SessionId.empty()) {
-        regInputs_.Forget(line->SessionId);
+        ForgetSession(line->SessionId);
         context.DropSession(line->SessionId);
     }
     sessions_.BindUser(userId, renewed);
@@ -305,18 +330,19 @@ TPageBuilder& TAboutFrm::Pages()
 void TAboutFrm::SetPage(http::RequestContext& context, xml::DocPtr page)
 {
     TPageBuilder& pages = Pages();
+    TSessionTokens::AddToPage(page.get(), TokenFor(context));
     auto held = std::make_shared<xml::DocPtr>(std::move(page));
     RenderAfterUnlock(context, [&pages, held] { return pages.Render(held->get()); });
 }
 
 void TAboutFrm::RenderAfterUnlock(http::RequestContext& context, std::function<std::string()> render)
 {
-    context.Response().CompleteAfterUnlock([this, render = std::move(render), request = Describe(context)](
-                                               http::HttpResponse& response) {
+    context.Response().CompleteAfterUnlock([this, render = std::move(render), request = Describe(context),
+                                            token = TokenOf(context)](http::HttpResponse& response) {
         try {
             response.SetBody(render());
         } catch (const std::exception& error) {
-            response.SetBody(RenderErrorPage(error, request));
+            response.SetBody(RenderErrorPage(error, request, token));
         }
     });
 }

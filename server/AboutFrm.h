@@ -7,6 +7,7 @@
 #include "server/ServerModules.h"
 #include "server/ServerLog.h"
 #include "server/SessionTable.h"
+#include "server/SessionTokens.h"
 #include "server/http/RequestHandler.h"
 #include "server/http/StaticFiles.h"
 
@@ -76,7 +77,8 @@ private:
     struct TCommandEntry {
         std::string_view Name;
         TCommand Run;
-        // Logs in or out, registers, or moves a run: refused when another site's page asks.
+        // Logs in or out, registers, or moves a run: refused without the session's token, and when
+        // another site's page asks.
         bool ChangesState;
     };
     static const TCommandEntry* FindCommand(std::string_view name);
@@ -98,9 +100,19 @@ private:
     void Terminate(http::RequestContext& context);
 
     void ServeStaticFile(http::RequestContext& context);
-    // The error page of a failure of `request` (see Describe); a failure whose message is not
-    // for the examinee goes to the log. Safe with or without the request lock held.
-    std::string RenderErrorPage(const std::exception& error, const std::string& request);
+    // The error page of a failure of `request` (see Describe), carrying the session's token; a
+    // failure whose message is not for the examinee goes to the log. Safe with or without the
+    // request lock held.
+    std::string RenderErrorPage(const std::exception& error, const std::string& request, const std::string& token);
+    // Whether the request carries its session's token (see TSessionTokens).
+    bool CarriesToken(http::RequestContext& context) const;
+    // The session's token for a page, made now when it has none; the session is kept, so that the
+    // browser presents it again with the page's forms.
+    std::string TokenFor(http::RequestContext& context);
+    // The session's token, or empty: a failed request does not make the browser a session.
+    std::string TokenOf(http::RequestContext& context) const;
+    // The session has gone or has a new id: what was remembered for it goes.
+    void ForgetSession(const std::string& sessionId);
     // Names the request and the user of its session for the log.
     std::string Describe(http::RequestContext& context);
 
@@ -147,6 +159,7 @@ private:
     std::recursive_mutex requestLock_;
     TSessionTable sessions_;
     TRegInputs regInputs_;
+    TSessionTokens tokens_;
     // Registrations take turns: the check that a login is free and its insert go together. Also
     // guards the registration limit.
     std::mutex registrationLock_;

@@ -10,6 +10,7 @@
 #include "server/http/DocumentPath.h"
 #include "server/http/RequestContext.h"
 #include "server/http/RequestOrigin.h"
+#include "server/http/RequestProcessor.h"
 
 namespace zelmora {
 
@@ -48,8 +49,11 @@ bool TAboutFrm::PreparesSlowly(const http::HttpRequest& request) const { return 
 
 std::shared_ptr<const void> TAboutFrm::Prepare(const http::HttpRequest& request)
 {
-    // Only what the login will surely need: another site's login is refused without a look at it.
-    if (!logins_ || !IsLogin(request) || http::ComesFromOtherSite(request))
+    // Only what the login will surely need: a login without its session's token, or from another
+    // site, is refused without a look at it.
+    if (!logins_ || !IsLogin(request) || http::ComesFromOtherSite(request) ||
+        !tokens_.MatchesAny(request.CookieValues(http::RequestProcessor::kSessionCookie),
+                            request.FieldValue(TSessionTokens::kFieldName).value_or("")))
         return nullptr;
     const std::string login = Trim(request.FieldValue("user").value_or(""));
     if (!limits_.Logins.Allows(login, request.ClientAddress(), Clock::Instance().Now()))
@@ -73,7 +77,7 @@ void TAboutFrm::Autch(http::RequestContext& context)
         limits_.Logins.Failed(login, request.ClientAddress(), now);
         throw EServerException(kWrongLogin);
     }
-    limits_.Logins.Succeeded(login);
+    limits_.Logins.Succeeded(login, request.ClientAddress());
     BindUser(context, userId);
     // An examinee in the middle of a run (left behind in another browser, or taken up after the
     // server was started again) goes straight back to his page.
@@ -91,7 +95,8 @@ void TAboutFrm::Home(http::RequestContext& context)
         // The page still goes with the redirect, for a browser that does not follow it.
         const int autoRunId = Data().FindAutoRunTest(line->UserId);
         if (autoRunId != -1)
-            context.Response().Redirect("/runtest?id=" + std::to_string(autoRunId));
+            context.Response().Redirect("/runtest?id=" + std::to_string(autoRunId) + "&" +
+                                        TSessionTokens::kFieldName + "=" + TokenFor(context));
     }
     SetPage(context, Pages().MainPage(line->UserId, runningId));
 }
@@ -156,7 +161,7 @@ void TAboutFrm::Report(http::RequestContext& context)
         return;
     }
     try {
-        context.Response().SetBody(Pages().RenderReport(*userId, *reportId));
+        context.Response().SetBody(Pages().RenderReport(*userId, *reportId, TokenFor(context)));
     } catch (const EServerException& error) {
         if (error.Code() == kNotFoundCode)
             context.Response().SetStatus(404);

@@ -79,7 +79,7 @@ void TAboutFrm::TestView(http::RequestContext& context)
     // Also a test never started: the login page sends a bound session on to its main page.
     std::function<std::string()> render;
     try {
-        render = line->Test->PageRenderer();
+        render = line->Test->PageRenderer(TokenFor(context));
     } catch (const std::exception&) {
         context.Response().Redirect("/index");
         return;

@@ -8,7 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/DatabaseValues.h"
 #include "platform/FileNames.h"
-#include "platform/OwnerOnly.h"
+#include "platform/PrivateAccess.h"
 #include "platform/PasswordHash.h"
 #include "platform/Utf8Text.h"
 #include "platform/XmlDocument.h"
@@ -17,7 +17,6 @@
 #include "server/SettingsManager.h"
 
 #include <algorithm>
-#include <random>
 #include <utility>
 
 namespace zelmora {
@@ -48,52 +47,12 @@ void AddTestNode(xmlNode* parent, const std::string& testId, const std::string& 
     xml::SetAttribute(xml::AddElement(parent, "test", testName), "id", testId);
 }
 
-// What replaces a stored plain password: its hash, or for one that cannot be hashed (a NUL, more
-// than the library takes), the hash of a password nobody knows, until the administrator sets one.
-std::string HashedForStorage(const std::string& plain)
-{
-    if (IsHashablePassword(Trim(plain)))
-        return StoredPassword(plain);
-    std::random_device random;
-    std::string unknown;
-    for (int i = 0; i < 8; ++i)
-        unknown += std::to_string(random());
-    return HashPassword(unknown);
-}
-
-// Replaces every stored password that is not a hash yet by its hash, in one change: a database
-// of an older version, or rows written by hand, keep no password readable in the file.
-void HashPlainPasswords(db::Database& database)
-{
-    database.Run([&] {
-        db::Transaction transaction(database);
-        std::vector<std::pair<int, std::string>> plain;
-        const soci::rowset<soci::row> rows =
-            database.Session().prepare << "SELECT USER_ID,SYSPASSWORD FROM Users WHERE SYSPASSWORD<>''";
-        for (const soci::row& row : rows) {
-            std::string stored = db::TextAt(row, 1);
-            if (!IsPasswordHash(Trim(stored)))
-                plain.emplace_back(IntAt(row, 0), std::move(stored));
-        }
-        for (const auto& [userId, password] : plain) {
-            const std::string hashed = HashedForStorage(password);
-            database.Session() << "UPDATE Users SET SYSPASSWORD=:parPassword WHERE USER_ID=:parUserId",
-                soci::use(hashed, "parPassword"), soci::use(userId, "parUserId");
-        }
-        transaction.Commit();
-    });
-}
-
-// The report folder and every report in it, readable by the server's user only.
+// The report folder and every report in it, private to the server's user and group.
 void RestrictReportFolder(const fs::path& folder)
 {
     std::error_code error;
     fs::create_directories(folder, error);
-    RestrictToOwner(folder);
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        RestrictToOwner(it->path());
-    if (error)
-        throw Error("cannot restrict the access to '" + folder.string() + "': " + error.message());
+    RestrictAccessBelow(folder);
 }
 
 // Steps a kept query to its end when it goes, unless it got there: no read stays open on the
@@ -198,27 +157,23 @@ TDataManager::TDataManager(const TSettingsManager& settings)
 db::Database TDataManager::OpenOrCreate(const fs::path& file)
 {
     std::error_code error;
-    const bool marked = fs::exists(fs::symlink_status(TDatabaseCreator::MarkerFile(file), error));
+    const std::optional<fs::path> marker = TDatabaseCreator::FindMarker(file);
     if (fs::symlink_status(file, error).type() == fs::file_type::not_found) {
-        if (marked)
+        if (marker)
             throw db::DatabaseError("cannot open database '" + file.string() +
-                                    "': the file is missing (it was there before; restore it from a backup)");
+                                    "': the file is missing (it was there before, as '" + marker->string() +
+                                    "' notes; restore it from a backup, or remove that file to start with an "
+                                    "empty database)");
         return TDatabaseCreator().Create(file);
     }
     db::Database database = db::Database::Open(file);
-    // A folder readied before the marker existed gets it now.
-    if (!marked)
+    // A folder readied before this marker existed gets it now.
+    if (marker != TDatabaseCreator::MarkerFile(file))
         TDatabaseCreator::WriteMarker(file);
     try {
         TDatabaseCreator::Upgrade(database);
     } catch (const std::exception& error) {
         throw db::DatabaseError("cannot upgrade database '" + file.string() + "': " + error.what());
-    }
-    try {
-        HashPlainPasswords(database);
-    } catch (const std::exception& error) {
-        throw db::DatabaseError("cannot hash the passwords stored in database '" + file.string() + "': " +
-                                error.what());
     }
     return database;
 }

@@ -28,9 +28,9 @@ class TDataManager {
 public:
     // Opens the database that the settings name, creating it with its default rows when the
     // folder never had one (DatabaseError when either fails, or when the database is missing
-    // from a folder that had it). A database of an older version gets the indexes it lacks, and
-    // passwords stored as plain text are replaced by their hashes; the database and the report
-    // folder are made readable by the server's user only.
+    // from a folder that had it). A database of an older version gets the indexes it lacks (its
+    // passwords stored as typed are hashed later, in the background: TPlainPasswords); the
+    // database and the report folder are made private to the server's user and group.
     explicit TDataManager(const TSettingsManager& settings);
     TDataManager(const TDataManager&) = delete;
     TDataManager& operator=(const TDataManager&) = delete;

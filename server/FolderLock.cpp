@@ -1,7 +1,7 @@
 #include "server/FolderLock.h"
 
 #include "platform/Errors.h"
-#include "platform/OwnerOnly.h"
+#include "platform/PrivateAccess.h"
 
 #include <cerrno>
 #include <cstring>
@@ -33,7 +33,7 @@ TFolderLock::TFolderLock(const std::filesystem::path& dataFolder) : file_(dataFo
                         (known ? " (process " + std::to_string(holder.l_pid) + ")" : std::string()));
         throw Error("cannot lock '" + file_.string() + "': " + std::strerror(error));
     }
-    RestrictToOwner(file_);
+    RestrictAccess(file_);
     Write();
 }
 

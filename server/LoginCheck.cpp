@@ -30,12 +30,27 @@ TLoginCandidates FindLoginCandidates(db::Database& database, const std::string& 
 
 int MatchLogin(const TLoginCandidates& candidates, const std::string& password)
 {
+    if (candidates.PasswordHidden)
+        return candidates.Users.empty() ? -1 : candidates.Users.front().first;
+    bool hashChecked = false;
+    int found = -1;
     for (const auto& [userId, stored] : candidates.Users) {
         // The posted password is not trimmed: a blank typed after it is a wrong password.
-        if (candidates.PasswordHidden || PasswordMatches(stored, password))
-            return userId;
+        const std::string trimmed = Trim(stored);
+        const bool hashed = IsPasswordHash(trimmed);
+        const bool matches = hashed || trimmed.empty() ? PasswordMatches(trimmed, password)
+                                                       : PlainPasswordMatches(trimmed, password);
+        hashChecked = hashChecked || hashed;
+        if (matches) {
+            found = userId;
+            break;
+        }
     }
-    return -1;
+    // An unknown login, and one without a hash to check, take as long as a wrong password: how
+    // soon the answer comes tells nothing of which logins exist.
+    if (!hashChecked)
+        SpendPasswordCheck(password);
+    return found;
 }
 
 TLoginLookup::TLoginLookup(std::filesystem::path databaseFile) : file_(std::move(databaseFile)) {}

@@ -21,7 +21,8 @@ struct TLoginCandidates {
 TLoginCandidates FindLoginCandidates(db::Database& database, const std::string& login);
 
 // USER_ID of the first candidate whose stored password the posted one opens (any, when passwords
-// are not asked), or -1. This is the slow part of a login: a password hash is checked.
+// are not asked), or -1. A password not hashed yet is compared as stored. This is the slow part of
+// a login: a password hash is checked, also for a login that nobody holds.
 int MatchLogin(const TLoginCandidates& candidates, const std::string& password);
 
 // Checks logins on a read connection of its own, so that the slow hash check of a login needs

@@ -14,7 +14,10 @@ constexpr const char* kWrongLogin = "101";
 
 }  // namespace
 
-TLoginThrottle::TLoginThrottle(std::size_t capacity) : logins_(capacity), addresses_(capacity) {}
+TLoginThrottle::TLoginThrottle(TLoginLimits limits, std::size_t capacity)
+    : limits_(limits), pairs_(capacity), logins_(capacity), addresses_(capacity)
+{
+}
 
 std::chrono::seconds TLoginThrottle::Delay(int failures, int free)
 {
@@ -30,9 +33,20 @@ std::string TLoginThrottle::LoginKey(std::string_view login)
     return LowerText(Trim(login.substr(0, std::min(login.size(), kLoginKeyBytes))));
 }
 
+std::string TLoginThrottle::PairKey(std::string_view login, std::string_view address)
+{
+    // No login holds a line break, so no pair of login and address reads as another.
+    return LoginKey(login) + '\n' + http::ClientKey(address);
+}
+
+bool TLoginThrottle::Live(const TFailures* failures, TimePoint now)
+{
+    return failures != nullptr && failures->Count > 0 && now - failures->Last < kForgetAfter;
+}
+
 TimePoint::duration TLoginThrottle::Wait(const TFailures* failures, int free, TimePoint now)
 {
-    if (failures == nullptr || now - failures->Last >= kForgetAfter)
+    if (!Live(failures, now))
         return TimePoint::duration::zero();
     return std::max(failures->Last + Delay(failures->Count, free) - now, TimePoint::duration::zero());
 }
@@ -48,8 +62,12 @@ void TLoginThrottle::Count(TFailures& failures, TimePoint now)
 TimePoint::duration TLoginThrottle::WaitFor(std::string_view login, std::string_view address, TimePoint now) const
 {
     std::lock_guard lock(mutex_);
-    return std::max(Wait(logins_.Find(LoginKey(login)), kFreeLoginFailures, now),
-                    Wait(addresses_.Find(http::ClientKey(address)), kFreeAddressFailures, now));
+    const TFailures* pair = pairs_.Find(PairKey(login, address));
+    TimePoint::duration wait = std::max(Wait(pair, limits_.freePerAccountAndAddress, now),
+                                        Wait(addresses_.Find(http::ClientKey(address)), limits_.freePerAddress, now));
+    if (Live(pair, now))
+        wait = std::max(wait, Wait(logins_.Find(LoginKey(login)), limits_.freePerAccount, now));
+    return wait;
 }
 
 bool TLoginThrottle::Allows(std::string_view login, std::string_view address, TimePoint now) const
@@ -70,14 +88,15 @@ void TLoginThrottle::Check(std::string_view login, std::string_view address, Tim
 void TLoginThrottle::Failed(std::string_view login, std::string_view address, TimePoint now)
 {
     std::lock_guard lock(mutex_);
+    Count(pairs_.Touch(PairKey(login, address)), now);
     Count(logins_.Touch(LoginKey(login)), now);
     Count(addresses_.Touch(http::ClientKey(address)), now);
 }
 
-void TLoginThrottle::Succeeded(std::string_view login)
+void TLoginThrottle::Succeeded(std::string_view login, std::string_view address)
 {
     std::lock_guard lock(mutex_);
-    logins_.Erase(LoginKey(login));
+    pairs_.Erase(PairKey(login, address));
 }
 
 }  // namespace zelmora

@@ -6,6 +6,7 @@
 #include "server/ErrorManager.h"
 #include "server/ProfileFiles.h"
 #include "server/ServerException.h"
+#include "server/SessionTokens.h"
 #include "server/SettingsManager.h"
 #include "server/TransformProcessor.h"
 
@@ -146,10 +147,11 @@ TPageBuilder::ReportPage TPageBuilder::BuildReportPage(int userId, int reportId)
     return report;
 }
 
-std::string TPageBuilder::RenderReport(int userId, int reportId)
+std::string TPageBuilder::RenderReport(int userId, int reportId, std::string_view token)
 {
     try {
         ReportPage report = BuildReportPage(userId, reportId);
+        TSessionTokens::AddToPage(report.page.get(), token);
         return modules_.Transformer.Transform(modules_.Settings.StyleFile(), report.page.get(),
                                               TTransformProcessor::CachePrefix(report.testFolder), report.params);
     } catch (const std::exception&) {

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zelmora {
@@ -36,7 +37,8 @@ public:
     // The HTML of one of the user's stored results with its test's view profile. Any failure
     // (another user's result, a missing file, a profile that hides results or reports) raises
     // EServerException "404"; the caller answers with status 404.
-    std::string RenderReport(int userId, int reportId);
+    // The page carries the session's token.
+    std::string RenderReport(int userId, int reportId, std::string_view token = {});
     // The report page document and its style parameters, before rendering.
     struct ReportPage {
         xml::DocPtr page;

@@ -10,13 +10,14 @@
 namespace zelmora {
 
 // Bounds self-registrations per client address, so that a script cannot fill the database: each
-// address has a bucket of registrations that refills at a steady pace. A whole class registering
-// at once behind one router fits in the bucket. The table keeps the most recent addresses only.
+// address has a bucket of registrations that refills at a steady pace. A hall of 2,000 examinees
+// registering at once behind one router fits in the bucket. The table keeps the most recent
+// addresses only.
 //
 // Not thread-safe: the server uses it under its registration lock.
 class TRegistrationLimit {
 public:
-    static constexpr int kBurst = 100;
+    static constexpr int kBurst = 2000;
     static constexpr std::chrono::seconds kRefillEvery{1};
     static constexpr std::size_t kCapacity = 100'000;
 

@@ -2,7 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
-#include "platform/OwnerOnly.h"
+#include "platform/PrivateAccess.h"
 #include "platform/Random.h"
 #include "server/RandomDigits.h"
 
@@ -41,12 +41,12 @@ std::string TReportFolder::WriteNew(int userId, int testId, std::string_view con
 {
     std::error_code error;
     if (fs::create_directories(folder_, error))
-        RestrictToOwner(folder_);
+        RestrictAccess(folder_);
     // Written whole under a hidden name first; linking it to its real name then fails rather than
     // replace a report that holds the name already. The link shares the pending file's mode.
     const PendingFile pending(folder_ / (".pending-" + RandomDigits(12, random_) + ".xml"));
     ReplaceFileAtomically(pending.Path(), content);
-    RestrictToOwner(pending.Path());
+    RestrictAccess(pending.Path());
 
     const std::string prefix = std::to_string(userId) + std::to_string(testId);
     for (const int digits : {3, 6}) {

@@ -11,7 +11,7 @@ class Random;
 // The report files of recorded runs. A report is named after its user and test: decimal user id,
 // decimal test id and three random digits, then ".xml" (readers take the name from the Reports
 // row and never parse it). A file appears under its name whole or not at all, and never replaces
-// another. The folder and its reports are readable by the server's user only.
+// another. The folder and its reports are private to the server's user and group.
 class TReportFolder {
 public:
     // Names are drawn from `random`, the programs' one engine unless given.

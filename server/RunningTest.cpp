@@ -8,6 +8,7 @@
 #include "server/ProfileFiles.h"
 #include "server/RandomDigits.h"
 #include "server/ServerException.h"
+#include "server/SessionTokens.h"
 #include "server/SettingsManager.h"
 #include "server/TestFileCache.h"
 #include "server/RunClock.h"
@@ -429,12 +430,13 @@ std::string TRunningTest::GetHtml()
     return pageLines_;
 }
 
-std::function<std::string()> TRunningTest::PageRenderer()
+std::function<std::string()> TRunningTest::PageRenderer(std::string token)
 {
     auto parts = std::make_shared<const TPageParts>(PageParts());
     return [parts, &transformer = modules_.Transformer, style = modules_.Settings.StyleFile(),
-            prefix = TTransformProcessor::CachePrefix(testFolder_), profile = viewProfile_] {
+            prefix = TTransformProcessor::CachePrefix(testFolder_), profile = viewProfile_, token = std::move(token)] {
         const xml::DocPtr page = AssemblePage(*parts);
+        TSessionTokens::AddToPage(page.get(), token);
         const TXslParams none;
         return transformer.Transform(style, page.get(), prefix, profile ? profile->XslParams : none);
     };

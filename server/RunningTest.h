@@ -93,8 +93,8 @@ public:
     // The current test page taken now, to be assembled and rendered later: the job owns a copy of
     // the page's text, its user's names and its test, shares the run's view profile, and touches
     // nothing of this object, so it may run after the line's lock is released. Call it once.
-    // Raises when no test has been started.
-    std::function<std::string()> PageRenderer();
+    // Raises when no test has been started. The page carries the session's token (none: empty).
+    std::function<std::string()> PageRenderer(std::string token = {});
     // The page document of the current test page, before rendering.
     xml::DocPtr BuildPageXml();
 

@@ -5,6 +5,7 @@
 #include "server/DataManager.h"
 #include "server/FolderLock.h"
 #include "server/ErrorManager.h"
+#include "server/PlainPasswords.h"
 #include "server/ResultRecorder.h"
 #include "server/RunClock.h"
 #include "server/ServerLog.h"
@@ -48,7 +49,8 @@ public:
     const TSettingsManager& Settings() const { return settings_; }
     bool HasDatabase() const { return data_ != nullptr; }
 
-    // The HTTP front as relaybrook.ini sets it: the port and the session time-out.
+    // The HTTP front as relaybrook.ini sets it: the port, the session time-out and the connections
+    // per address.
     http::HttpServerOptions ServerOptions() const;
 
     // Readies the folder that an installed service will start on: the database, made with its
@@ -68,6 +70,8 @@ private:
     std::optional<TFolderLock> folderLock_;
     TRunClock runClock_;
     std::unique_ptr<TDataManager> data_;
+    // Hashes the passwords an older version stored as typed, while the server already answers.
+    std::unique_ptr<TPlainPasswords> plainPasswords_;
     // Goes after the recorder, which tells it of the runs it stores, and writes what waits.
     std::unique_ptr<journal::TRunJournal> journal_;
     // Goes after the command layer, whose running tests hand it their runs, and stores what waits.

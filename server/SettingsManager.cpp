@@ -19,6 +19,31 @@ constexpr std::string_view kServerStyles = "XSLStyles/server";
 constexpr std::string_view kDtdFile = "DTDShema/test.dtd";
 constexpr std::string_view kIniFile = "relaybrook.ini";
 
+constexpr const char* kLimits = "LIMITS";
+
+// A count of the LIMITS section; one that is not a number above 0 reads as the default.
+int ReadCount(const zelmora::IniFile& ini, const char* key, int byDefault)
+{
+    const std::int32_t value = ini.ReadInteger(kLimits, key, byDefault);
+    return value > 0 ? value : byDefault;
+}
+
+TClientLimitSettings ReadClientLimits(const zelmora::IniFile& ini)
+{
+    TClientLimitSettings limits;
+    TLoginLimits& logins = limits.Logins;
+    logins.freePerAccountAndAddress =
+        ReadCount(ini, "LoginFailuresPerAccountAndAddress", logins.freePerAccountAndAddress);
+    logins.freePerAccount = ReadCount(ini, "LoginFailuresPerAccount", logins.freePerAccount);
+    logins.freePerAddress = ReadCount(ini, "LoginFailuresPerAddress", logins.freePerAddress);
+    limits.ConnectionsPerAddress = static_cast<std::size_t>(
+        ReadCount(ini, "ConnectionsPerAddress", static_cast<int>(limits.ConnectionsPerAddress)));
+    limits.RegistrationsAtOnce = ReadCount(ini, "RegistrationsPerAddress", limits.RegistrationsAtOnce);
+    limits.RegistrationRefill = std::chrono::seconds(
+        ReadCount(ini, "RegistrationRefillSeconds", static_cast<int>(limits.RegistrationRefill.count())));
+    return limits;
+}
+
 }  // namespace
 
 TSettingsManager::TSettingsManager() : TSettingsManager(zelmora::ProgramFolder()) {}
@@ -45,6 +70,7 @@ void TSettingsManager::LoadIni()
     const std::int32_t timeOut = ini.ReadInteger("SESSION_SETTINGS", "TimeOut", kDefaultSessionTimeOut.count());
     sessionTimeOut_ = timeOut > 0 ? std::chrono::minutes(timeOut) : kDefaultSessionTimeOut;
     styleFile_ = StyleFileFor(ini.ReadString("VIEW", "CurrentStyle", kDefaultStyle));
+    clientLimits_ = ReadClientLimits(ini);
 }
 
 // relaybrook.ini may come from Windows, so the style is looked up one part at a time without

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/ClientLimits.h"
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -32,6 +34,8 @@ public:
     std::uint16_t Port() const { return port_; }
     // Idle time-out of an HTTP session.
     std::chrono::minutes SessionTimeOut() const { return sessionTimeOut_; }
+    // The limits per account and per client address (section LIMITS).
+    const TClientLimitSettings& ClientLimits() const { return clientLimits_; }
 
     static constexpr std::uint16_t kDefaultPort = 80;
     static constexpr std::chrono::minutes kDefaultSessionTimeOut{60};
@@ -51,6 +55,7 @@ private:
     std::filesystem::path iniFile_;
     std::uint16_t port_ = kDefaultPort;
     std::chrono::minutes sessionTimeOut_ = kDefaultSessionTimeOut;
+    TClientLimitSettings clientLimits_;
 };
 
 }  // namespace zelmora

@@ -66,7 +66,7 @@ awaitable<void> Examinee::Run()
         for (;;) {
             try {
                 if (!inRun) {
-                    co_await browser.Connect(room_.port, SourceAddress(index_));
+                    co_await browser.Connect(room_.port, SourceAddress(room_.pace.hallMistyped >= 0 ? 0 : index_));
                     co_await EnterRun(lostAt.has_value());
                     inRun = true;
                     if (!road.running) {
@@ -110,8 +110,13 @@ awaitable<void> Examinee::Run()
 
 awaitable<void> Examinee::EnterRun(bool again)
 {
-    const std::string where = co_await browser.Redirected(
-        http::verb::post, "/autch", "user=" + SchoolFolder::Login(index_) + "&password=" + SchoolFolder::Password());
+    // From the login page, and on from the main page: each carries the token of its session.
+    const std::string login = co_await browser.Expect(http::verb::get, "/", 200, "");
+    const std::string credentials = "user=" + SchoolFolder::Login(index_) + "&token=" + PageToken(login);
+    if (!again && index_ % 100 < room_.pace.hallMistyped)
+        co_await browser.Expect(http::verb::post, "/autch", 200, "", credentials + "&password=mistyped");
+    const std::string where = co_await browser.Redirected(http::verb::post, "/autch",
+                                                          credentials + "&password=" + SchoolFolder::Password());
     if (again && where == "testview") {
         started_ = true;
     } else if (where != "home") {
@@ -123,7 +128,10 @@ awaitable<void> Examinee::EnterRun(bool again)
         page_.clear();
         co_return;
     } else {
-        co_await browser.Expect(http::verb::get, "/runtest?id=" + std::to_string(room_.testId), 302, "/testview");
+        const std::string home = co_await browser.Expect(http::verb::get, "/home", 200, "");
+        co_await browser.Expect(http::verb::get,
+                                "/runtest?id=" + std::to_string(room_.testId) + "&token=" + PageToken(home), 302,
+                                "/testview");
         started_ = true;
     }
     page_ = co_await browser.Expect(http::verb::get, "/testview", 200, "");

@@ -31,6 +31,9 @@ struct Pace {
     double startWave = 0;
     bool comesBack = false;
     bool beginTogether = false;
+    // All from one address, this percent of them mistyping the password first (-1: every thousand
+    // connections from an address of their own, nobody mistyping).
+    int hallMistyped = -1;
 };
 
 // What every examinee of a phase shares.

@@ -18,6 +18,14 @@ int PositiveNumber(std::string_view text)
     return value;
 }
 
+int Percent(std::string_view text)
+{
+    const int value = PositiveNumber(text);
+    if (value > 100)
+        throw std::invalid_argument("not a percentage: " + std::string(text));
+    return value;
+}
+
 double Seconds(std::string_view text)
 {
     std::size_t used = 0;
@@ -68,8 +76,8 @@ const char* LoadOptions::Usage()
     return "usage: zelmora-load [--server FILE] [--stage FOLDER] [--examinees 100,1000] [--idle 10000]\n"
            "                    [--server-cpus 0,1] [--client-cpus 2-7] [--client-threads 2]\n"
            "                    [--phase-limit SECONDS] [--lock-database SECONDS] [--lock-after SECONDS]\n"
-           "                    [--think MIN-MAX] [--seed N] [--start-wave SECONDS] [--nginx] [--keep]\n"
-           "                    [--begin-together] [--kill-after SECONDS]\n";
+           "                    [--think MIN-MAX] [--seed N] [--start-wave SECONDS] [--hall PERCENT]\n"
+           "                    [--nginx] [--keep] [--begin-together] [--kill-after SECONDS]\n";
 }
 
 LoadOptions LoadOptions::Parse(int argc, char** argv)
@@ -123,6 +131,8 @@ LoadOptions LoadOptions::Parse(int argc, char** argv)
                 options.startWave = Seconds(value);
             else if (name == "--kill-after")
                 options.killAfter = Seconds(value);
+            else if (name == "--hall")
+                options.hallMistyped = Percent(value);
             else
                 throw std::invalid_argument("unknown argument");
         } catch (const std::logic_error&) {

@@ -36,6 +36,10 @@ struct LoadOptions {
     double startWave = 0;
     // Every examinee waits on his first page until all have theirs, then they all answer.
     bool beginTogether = false;
+    // A hall behind one router: every examinee of a phase comes from one address, and this share of
+    // them, in percent, mistypes the password once before the right one (-1: spread over addresses,
+    // nobody mistypes).
+    int hallMistyped = -1;
     // After the phases, the same page served by nginx on the server's processors, read by as many
     // connections as the largest phase with no think time.
     bool nginx = false;

@@ -91,6 +91,10 @@ std::string PaceText(const Pace& pace)
         std::snprintf(buffer, sizeof buffer, ", start wave %g s", pace.startWave);
         text += buffer;
     }
+    if (pace.hallMistyped >= 0) {
+        std::snprintf(buffer, sizeof buffer, ", all from one address, %d%% mistyping first", pace.hallMistyped);
+        text += buffer;
+    }
     if (pace.beginTogether)
         text += ", beginning together";
     if (pace.comesBack)
@@ -262,6 +266,7 @@ int Run(const LoadOptions& options)
 
     Pace pace{options.thinkMin, options.thinkMax, options.seed, options.startWave};
     pace.beginTogether = options.beginTogether;
+    pace.hallMistyped = options.hallMistyped;
     // In a phase whose server is killed, the examinees come back as a browser's users would.
     Pace comingBack = pace;
     comingBack.comesBack = true;

@@ -84,6 +84,22 @@ std::string AskedQuestion(std::string_view html)
     return {};
 }
 
+std::string PageToken(std::string_view html)
+{
+    // A form's hidden field, else a link's query.
+    for (auto tag = NextTag(html, 0, {"input"}); tag; tag = NextTag(html, tag->end, {"input"})) {
+        if (AttributeOf(tag->text, "name") == "token")
+            return AttributeOf(tag->text, "value");
+    }
+    for (const std::string_view start : {"?token=", "&amp;token="}) {
+        if (const std::size_t at = html.find(start); at != std::string_view::npos) {
+            const std::size_t from = at + start.size();
+            return std::string(html.substr(from, html.find_first_of("\"&", from) - from));
+        }
+    }
+    return {};
+}
+
 std::string AnswerForm(std::string_view html)
 {
     std::string form;
@@ -97,6 +113,8 @@ std::string AnswerForm(std::string_view html)
     while (const auto tag = NextTag(html, from, {"input", "select"})) {
         from = tag->end;
         const std::string name = AttributeOf(tag->text, "name");
+        if (name == "token")
+            add(name, AttributeOf(tag->text, "value"));
         if (!name.starts_with(kAnswerField))
             continue;
         if (tag->name == "select") {

@@ -1,5 +1,6 @@
 #include "console/accounts/AccountDialogParts.h"
 
+#include "console/storage/RecordGone.h"
 #include "desktop/Dialogs.h"
 
 #include <QDialog>
@@ -31,6 +32,8 @@ bool WriteOrShow(QDialog& dialog, const std::function<void()>& write)
     try {
         write();
         return true;
+    } catch (const ERecordGone&) {
+        throw;
     } catch (const std::exception& error) {
         desktop::TDialogs::Instance().Message(&dialog, dialog.windowTitle(), QString::fromUtf8(error.what()),
                                               QMessageBox::Ok, QMessageBox::Critical);

@@ -27,7 +27,8 @@ inline std::string ToS(const QString& text)
 QHBoxLayout* OkCancelRow(QDialog& dialog);
 
 // Runs a write of the dialog; when it raises, shows the message over the dialog and returns false,
-// so that the dialog stays open with the administrator's input.
+// so that the dialog stays open with the administrator's input. A record found gone is not
+// shown here: it goes on to the caller, for the dialog to close.
 bool WriteOrShow(QDialog& dialog, const std::function<void()>& write);
 
 }  // namespace zelmora::console::account_parts

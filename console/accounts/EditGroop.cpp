@@ -10,6 +10,7 @@ void TEditGroop::LoadGroup(int key, bool copy)
     group_ = {};
     if (key == -1)
         return;
+    module_.RequireRecord(TRecordKind::Group, key);
     group_ = module_.GetGroup(key);
     if (copy)
         group_.GrName = module_.NewGroupName(group_.GrName);

@@ -45,7 +45,9 @@ std::optional<TAccountRow> TEditGroopDlg::LoadGroup(int key, bool copy)
     notesEdt_->setText(ToQ(group.Notes));
     checkBox1_->setChecked(group.AutoReg);
     nameEdt_->setFocus();
-    if (exec() != QDialog::Accepted)
+    const int result = exec();
+    gone_.RaiseKept();
+    if (result != QDialog::Accepted)
         return std::nullopt;
     return logic_.Row();
 }
@@ -53,8 +55,12 @@ std::optional<TAccountRow> TEditGroopDlg::LoadGroup(int key, bool copy)
 void TEditGroopDlg::accept()
 {
     const TGroopInfo fields{ToS(nameEdt_->text()), ToS(notesEdt_->text()), checkBox1_->isChecked()};
-    if (account_parts::WriteOrShow(*this, [&] { logic_.Save(fields); }))
-        QDialog::accept();
+    // A record removed meanwhile closes the dialog; LoadGroup and LoadUser raise it then.
+    if (!gone_.Run([&] {
+            if (account_parts::WriteOrShow(*this, [&] { logic_.Save(fields); }))
+                QDialog::accept();
+        }))
+        reject();
 }
 
 }  // namespace zelmora::console

@@ -25,6 +25,7 @@ public:
     void accept() override;
 
 private:
+    TGoneRecordLatch gone_;
     TEditGroop logic_;
     QLineEdit* nameEdt_;
     QLineEdit* notesEdt_;

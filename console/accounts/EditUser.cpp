@@ -26,6 +26,7 @@ void TEditUser::LoadUser(int key, bool copy)
     user_ = {};
     if (key == -1)
         return;
+    module_.RequireRecord(TRecordKind::User, key);
     user_ = module_.GetUser(key);
     if (copy)
         user_.SysLogin = module_.NewUserLogin(user_.SysLogin);

@@ -121,7 +121,9 @@ std::optional<TAccountRow> TEditUserDlg::LoadUser(int key, bool copy)
     passwordLbl_->setText(ToQ(logic_.PasswordNote()));
     pageControl1_->setCurrentIndex(0);
     edits_.front().first->setFocus();
-    if (exec() != QDialog::Accepted)
+    const int result = exec();
+    gone_.RaiseKept();
+    if (result != QDialog::Accepted)
         return std::nullopt;
     return logic_.Row();
 }
@@ -149,8 +151,12 @@ TUserInfo TEditUserDlg::Fields() const
 void TEditUserDlg::accept()
 {
     const TUserInfo fields = Fields();
-    if (account_parts::WriteOrShow(*this, [&] { logic_.Save(fields); }))
-        QDialog::accept();
+    // A record removed meanwhile closes the dialog; LoadGroup and LoadUser raise it then.
+    if (!gone_.Run([&] {
+            if (account_parts::WriteOrShow(*this, [&] { logic_.Save(fields); }))
+                QDialog::accept();
+        }))
+        reject();
 }
 
 }  // namespace zelmora::console

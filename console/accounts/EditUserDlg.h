@@ -36,6 +36,7 @@ private:
     void ChangePassword();
     TUserInfo Fields() const;
 
+    TGoneRecordLatch gone_;
     TEditUser logic_;
     TSetPasswordDlg passwordDlg_;
     QTabWidget* pageControl1_;

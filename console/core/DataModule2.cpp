@@ -27,10 +27,18 @@ void TDataModule2::Connect()
     profiles_.reset();
     store_.reset();
     database_.reset();
+    file_.reset();
     try {
-        database_.emplace(db::Database::Open(paths_.DatabaseFile));
-    } catch (const std::exception&) {
-        throw Error(kCannotOpen);
+        db::Database database = db::Database::Open(paths_.DatabaseFile);
+        // A file that is locked or not a database is found out now rather than at the first list.
+        database.Run([&] {
+            int groups = 0;
+            database.Session() << "SELECT count(*) FROM Groops", soci::into(groups);
+        });
+        file_.emplace(paths_.DatabaseFile);
+        database_.emplace(std::move(database));
+    } catch (const std::exception& error) {
+        throw Error(OpenFailureText(paths_.DatabaseFile, error.what()));
     }
     store_.emplace(paths_.StoreFolder, *database_);
     profiles_.emplace(paths_.ViewProfilesFolder, paths_.MarkProfilesFolder, *database_);
@@ -40,6 +48,7 @@ db::Database& TDataModule2::Connection()
 {
     if (!database_)
         throw Error(kCannotOpen);
+    file_->Check();
     return *database_;
 }
 

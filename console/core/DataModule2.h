@@ -1,6 +1,8 @@
 #pragma once
 
 #include "console/core/ConsoleRecords.h"
+#include "console/core/DatabaseFile.h"
+#include "console/storage/RecordGone.h"
 #include "console/core/ProcessSensor.h"
 #include "console/storage/ProfileFolders.h"
 #include "console/storage/TestStore.h"
@@ -37,8 +39,11 @@ public:
     TDataModule2(const TDataModule2&) = delete;
     TDataModule2& operator=(const TDataModule2&) = delete;
 
-    // Opens the database the server made; any failure gives one message.
+    // Opens the database the server made; a failure names the file and the cause.
     void Connect();
+    // The open connection, once the file is seen to be the one that was opened: a file removed or
+    // replaced meanwhile is refused with a message that names it, so nothing is read from or
+    // written to a file nobody will see again.
     db::Database& Connection();
     const TDataPaths& Paths() const { return paths_; }
 
@@ -48,6 +53,10 @@ public:
     TProfileFolders& ProfileFolders();
     // The storage's clean-up, reporting to the sensor; a cancel stops it after the entry in hand.
     void CleanTestStore(TProcessSensor& sensor);
+
+    // Raises ERecordGone when the record is no longer there for the console: removed, or a user or
+    // test marked deleted, meanwhile. The updates below check it themselves.
+    void RequireRecord(TRecordKind kind, int id);
 
     // Users. A group or document name that matches no row stands for the "(НЕТ)" row.
     void CheckUser(const TUserInfo& user, int ownId);
@@ -61,8 +70,9 @@ public:
     std::vector<TUserRow> FillUsers(bool withDeleted);
     std::string NewUserLogin(const std::string& base);
 
-    // Groups; deleting one moves its users to the "(НЕТ)" row.
-    void CheckGroup(const TGroopInfo& group);
+    // Groups; deleting one moves its users to the "(НЕТ)" row. A name that another group has
+    // (letter case and blanks around it aside) is refused, as logins are.
+    void CheckGroup(const TGroopInfo& group, int ownId);
     int AddGroup(const TGroopInfo& group);
     void UpdateGroup(int groupId, const TGroopInfo& group);
     TGroopInfo GetGroup(int groupId);
@@ -125,6 +135,7 @@ private:
 
     TDataPaths paths_;
     std::optional<db::Database> database_;
+    std::optional<TDatabaseFile> file_;
     std::optional<TTestStore> store_;
     std::optional<TProfileFolders> profiles_;
 };

@@ -106,8 +106,8 @@ TAppointsList TDataModule2::GetAppointments(int testId)
                            "ORDER BY USER_ID";
         for (const soci::row& user : users) {
             const int userId = IntAt(user, 0);
-            const std::string caption = Trim(db::TextAt(user, 3)) + " " + Trim(db::TextAt(user, 2)) + " " +
-                                        Trim(db::TextAt(user, 4)) + " (" + Trim(db::TextAt(user, 1)) + ")";
+            const std::string caption = Fio(db::TextAt(user, 3), db::TextAt(user, 2), db::TextAt(user, 4)) + " (" +
+                                        Trim(db::TextAt(user, 1)) + ")";
             list.push_back({TAppointKind::User, caption, userId,
                             appointed([&](const AppointRow& r) { return !r.forAll && r.userId == userId; })});
         }

@@ -61,7 +61,7 @@ void CompactDatabase(db::Database& database)
     } catch (const db::DatabaseError& error) {
         if (IsBusy(error.what()))
             throw Error(kBusy);
-        throw Error("cannot compact database '" + file + "': " + error.what());
+        throw Error("Не удается сжать базу данных \"" + file + "\".\r\n" + error.what());
     }
     // The compacted pages reach the file only through the checkpoint; a reader elsewhere keeps
     // the log alive and is reported like a writer.

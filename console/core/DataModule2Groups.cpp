@@ -33,39 +33,59 @@ void RefuseSystemRow(db::Database& database, const char* table, const char* key,
 
 }  // namespace
 
-void TDataModule2::CheckGroup(const TGroopInfo& group)
+void TDataModule2::CheckGroup(const TGroopInfo& group, int ownId)
 {
-    if (Trim(group.GrName).empty())
+    const std::string name = Trim(group.GrName);
+    if (name.empty())
         throw Error("Не указано имя группы");
+    // Users, the registration page and the filter find a group by its name: two groups of one
+    // name would be one group to them.
+    db::Database& database = Connection();
+    const db::SqlDialect& d = database.Dialect();
+    const std::string sql = "SELECT GROOP_ID FROM Groops WHERE " + d.NoCase("trim(GRNAME)") + "=" + d.NoCase(":parName") +
+                            " AND GROOP_ID<>:parOwnId LIMIT 1";
+    const bool taken = database.Run([&] {
+        soci::session& session = database.Session();
+        int found = 0;
+        session << sql, soci::use(name, "parName"), soci::use(ownId, "parOwnId"), soci::into(found);
+        return session.got_data();
+    });
+    if (taken)
+        throw Error("Группа с таким именем уже существует");
 }
 
 int TDataModule2::AddGroup(const TGroopInfo& group)
 {
-    CheckGroup(group);
     db::Database& database = Connection();
     const std::string name = Trim(group.GrName);
     const int autoReg = group.AutoReg ? 1 : 0;
     return database.Run([&] {
+        db::Transaction transaction(database);
+        CheckGroup(group, -1);
         int groupId = -1;
         database.Session() << "INSERT INTO Groops (GRNAME,AUTOREG,NOTES) VALUES (:parGrName,:parAutoReg,:parNotes)" +
                                   database.Dialect().ReturningKey("GROOP_ID"),
             soci::use(name, "parGrName"), soci::use(autoReg, "parAutoReg"), soci::use(group.Notes, "parNotes"),
             soci::into(groupId);
+        transaction.Commit();
         return groupId;
     });
 }
 
 void TDataModule2::UpdateGroup(int groupId, const TGroopInfo& group)
 {
-    CheckGroup(group);
     db::Database& database = Connection();
     const std::string name = Trim(group.GrName);
     const int autoReg = group.AutoReg ? 1 : 0;
     database.Run([&] {
+        db::Transaction transaction(database);
+        RequireRecord(TRecordKind::Group, groupId);
+        CheckGroup(group, groupId);
         database.Session() << "UPDATE Groops SET GRNAME=:parGrName,AUTOREG=:parAutoReg,NOTES=:parNotes "
                               "WHERE GROOP_ID=:parGroopId",
             soci::use(name, "parGrName"), soci::use(autoReg, "parAutoReg"), soci::use(group.Notes, "parNotes"),
             soci::use(groupId, "parGroopId");
+        transaction.Commit();
     });
 }
 

@@ -1,6 +1,7 @@
 #include "console/core/DataModule2.h"
 
 #include "platform/DatabaseValues.h"
+#include "platform/FileCause.h"
 #include "platform/FileNames.h"
 #include "platform/Utf8Text.h"
 
@@ -73,7 +74,8 @@ void TDataModule2::DeleteResult(int reportId)
     if (fs::symlink_status(file, error).type() != fs::file_type::regular)
         return;
     if (!fs::remove(file, error) && error)
-        throw Error("cannot delete report file '" + file.string() + "': " + error.message());
+        throw Error("Результат удален, но его файл протокола \"" + file.string() + "\" удалить не удалось: " +
+                    FileCauseText(error) + ".");
 }
 
 }  // namespace zelmora::console

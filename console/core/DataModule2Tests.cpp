@@ -76,6 +76,7 @@ int TDataModule2::AddTest(const TTestInfo& test)
 
 void TDataModule2::UpdateTest(int testId, const TTestInfo& test)
 {
+    RequireRecord(TRecordKind::Test, testId);
     CheckTest(test);
     zelmora::UpdateTest(Connection(), testId, RecordOf(test));
 }

@@ -98,6 +98,7 @@ int TDataModule2::AddUser(const TUserInfo& user)
 
 void TDataModule2::UpdateUser(int userId, const TUserInfo& user)
 {
+    RequireRecord(TRecordKind::User, userId);
     CheckUser(user, userId);
     const std::string login = Trim(user.SysLogin);
     const bool newPassword = !user.SysPassword.empty();

@@ -6,6 +6,7 @@
 #include "platform/Utf8Text.h"
 
 #include <libxml/parser.h>
+#include <unistd.h>
 
 namespace zelmora::console {
 
@@ -13,7 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kReportFileNotFound = "Report file not found";
 
 void AddTestXml(xmlNode* parent, int testId, const std::string& testName)
 {
@@ -119,7 +119,7 @@ xml::DocPtr TResultsXml::BuildProtocolXml(int reportId, fs::path& testFolder)
         return sql.got_data();
     });
     if (!found)
-        throw Error(kReportFileNotFound);
+        throw ERecordGone(TRecordKind::Result);
     const std::string testFile = Trim(db::TextAt(row, kSummaryColumnCount + 1));
     if (IsSafeBareFileName(testFile))
         testFolder = module_.Paths().StoreFolder / testFile;
@@ -129,13 +129,17 @@ xml::DocPtr TResultsXml::BuildProtocolXml(int reportId, fs::path& testFolder)
     const fs::path file = module_.Paths().ReportFolder / reportFile;
     std::error_code error;
     if (!IsSafeBareFileName(reportFile) || fs::symlink_status(file, error).type() != fs::file_type::regular)
-        throw Error(kReportFileNotFound);
+        throw Error("Файл протокола \"" + file.string() + "\" не найден: возможно, он удален или перемещен.");
     // Answers the examinee typed may come as CDATA sections: they are text like any other.
     xml::DocPtr report;
     try {
         report = xml::ParseFile(file, XML_PARSE_NOCDATA);
-    } catch (const xml::XmlError&) {
-        throw Error("cannot read report file '" + reportFile + "'");
+    } catch (const xml::XmlError& failure) {
+        const std::string cause = ::access(file.c_str(), R_OK) != 0
+                                      ? "недостаточно прав для чтения"
+                                      : "файл поврежден или не является протоколом тестирования";
+        throw Error("Не удается прочитать файл протокола \"" + file.string() + "\": " + cause + ".\r\n" +
+                    failure.what());
     }
 
     xml::DocPtr document = xml::NewDocument("test-report");

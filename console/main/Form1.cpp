@@ -1,6 +1,7 @@
 #include "console/main/Form1.h"
 
 #include "desktop/Dialogs.h"
+#include "desktop/ToolIcons.h"
 #include "desktop/WaitCursor.h"
 #include "desktop/WindowLayout.h"
 #include "desktop/about/AboutBox.h"
@@ -202,12 +203,12 @@ void TForm1::MakeActions()
     };
     const std::vector<QIcon> images = ListImages();
     make(ExitActn, "ExitActn", "Выход");
-    make(FindActn, "FindActn", "Найти", QKeySequence(Qt::CTRL | Qt::Key_F), LetterIcon("Н", QColor(0x60, 0x7d, 0x8b)));
-    make(AddActn, "AddActn", "Добавить", QKeySequence(Qt::Key_Insert), LetterIcon("+", QColor(0x34, 0xa8, 0x53)));
-    make(CopyActn, "CopyActn", "Копия", QKeySequence(Qt::CTRL | Qt::Key_C), LetterIcon("К", QColor(0x42, 0x85, 0xf4)));
-    make(EditActn, "EditActn", "Посмотреть/Изменить", {}, LetterIcon("И", QColor(0xe3, 0x74, 0x00)));
-    make(DeleteActn, "DeleteActn", "Удалить", QKeySequence(Qt::CTRL | Qt::Key_D), LetterIcon("×", QColor(0xc0, 0x39, 0x2b)));
-    make(RefreshActn, "RefreshActn", "Обновить", QKeySequence(Qt::CTRL | Qt::Key_R), LetterIcon("О", QColor(0x16, 0xa0, 0x85)));
+    make(FindActn, "FindActn", "Найти", QKeySequence(Qt::CTRL | Qt::Key_F), desktop::ToolIcon("edit-find"));
+    make(AddActn, "AddActn", "Добавить", QKeySequence(Qt::Key_Insert), desktop::ToolIcon("list-add"));
+    make(CopyActn, "CopyActn", "Копия", QKeySequence(Qt::CTRL | Qt::Key_C), desktop::ToolIcon("edit-copy"));
+    make(EditActn, "EditActn", "Посмотреть/Изменить", {}, desktop::ToolIcon("accessories-text-editor"));
+    make(DeleteActn, "DeleteActn", "Удалить", QKeySequence(Qt::CTRL | Qt::Key_D), desktop::ToolIcon("edit-delete"));
+    make(RefreshActn, "RefreshActn", "Обновить", QKeySequence(Qt::CTRL | Qt::Key_R), desktop::ToolIcon("view-refresh"));
     for (int tag = 0; tag < 4; ++tag) {
         make(SortFldActn[static_cast<std::size_t>(tag)], QString("SortFld%1Actn").arg(tag).toLatin1().constData(), QString());
         QAction* sort = SortFldActn[static_cast<std::size_t>(tag)];
@@ -219,9 +220,9 @@ void TForm1::MakeActions()
     ShowMainToolsActn->setCheckable(true);
     make(ResetShowActn, "ResetShowActn", "Сброс");
     make(FilterActn, "FilterActn", "Фильтр", {}, images[images::kFilterOff]);
-    make(SetTestActn, "SetTestActn", "Назначенные тесты", {}, images[images::kTest]);
-    make(PrintResultsActn, "PrintResultsActn", "Таблица результатов", {}, LetterIcon("Т", QColor(0x55, 0x55, 0x55)));
-    make(PrintReportsActn, "PrintReportsActn", "Протокол тестирования", {}, LetterIcon("П", QColor(0x55, 0x55, 0x55)));
+    make(SetTestActn, "SetTestActn", "Назначенные тесты", {}, desktop::ToolIcon("x-office-calendar"));
+    make(PrintResultsActn, "PrintResultsActn", "Таблица результатов", {}, desktop::ToolIcon("x-office-spreadsheet"));
+    make(PrintReportsActn, "PrintReportsActn", "Протокол тестирования", {}, desktop::ToolIcon("x-office-document"));
     make(DocSpravActn, "DocSpravActn", "Справочник документов");
     make(OptimizeActn, "OptimizeActn", "Оптимизация");
     make(OptionsActn, "OptionsActn", "Параметры");
@@ -375,11 +376,22 @@ bool TForm1::Has(IConsoleDialogs::TDialog dialog) const { return dialogs_ != nul
 
 void TForm1::Guarded(const std::function<void()>& command)
 {
-    try {
-        command();
-    } catch (const std::exception& error) {
+    auto show = [this](const std::exception& error) {
         TDialogs::Instance().Message(this, windowTitle(), QString::fromUtf8(error.what()), QMessageBox::Ok,
                                      QMessageBox::Critical);
+    };
+    try {
+        command();
+    } catch (const ERecordGone& gone) {
+        // The list showed a record that is no longer there: it is shown as the database has it now.
+        show(gone);
+        try {
+            RefreshActnExecute();
+        } catch (const std::exception& error) {
+            show(error);
+        }
+    } catch (const std::exception& error) {
+        show(error);
     }
     UpdateActions();
 }

@@ -172,13 +172,15 @@ void TProgramDialogs::MakeResultsTable(bool withProgress)
 
 void TProgramDialogs::MakeProtocol(int resultKey)
 {
+    // A result removed meanwhile goes back to the main window, which shows its list anew.
+    module_.RequireRecord(TRecordKind::Result, resultKey);
     ReportMaker().MakeProtocol(resultKey);
 }
 
 void TProgramDialogs::Optimize()
 {
     TOptimizeDlg& dialog = Made(optimizeDlg_, owner_);
-    auto manager = std::make_unique<TServerManager>(settings_.ServerExeName);
+    auto manager = std::make_unique<TServerManager>(settings_.ProgramFolder, settings_.ServerExeName);
     manager->ServerServiceName = settings_.ServerServiceName;
     Centre(dialog);
     dialog.Execute(std::move(manager), module_.Paths());

@@ -376,7 +376,14 @@ void TOptionsDlg::ShowFont(TFontBox& box)
     const QSignalBlocker bold(box.Bold);
     const QSignalBlocker italic(box.Italic);
     const QSignalBlocker underline(box.Underline);
-    box.Name->setCurrentIndex(box.Name->findText(ToQ(font.Name)));
+    // A font the report names but this computer lacks (the default Arial, often) is still the font
+    // the report asks for and the browser stands another in for: the box shows its name.
+    int item = box.Name->findText(ToQ(font.Name));
+    if (item < 0 && !font.Name.empty()) {
+        box.Name->insertItem(0, ToQ(font.Name));
+        item = 0;
+    }
+    box.Name->setCurrentIndex(item);
     box.Size->setCurrentIndex(TOptions::SizeItem(font.Size));
     box.Bold->setChecked(font.Bold);
     box.Italic->setChecked(font.Italic);

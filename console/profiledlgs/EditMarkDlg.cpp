@@ -131,6 +131,8 @@ std::optional<std::string> TEditMarkDlg::LoadProfile(const std::string& fileName
 {
     try {
         edit_.LoadProfile(fileName, copy);
+    } catch (const ERecordGone&) {
+        throw;
     } catch (const Error& error) {
         ShowError(this, error.what());
         return std::nullopt;
@@ -140,7 +142,9 @@ std::optional<std::string> TEditMarkDlg::LoadProfile(const std::string& fileName
     edit1_->setText(ToQ(edit_.DefaultMark()));
     ShowRows();
     edit1_->setFocus();
-    if (exec() != QDialog::Accepted)
+    const int result = exec();
+    gone_.RaiseKept();
+    if (result != QDialog::Accepted)
         return std::nullopt;
     return edit_.FileName();
 }
@@ -150,7 +154,11 @@ void TEditMarkDlg::accept()
     edit_.SetName(edit2_->text().toStdString());
     edit_.SetDefaultMark(edit1_->text().toStdString());
     try {
-        edit_.Save();
+        // A profile file removed meanwhile closes the dialog; LoadProfile raises it then.
+        if (!gone_.Run([&] { edit_.Save(); })) {
+            reject();
+            return;
+        }
     } catch (const Error& error) {
         ShowError(this, error.what());
         return;

@@ -47,6 +47,7 @@ public:
     void accept() override;
 
 private:
+    TGoneRecordLatch gone_;
     void ShowRows();
     // Opens the threshold dialog on a row, or on a new row for -1.
     void EditRow(int row);

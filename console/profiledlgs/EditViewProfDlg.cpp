@@ -120,6 +120,8 @@ std::optional<std::string> TEditViewProfDlg::LoadProfile(const std::string& file
 {
     try {
         edit_.LoadProfile(fileName, copy);
+    } catch (const ERecordGone&) {
+        throw;
     } catch (const Error& error) {
         desktop::TDialogs::Instance().Message(this, windowTitle(), ToQ(error.what()), QMessageBox::Ok,
                                               QMessageBox::Warning);
@@ -134,7 +136,9 @@ std::optional<std::string> TEditViewProfDlg::LoadProfile(const std::string& file
     }
     ShowFlags();
     ShowGroupOptions();
-    if (exec() != QDialog::Accepted)
+    const int result = exec();
+    gone_.RaiseKept();
+    if (result != QDialog::Accepted)
         return std::nullopt;
     return edit_.FileName();
 }
@@ -143,7 +147,11 @@ void TEditViewProfDlg::accept()
 {
     edit_.SetName(edit1_->text().toStdString());
     try {
-        edit_.Save();
+        // A profile file removed meanwhile closes the dialog; LoadProfile raises it then.
+        if (!gone_.Run([&] { edit_.Save(); })) {
+            reject();
+            return;
+        }
     } catch (const Error& error) {
         desktop::TDialogs::Instance().Message(this, windowTitle(), ToQ(error.what()), QMessageBox::Ok,
                                               QMessageBox::Warning);

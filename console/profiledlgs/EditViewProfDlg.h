@@ -32,6 +32,7 @@ public:
     void accept() override;
 
 private:
+    TGoneRecordLatch gone_;
     void ShowFlags();
     // Fills the check list from the group selected in the tree.
     void ShowGroupOptions();

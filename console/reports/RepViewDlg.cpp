@@ -2,6 +2,7 @@
 
 #include "desktop/Dialogs.h"
 #include "desktop/FileDialog.h"
+#include "desktop/web/ViewerOnlyPage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -9,7 +10,9 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPaintEngine>
 #include <QPrinter>
+#include <QShortcut>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -33,6 +36,10 @@ TRepViewDlg::TRepViewDlg(const TReportMaker& maker, QWidget* parent, QWebEngineP
     connect(ExportActn, &QAction::triggered, this, [this] { Export(); });
     connect(PrintActn, &QAction::triggered, this, [this] { Print(); });
     connect(PreviewActn, &QAction::triggered, this, [this] { Preview(); });
+    // The browser view keeps the keys it is given; Esc closes the viewer wherever the focus is.
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    close->setContext(Qt::WindowShortcut);
+    connect(close, &QShortcut::activated, this, &QDialog::reject);
 
     auto* toolBar = new QToolBar(this);
     toolBar->setObjectName("Dock1");
@@ -55,6 +62,7 @@ TRepViewDlg::TRepViewDlg(const TReportMaker& maker, QWidget* parent, QWebEngineP
     view_->setObjectName("WebBrowser");
     if (profile)
         view_->setPage(new QWebEnginePage(profile, view_));
+    fence_ = &desktop::MakeViewerOnly(*view_->page());
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& point) { PopupMenu->popup(view_->mapToGlobal(point)); });
@@ -83,6 +91,9 @@ void TRepViewDlg::LoadReport(TReport report)
     loaded_ = false;
     pageFile_.reset();
     pageFile_ = std::make_unique<TPageFile>(report.Html);
+    std::vector<std::filesystem::path> places = report.Folders;
+    places.push_back(pageFile_->Path());
+    fence_->Allow(places);
     setWindowTitle(QString::fromStdString(report.Caption));
     report_ = std::move(report);
     // A file, not setHtml: a table of thousands of rows is far larger than setHtml takes.
@@ -92,6 +103,13 @@ void TRepViewDlg::LoadReport(TReport report)
 void TRepViewDlg::ShowReport(TReport report)
 {
     LoadReport(std::move(report));
+    // The viewer belongs to the progress window, which a protocol never shows: it opens over the
+    // nearest window that is on the screen.
+    QWidget* owner = parentWidget();
+    while (owner != nullptr && !owner->isVisible())
+        owner = owner->parentWidget();
+    if (owner != nullptr)
+        move(owner->window()->frameGeometry().center() - rect().center());
     exec();
 }
 
@@ -108,12 +126,39 @@ void TRepViewDlg::done(int result)
     QDialog::done(result);
 }
 
-void TRepViewDlg::PrintToPdf(const QString& file)
+QPageLayout TRepViewDlg::PageLayout() const
 {
-    view_->page()->printToPdf(file, QPageLayout(QPageSize(QPageSize::A4),
-                                                ReportKind() == TReportKind::Protocol ? QPageLayout::Portrait
-                                                                                      : QPageLayout::Landscape,
-                                                QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+    return QPageLayout(QPageSize(QPageSize::A4),
+                       ReportKind() == TReportKind::Protocol ? QPageLayout::Portrait : QPageLayout::Landscape,
+                       QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+}
+
+void TRepViewDlg::PrintToPdf(const QString& file) { view_->page()->printToPdf(file, PageLayout()); }
+
+void TRepViewDlg::PreparePrinter(QPrinter& printer) const { printer.setPageLayout(PageLayout()); }
+
+void TRepViewDlg::PrintOn(QPrinter& printer)
+{
+    // The browser draws the page for paper as PDF; a printer given the screen's drawing instead
+    // would get one picture of it.
+    QByteArray pdf;
+    bool made = false;
+    QEventLoop loop;
+    view_->page()->printToPdf(
+        [&](const QByteArray& data) {
+            pdf = data;
+            made = true;
+            loop.quit();
+        },
+        printer.pageLayout());
+    if (!made)
+        loop.exec();
+    try {
+        DeliverPdf(printer, pdf, windowTitle(), queue_);
+    } catch (const std::exception& error) {
+        desktop::TDialogs::Instance().Message(this, windowTitle(), QString::fromStdString(error.what()),
+                                              QMessageBox::Ok, QMessageBox::Warning);
+    }
 }
 
 void TRepViewDlg::Export()
@@ -136,32 +181,28 @@ void TRepViewDlg::Export()
     }
 }
 
-void TRepViewDlg::PrintTo(QPrinter& printer)
-{
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
-        view_->page()->printToPdf(printer.outputFileName(), printer.pageLayout());
-        return;
-    }
-    // The printer gets the page once it is drawn for it; the dialog waits for that.
-    QEventLoop loop;
-    connect(view_, &QWebEngineView::printFinished, &loop, &QEventLoop::quit);
-    view_->print(&printer);
-    loop.exec();
-}
-
 void TRepViewDlg::Print()
 {
     QPrinter printer(QPrinter::HighResolution);
+    PreparePrinter(printer);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted)
-        PrintTo(printer);
+        PrintOn(printer);
 }
 
 void TRepViewDlg::Preview()
 {
     QPrinter printer(QPrinter::HighResolution);
+    PreparePrinter(printer);
     QPrintPreviewDialog preview(&printer, this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
+        // The preview's pages are pictures on the screen anyway; what its print button sends to a
+        // printer goes as PDF like any other print.
+        const QPaintEngine* engine = target->paintEngine();
+        if (engine == nullptr || engine->type() != QPaintEngine::Picture) {
+            PrintOn(*target);
+            return;
+        }
         QEventLoop loop;
         connect(view_, &QWebEngineView::printFinished, &loop, &QEventLoop::quit);
         view_->print(target);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/reports/PdfPrint.h"
 #include "console/reports/ReportMaker.h"
 
 #include <QDialog>
@@ -9,14 +10,20 @@
 
 class QAction;
 class QMenu;
+class QPageLayout;
 class QPrinter;
 class QToolBar;
 class QWebEngineProfile;
 class QWebEngineView;
 
+namespace zelmora::desktop {
+class TLocalFileFence;
+}
+
 namespace zelmora::console {
 
 // Shows a results table or a testing protocol in a browser view and prints, previews and exports it.
+// The view runs no script of the report and loads no local file but the report's own.
 class TRepViewDlg : public QDialog {
     Q_OBJECT
 
@@ -25,7 +32,8 @@ public:
     explicit TRepViewDlg(const TReportMaker& maker, QWidget* parent = nullptr, QWebEngineProfile* profile = nullptr);
     ~TRepViewDlg() override;
 
-    // Puts the report into the view; ShowReport also shows the viewer modally.
+    // Puts the report into the view; ShowReport also shows the viewer modally, over the window it
+    // was asked from.
     void LoadReport(TReport report);
     void ShowReport(TReport report);
 
@@ -38,6 +46,15 @@ public:
 
     // Prints the page into a PDF file, as the print dialog does for a PDF printer; PdfPrinted follows.
     void PrintToPdf(const QString& file);
+    // The paper of the report: A4 across for the results table, upright for a protocol.
+    QPageLayout PageLayout() const;
+    // Gives the printer the report's paper before the print dialog shows it.
+    void PreparePrinter(QPrinter& printer) const;
+    // Prints the page as PDF (vector text, the browser's own page breaks) and hands it to the file
+    // or the printer queue the printer names; a failure is shown over the viewer.
+    void PrintOn(QPrinter& printer);
+    // Test hook: where documents for a printer go instead of the system's print service.
+    void SetPrintQueue(TPdfQueue queue) { queue_ = std::move(queue); }
 
     QAction* ExportActn;
     QAction* PrintActn;
@@ -54,13 +71,15 @@ private:
     void Export();
     void Print();
     void Preview();
-    void PrintTo(QPrinter& printer);
 
     const TReportMaker& maker_;
     QWebEngineView* view_;
+    // Owned by the view's page.
+    desktop::TLocalFileFence* fence_;
     std::optional<TReport> report_;
     std::unique_ptr<TPageFile> pageFile_;
     bool loaded_ = false;
+    TPdfQueue queue_ = SendToPrintService;
 };
 
 }  // namespace zelmora::console

@@ -208,6 +208,7 @@ std::optional<TReport> TReportMaker::MakeResultsTable(TReportSteps* steps)
             return !steps->Cancelled;
         };
     }
+    report.Folders = {StyleFolder()};
     try {
         report.Html = ApplyPageStyle(report.Document.get(), settings_.DefaultStyleFile, report.Params, StyleFolder(),
                                      onProgressInc);
@@ -228,8 +229,11 @@ TReport TReportMaker::MakeProtocol(int resultKey)
     report.Caption = kProtocolCaption;
     fs::path testFolder;
     report.Document = TResultsXml(module_).BuildProtocolXml(resultKey, testFolder);
-    if (!testFolder.empty())
+    report.Folders = {StyleFolder()};
+    if (!testFolder.empty()) {
         PrefixPictureSources(report.Document.get(), testFolder);
+        report.Folders.push_back(testFolder);
+    }
     report.Params = ParamsFromLines(settings_.TestProtocol.GetXslParams());
     report.Html = ApplyPageStyle(report.Document.get(), settings_.DefaultStyleFile, report.Params, StyleFolder());
     return report;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zelmora::console {
 
@@ -22,6 +23,9 @@ struct TReport {
     xml::DocPtr Document;
     xml::XslParams Params;
     std::string Html;
+    // The folders the page may load files from: the style sheet's, and a protocol's test folder
+    // with the pictures of its questions.
+    std::vector<std::filesystem::path> Folders;
 };
 
 // What a long build tells its window, from the thread it runs on, and the window's cancel.

@@ -2,6 +2,13 @@
 
 namespace zelmora::console {
 
+std::string TOptimizeSteps::RunsQuestion(int runs)
+{
+    return "Сейчас тест проходят экзаменуемых: " + std::to_string(runs) +
+           ".\r\nНа время оптимизации сервер будет остановлен; их ответы сохранятся, и после запуска "
+           "сервера они продолжат тест.\r\nОстановить сервер?";
+}
+
 TOptimizeSteps::TOptimizeSteps(bool serverRunning)
 {
     if (serverRunning)

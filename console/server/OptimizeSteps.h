@@ -29,7 +29,8 @@ public:
         std::function<void()> StartServer;
         std::function<void()> OptimizeDatabase;
         std::function<void()> CleanStore;
-        // The question before the storage is cleaned; false leaves that row not done.
+        // Whether to clean the storage, as the administrator answered before the walk; false
+        // leaves that row not done.
         std::function<bool()> ConfirmCleanStore;
         std::function<bool()> Cancelled;
         std::function<void(std::size_t row)> RowChanged;
@@ -40,6 +41,10 @@ public:
     static constexpr const char* kFinishedMessage = "Оптимизация завершена";
     static constexpr const char* kCancelledMessage = "Прервано пользователем";
     static constexpr const char* kStoreQuestion = "Удалить неиспользуемые файлы из хранилища тестов?";
+    static constexpr const char* kConfirmCaption = "Подтверждение";
+
+    // The second question before a server with examinees in a test is stopped.
+    static std::string RunsQuestion(int runs);
 
     // The server steps are listed only for a server found running.
     explicit TOptimizeSteps(bool serverRunning);

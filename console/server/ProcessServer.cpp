@@ -1,14 +1,15 @@
 #include "console/server/ProcessServer.h"
 
+#include "console/server/DetachedProcess.h"
 #include "console/server/ServerErrors.h"
+#include "console/server/ServerLock.h"
+#include "platform/ProgramFolder.h"
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
-#include <fcntl.h>
+#include <fstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <thread>
 
 namespace zelmora::console {
 
@@ -16,94 +17,60 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Canonical(const fs::path& path)
+// Whether the process has ended; one that has ended but is not reaped yet counts as ended.
+bool Ended(pid_t process)
 {
-    std::error_code error;
-    fs::path canonical = fs::weakly_canonical(path, error);
-    return error ? path : canonical;
-}
-
-[[noreturn]] void FailChild(int reportFd)
-{
-    const int error = errno;
-    (void)!::write(reportFd, &error, sizeof error);
-    ::_exit(127);
+    if (::kill(process, 0) != 0)
+        return errno == ESRCH;
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t end = line.rfind(')');
+    return end != std::string::npos && end + 2 < line.size() && (line[end + 2] == 'Z' || line[end + 2] == 'X');
 }
 
 }  // namespace
 
-ProcessServer::ProcessServer(fs::path serverExe) : serverExe_(Canonical(serverExe)) {}
-
-std::vector<pid_t> ProcessServer::Processes() const
+ProcessServer::ProcessServer(fs::path programFolder, fs::path serverExe, std::chrono::milliseconds startWait)
+    : programFolder_(std::move(programFolder)), serverExe_(std::move(serverExe)), startWait_(startWait)
 {
-    std::vector<pid_t> found;
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        // Processes of other users and ones that have just ended cannot be read; a zombie has no
-        // executable any more.
-        std::error_code readError;
-        const fs::path exe = fs::read_symlink(entry.path() / "exe", readError);
-        if (!readError && exe == serverExe_)
-            found.push_back(static_cast<pid_t>(std::stol(name)));
-    }
-    return found;
 }
+
+fs::path ProcessServer::LogFile(const fs::path& programFolder)
+{
+    return programFolder / folders::kData / "relaybrook.log";
+}
+
+bool ProcessServer::Running() { return ReadServerLock(ServerLockFile(programFolder_)).Held; }
 
 void ProcessServer::Start()
 {
-    const std::string program = serverExe_.string();
-    const std::string folder = serverExe_.parent_path().string();
-    char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    const fs::path log = LogFile(programFolder_);
+    std::error_code ignored;
+    fs::create_directories(log.parent_path(), ignored);
+    const pid_t server = StartDetached(
+        {serverExe_, programFolder_, {{"ZELMORA_HOME", programFolder_.string()}}, log});
 
-    // The grandchild reports a failed exec through this pipe; a successful exec closes it.
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0)
-        throw Error("cannot start the server '" + program + "'");
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(report[0]);
-        ::close(report[1]);
-        throw Error("cannot start the server '" + program + "'");
+    // A server that cannot serve (its port taken, the folder claimed) ends soon after it starts.
+    const std::string where = "файл «" + log.string() + "»";
+    const auto deadline = std::chrono::steady_clock::now() + startWait_;
+    while (!Running()) {
+        if (Ended(server) || std::chrono::steady_clock::now() >= deadline)
+            throw EServerNotStarted(where);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    if (child == 0) {
-        // Only async-signal-safe calls from here: the console may run other threads.
-        ::setsid();
-        const pid_t server = ::fork();
-        if (server != 0)
-            ::_exit(server < 0 ? 127 : 0);
-        const int null = ::open("/dev/null", O_RDWR);
-        if (null >= 0) {
-            ::dup2(null, STDIN_FILENO);
-            ::dup2(null, STDOUT_FILENO);
-            ::dup2(null, STDERR_FILENO);
-        }
-        if (::chdir(folder.c_str()) != 0)
-            FailChild(report[1]);
-        ::execv(program.c_str(), argv);
-        FailChild(report[1]);
-    }
-    ::close(report[1]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    int execError = 0;
-    ssize_t got;
-    while ((got = ::read(report[0], &execError, sizeof execError)) < 0 && errno == EINTR) {
-    }
-    ::close(report[0]);
-    if (got > 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw Error("cannot start the server '" + program + "'");
 }
 
 void ProcessServer::RequestStop()
 {
-    for (pid_t pid : Processes()) {
-        if (::kill(pid, SIGTERM) != 0 && errno == EPERM)
-            throw EAccsessDenied();
-    }
+    const ServerLockState lock = ReadServerLock(ServerLockFile(programFolder_));
+    if (!lock.Held)
+        return;
+    // A holder in another process namespace has no id here; signalling 0 would hit the console.
+    if (lock.Pid <= 0)
+        throw EServerRunning();
+    if (::kill(lock.Pid, SIGTERM) != 0 && errno == EPERM)
+        throw EAccsessDenied();
 }
 
 }  // namespace zelmora::console

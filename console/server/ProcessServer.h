@@ -2,32 +2,38 @@
 
 #include "console/server/ServerBackEnd.h"
 
-#include <sys/types.h>
-
+#include <chrono>
 #include <filesystem>
-#include <vector>
 
 namespace zelmora::console {
 
-// The server as a plain process: every process whose executable is this program folder's server
-// file, found through /proc, started detached from the console and stopped with SIGTERM.
+// The server as a plain process: the one that holds the program folder's lock, stopped with
+// SIGTERM; started detached from the console on the folder (ZELMORA_HOME and the working folder),
+// its output and errors appended to the folder's log file.
 class ProcessServer : public ServerBackEnd {
 public:
-    explicit ProcessServer(std::filesystem::path serverExe);
+    // `startWait`: how long a started server may take to claim the folder.
+    ProcessServer(std::filesystem::path programFolder, std::filesystem::path serverExe,
+                  std::chrono::milliseconds startWait = std::chrono::seconds(15));
+
+    // Where a server the console starts writes what it logs.
+    static std::filesystem::path LogFile(const std::filesystem::path& programFolder);
 
     bool Owns() override { return true; }
-    bool Running() override { return !Processes().empty(); }
+    bool Running() override;
     // A plain process starts only when someone starts it.
     bool AutoStart() override { return false; }
-    // Raises Error when the server file cannot be run.
+    // Returns once the server serves the folder; raises Error when the server file cannot be run
+    // and EServerNotStarted when it ends or does not claim the folder in time.
     void Start() override;
-    // Sends SIGTERM to every running copy; raises EAccsessDenied when one belongs to another user.
+    // Sends SIGTERM to the folder's server; raises EAccsessDenied when it belongs to another user
+    // and EServerRunning when it is out of the console's sight.
     void RequestStop() override;
 
-    std::vector<pid_t> Processes() const;
-
 private:
+    std::filesystem::path programFolder_;
     std::filesystem::path serverExe_;
+    std::chrono::milliseconds startWait_;
 };
 
 }  // namespace zelmora::console

@@ -2,6 +2,9 @@
 
 #include "platform/Errors.h"
 
+#include <filesystem>
+#include <string>
+
 namespace zelmora::console {
 
 // The server's file or service name is not set.
@@ -22,6 +25,35 @@ public:
     ETimeOut()
         : Error("В настоящий момент сервер занят и не может быть остановлен\r\n"
                 "Попробуйте повторить операцию позже")
+    {
+    }
+};
+
+// The console cannot tell whether the folder's server runs, so it touches nothing.
+class EServerStateUnknown : public Error {
+public:
+    explicit EServerStateUnknown(const std::filesystem::path& lockFile)
+        : Error("Не удаётся узнать, работает ли сервер тестирования: файл «" + lockFile.string() +
+                "» не читается.\r\nОптимизация невозможна")
+    {
+    }
+};
+
+// A server works on the folder's data and the console cannot stop it, or it came back on its own.
+class EServerRunning : public Error {
+public:
+    EServerRunning()
+        : Error("Сервер тестирования работает с этой базой данных; оптимизация невозможна.\r\n"
+                "Остановите сервер и повторите операцию")
+    {
+    }
+};
+
+// The server was started but does not serve the folder; `log` says where it wrote why.
+class EServerNotStarted : public Error {
+public:
+    explicit EServerNotStarted(const std::string& log)
+        : Error("Сервер тестирования не запустился.\r\nПричина записана в " + log)
     {
     }
 };

@@ -11,19 +11,20 @@
 
 namespace zelmora::console {
 
-TServerManager::TServerManager(std::filesystem::path serverExe)
-    : TServerManager(serverExe,
-                     std::make_unique<SystemdServer>(serverExe, host::ServiceInstaller::kSystemUnitFolder,
+TServerManager::TServerManager(std::filesystem::path programFolder, std::filesystem::path serverExe)
+    : TServerManager(programFolder, serverExe,
+                     std::make_unique<SystemdServer>(programFolder, host::ServiceInstaller::kSystemUnitFolder,
                                                      RunCommand),
-                     std::make_unique<ProcessServer>(serverExe))
+                     std::make_unique<ProcessServer>(programFolder, serverExe))
 {
 }
 
-TServerManager::TServerManager(std::filesystem::path serverExe, std::unique_ptr<ServerBackEnd> service,
-                               std::unique_ptr<ServerBackEnd> process,
+TServerManager::TServerManager(std::filesystem::path programFolder, std::filesystem::path serverExe,
+                               std::unique_ptr<ServerBackEnd> service, std::unique_ptr<ServerBackEnd> process,
                                std::chrono::milliseconds stopInterval)
     : ServerExeName(std::move(serverExe)),
       ServerServiceName(host::kServiceName),
+      lockFile_(ServerLockFile(programFolder)),
       service_(std::move(service)),
       process_(std::move(process)),
       stopInterval_(stopInterval)
@@ -33,9 +34,12 @@ TServerManager::TServerManager(std::filesystem::path serverExe, std::unique_ptr<
 void TServerManager::Refresh()
 {
     IsService = service_->Owns();
-    ServerBackEnd& server = Found();
-    Running = server.Running();
-    NotAutoStart = !server.AutoStart();
+    serviceRunning_ = IsService && service_->Running();
+    // A server started by hand holds the folder as well as the unit's does.
+    const ServerLockState lock = ReadServerLock(lockFile_);
+    Running = serviceRunning_ || lock.Held;
+    Runs = lock.Runs;
+    NotAutoStart = !Found().AutoStart();
 }
 
 void TServerManager::Check()
@@ -52,7 +56,13 @@ void TServerManager::StartServer()
         Found().Start();
 }
 
-void TServerManager::StopServer() { Found().RequestStop(); }
+void TServerManager::StopServer()
+{
+    if (serviceRunning_)
+        service_->RequestStop();
+    else
+        process_->RequestStop();
+}
 
 void TServerManager::StopAndWait()
 {
@@ -66,6 +76,14 @@ void TServerManager::StopAndWait()
         StopServer();
         std::this_thread::sleep_for(stopInterval_);
     }
+}
+
+std::unique_ptr<ServerLockHold> TServerManager::KeepStopped()
+{
+    Refresh();
+    if (Running)
+        throw EServerRunning();
+    return std::make_unique<ServerLockHold>(lockFile_);
 }
 
 ServerBackEnd& TServerManager::Found() { return IsService ? *service_ : *process_; }

@@ -1,6 +1,7 @@
 #include "console/server/SystemdServer.h"
 
 #include "console/server/ServerErrors.h"
+#include "console/server/UnitProgramFolder.h"
 #include "platform/Utf8Text.h"
 #include "server/host/ServiceUnit.h"
 
@@ -13,12 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool SameFile(const fs::path& a, const fs::path& b)
-{
-    std::error_code error;
-    return fs::weakly_canonical(a, error) == fs::weakly_canonical(b, error);
-}
-
 // systemctl words a refusal by polkit or by the bus in these ways.
 bool RefusedForRights(const std::string& output)
 {
@@ -29,8 +24,8 @@ bool RefusedForRights(const std::string& output)
 
 }  // namespace
 
-SystemdServer::SystemdServer(fs::path serverExe, fs::path unitFolder, CommandRunner runner)
-    : serverExe_(std::move(serverExe)), unitFolder_(std::move(unitFolder)), runner_(std::move(runner))
+SystemdServer::SystemdServer(fs::path programFolder, fs::path unitFolder, CommandRunner runner)
+    : programFolder_(std::move(programFolder)), unitFolder_(std::move(unitFolder)), runner_(std::move(runner))
 {
 }
 
@@ -41,8 +36,8 @@ bool SystemdServer::Owns()
         return false;
     std::ostringstream text;
     text << unit.rdbuf();
-    const auto program = host::UnitExecutable(text.str());
-    return program && SameFile(*program, serverExe_);
+    const auto folder = UnitProgramFolder(text.str());
+    return folder && SameFolder(*folder, programFolder_);
 }
 
 bool SystemdServer::Running()
@@ -55,11 +50,11 @@ bool SystemdServer::Running()
 
 bool SystemdServer::AutoStart() { return Property("UnitFileState") == "enabled"; }
 
-void SystemdServer::Start() { Systemctl({"start", std::string(host::kServiceName)}, "start"); }
+void SystemdServer::Start() { Systemctl({"start", std::string(host::kServiceName)}, "запустить"); }
 
 void SystemdServer::RequestStop()
 {
-    Systemctl({"stop", "--no-block", std::string(host::kServiceName)}, "stop");
+    Systemctl({"stop", "--no-block", std::string(host::kServiceName)}, "остановить");
 }
 
 std::string SystemdServer::Systemctl(const std::vector<std::string>& arguments, const char* verb)
@@ -70,8 +65,12 @@ std::string SystemdServer::Systemctl(const std::vector<std::string>& arguments, 
     if (result.Status != 0) {
         if (RefusedForRights(result.Output))
             throw EAccsessDenied();
-        throw Error("cannot " + std::string(verb) + " the service '" + std::string(host::kServiceName) +
-                    "'");
+        // The administrator reads what went wrong in Russian; systemctl's own words follow for
+        // whoever looks into it.
+        const std::vector<std::string> said = SplitText(Trim(result.Output), '\n');
+        throw Error("Не удалось " + std::string(verb) + " службу сервера тестирования «" +
+                    std::string(host::kServiceName) + "»." +
+                    (said.empty() || said.front().empty() ? std::string() : "\r\nsystemctl: " + Trim(said.front())));
     }
     return result.Output;
 }
@@ -79,7 +78,7 @@ std::string SystemdServer::Systemctl(const std::vector<std::string>& arguments, 
 std::string SystemdServer::Property(const char* name)
 {
     const std::string output =
-        Systemctl({"show", "--property=" + std::string(name), std::string(host::kServiceName)}, "query");
+        Systemctl({"show", "--property=" + std::string(name), std::string(host::kServiceName)}, "опросить");
     const std::string prefix = std::string(name) + "=";
     for (const std::string& line : SplitText(output, '\n')) {
         const std::string trimmed = Trim(line);

@@ -9,10 +9,11 @@
 namespace zelmora::console {
 
 // The server as the systemd unit that "relaybrook INSTALL" writes, controlled through systemctl.
-// The unit counts only when its ExecStart runs this program folder's server.
+// The unit counts only when its server serves this program folder: one executable may serve
+// several folders, and the unit names its own.
 class SystemdServer : public ServerBackEnd {
 public:
-    SystemdServer(std::filesystem::path serverExe, std::filesystem::path unitFolder,
+    SystemdServer(std::filesystem::path programFolder, std::filesystem::path unitFolder,
                   CommandRunner runner);
 
     bool Owns() override;
@@ -25,7 +26,7 @@ private:
     std::string Systemctl(const std::vector<std::string>& arguments, const char* verb);
     std::string Property(const char* name);
 
-    std::filesystem::path serverExe_;
+    std::filesystem::path programFolder_;
     std::filesystem::path unitFolder_;
     CommandRunner runner_;
 };

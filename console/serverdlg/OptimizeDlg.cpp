@@ -10,7 +10,6 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QCoreApplication>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -22,7 +21,6 @@ using desktop::TDialogs;
 using Image = TOptimizeSteps::Image;
 
 constexpr const char* kStoreCaption = "Оптимизация хранилища тестов";
-constexpr const char* kConfirmCaption = "Подтверждение";
 constexpr const char* kCancelQuestion = "Отменить операцию?";
 constexpr const char* kCancelText = "Отмена";
 constexpr const char* kCloseText = "Закрыть";
@@ -70,12 +68,9 @@ TOptimizeDlg::~TOptimizeDlg()
 {
     if (!worker_.joinable())
         return;
-    // The worker may be waiting for this thread to answer the storage question; it is let through
-    // and then stops after the step in hand.
+    // The worker stops after the step in hand; what it still sends this window is dropped.
     closing_ = true;
     cancel_ = true;
-    while (!walked_)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     worker_.join();
 }
 
@@ -112,10 +107,21 @@ QIcon TOptimizeDlg::RowIcon(Image image)
     return QIcon(pixmap);
 }
 
-void TOptimizeDlg::Prepare(std::unique_ptr<TServerManager> manager, TDataPaths paths,
+bool TOptimizeDlg::Prepare(std::unique_ptr<TServerManager> manager, TDataPaths paths,
                            std::optional<std::chrono::milliseconds> busyTimeout)
 {
     manager->Check();
+    TDialogs& dialogs = TDialogs::Instance();
+    QWidget* asking = parentWidget() != nullptr ? parentWidget() : this;
+    if (manager->Running && manager->Runs > 0 &&
+        dialogs.Message(asking, Text(TOptimizeSteps::kConfirmCaption),
+                        QString::fromStdString(TOptimizeSteps::RunsQuestion(manager->Runs)),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning) != QMessageBox::Yes)
+        return false;
+    // Asked now, so that the server is down only while the data is worked on.
+    cleanStore_ = dialogs.Message(asking, Text(kStoreCaption), Text(TOptimizeSteps::kStoreQuestion),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Question) == QMessageBox::Yes;
+
     steps_ = std::make_unique<TOptimizeSteps>(manager->Running);
     manager_ = std::move(manager);
     paths_ = std::move(paths);
@@ -134,11 +140,13 @@ void TOptimizeDlg::Prepare(std::unique_ptr<TServerManager> manager, TDataPaths p
     ran_ = false;
     OKBtn->setText(Text(kCloseText));
     setWindowTitle(Text(TOptimizeSteps::kCaption));
+    return true;
 }
 
 int TOptimizeDlg::Execute(std::unique_ptr<TServerManager> manager, TDataPaths paths)
 {
-    Prepare(std::move(manager), std::move(paths));
+    if (!Prepare(std::move(manager), std::move(paths)))
+        return QDialog::Rejected;
     return exec();
 }
 
@@ -171,14 +179,14 @@ void TOptimizeDlg::reject()
 
 void TOptimizeDlg::AskCancel()
 {
-    if (TDialogs::Instance().Message(this, Text(kConfirmCaption), Text(kCancelQuestion),
+    if (TDialogs::Instance().Message(this, Text(TOptimizeSteps::kConfirmCaption), Text(kCancelQuestion),
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::Question) == QMessageBox::Yes)
         cancel_ = true;
 }
 
-void TOptimizeDlg::OnWindowThread(std::function<void()> work, bool wait)
+void TOptimizeDlg::OnWindowThread(std::function<void()> work)
 {
-    QMetaObject::invokeMethod(this, std::move(work), wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
 }
 
 void TOptimizeDlg::SetRow(std::size_t row, Image image)
@@ -193,7 +201,6 @@ void TOptimizeDlg::SetRow(std::size_t row, Image image)
 void TOptimizeDlg::RunSteps()
 {
     cancel_ = false;
-    walked_ = false;
     working_ = true;
     OKBtn->setText(Text(kCancelText));
     worker_ = std::thread([this] { Walk(); });
@@ -201,9 +208,14 @@ void TOptimizeDlg::RunSteps()
 
 void TOptimizeDlg::Walk()
 {
+    // The folder stays claimed from the first touch of its data until the server starts again,
+    // so that no server starts on it meanwhile.
+    std::unique_ptr<ServerLockHold> claim;
     // The window's connection stays with the window; this one lives only for the walk.
     std::optional<TDataModule2> data;
     const auto connected = [&]() -> TDataModule2& {
+        if (!claim)
+            claim = manager_->KeepStopped();
         if (!data) {
             data.emplace(*paths_);
             data->Connect();
@@ -226,7 +238,11 @@ void TOptimizeDlg::Walk()
 
     TOptimizeSteps::Actions actions;
     actions.StopServer = [this] { manager_->StopAndWait(); };
-    actions.StartServer = [this] { manager_->StartServer(); };
+    actions.StartServer = [&] {
+        data.reset();
+        claim.reset();
+        manager_->StartServer();
+    };
     actions.OptimizeDatabase = [&] {
         sensor.Cancelled = cancel_;
         OptimizeDatabase(connected(), sensor);
@@ -235,20 +251,7 @@ void TOptimizeDlg::Walk()
         sensor.Cancelled = cancel_;
         connected().CleanTestStore(sensor);
     };
-    actions.ConfirmCleanStore = [this] {
-        if (cancel_)
-            return false;
-        bool yes = false;
-        OnWindowThread(
-            [&] {
-                yes = !closing_ &&
-                      TDialogs::Instance().Message(this, Text(kStoreCaption), Text(TOptimizeSteps::kStoreQuestion),
-                                                   QMessageBox::Yes | QMessageBox::No,
-                                                   QMessageBox::Question) == QMessageBox::Yes;
-            },
-            true);
-        return yes;
-    };
+    actions.ConfirmCleanStore = [this] { return cleanStore_; };
     actions.Cancelled = [this] { return cancel_.load(); };
     actions.RowChanged = [this](std::size_t row) {
         const Image image = steps_->Steps()[row].RowImage;
@@ -265,8 +268,8 @@ void TOptimizeDlg::Walk()
         error = QStringLiteral("cannot run the optimisation steps");
     }
     data.reset();
+    claim.reset();
     OnWindowThread([this, outcome, error] { Finish(outcome, error); });
-    walked_ = true;
 }
 
 void TOptimizeDlg::Finish(std::optional<TOptimizeSteps::Outcome> outcome, const QString& error)

@@ -27,9 +27,11 @@ public:
     explicit TOptimizeDlg(QWidget* parent = nullptr);
     ~TOptimizeDlg() override;
 
-    // Finds the server through `manager` (its errors raise) and lists the steps; the data is
-    // reached through `paths`, a statement waiting at most `busyTimeout` for another program.
-    void Prepare(std::unique_ptr<TServerManager> manager, TDataPaths paths,
+    // Finds the server through `manager` (its errors raise), lists the steps and asks every
+    // question of the run before anything is stopped: again when examinees are in a test (false
+    // when the answer is No), and whether to clean the test storage. The data is reached through
+    // `paths`, a statement waiting at most `busyTimeout` for another program.
+    bool Prepare(std::unique_ptr<TServerManager> manager, TDataPaths paths,
                  std::optional<std::chrono::milliseconds> busyTimeout = std::nullopt);
     // Prepares, then shows the window modally; the steps start once it is shown.
     int Execute(std::unique_ptr<TServerManager> manager, TDataPaths paths);
@@ -56,17 +58,17 @@ private:
     void SetRow(std::size_t row, TOptimizeSteps::Image image);
     // Asks whether to cancel a run in progress; the window stays open either way.
     void AskCancel();
-    // Runs `work` on the window's thread; queued unless `wait`, which blocks the worker until done.
-    void OnWindowThread(std::function<void()> work, bool wait = false);
+    // Runs `work` on the window's thread, queued.
+    void OnWindowThread(std::function<void()> work);
 
     std::unique_ptr<TServerManager> manager_;
     std::optional<TDataPaths> paths_;
     std::optional<std::chrono::milliseconds> busyTimeout_;
     std::unique_ptr<TOptimizeSteps> steps_;
+    bool cleanStore_ = false;
     bool working_ = false;
     bool ran_ = false;
     std::atomic<bool> cancel_ = false;
-    std::atomic<bool> walked_ = true;
     bool closing_ = false;
     std::thread worker_;
 };

@@ -39,7 +39,7 @@ void TAppSettins::FillPaths()
     DefaultStyleFile = styles / "default.xsl";
     RtfExportStyleFile = styles / "rtf-export.xsl";
     CsvExportStyleFile = styles / "csv-export.xsl";
-    ServerExeName = ProgramFolder / "relaybrook";
+    ServerExeName = ProgramFile("relaybrook");
 }
 
 TDataPaths TAppSettins::DataPaths() const

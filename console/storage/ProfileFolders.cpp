@@ -1,5 +1,7 @@
 #include "console/storage/ProfileFolders.h"
 
+#include "platform/FileCause.h"
+
 #include "model/MarkProfileFile.h"
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
@@ -48,7 +50,9 @@ private:
 }  // namespace
 
 TProfileFolders::TProfileFolders(fs::path viewFolder, fs::path markFolder, db::Database& database)
-    : view_{std::move(viewFolder), "VIEWPROF"}, mark_{std::move(markFolder), "MARKPROF"}, database_(database)
+    : view_{std::move(viewFolder), "VIEWPROF", TRecordKind::ViewProfile},
+      mark_{std::move(markFolder), "MARKPROF", TRecordKind::MarkProfile},
+      database_(database)
 {
 }
 
@@ -103,21 +107,31 @@ fs::path TProfileFolders::Existing(const Kind& kind, std::string_view name) cons
     return FindInFolderNoCase(kind.folder, name).value_or(kind.folder / name);
 }
 
+fs::path TProfileFolders::Stored(const Kind& kind, std::string_view name) const
+{
+    CheckProfileName(name);
+    std::optional<fs::path> file = FindInFolderNoCase(kind.folder, name);
+    if (!file)
+        throw ERecordGone(kind.record);
+    return *file;
+}
+
 void TProfileFolders::UpdateViewProfile(std::string_view name, const TViewProfile& profile)
 {
-    profile.SaveToFile(Existing(view_, name));
+    profile.SaveToFile(Stored(view_, name));
 }
 
 void TProfileFolders::UpdateMarkProfile(std::string_view name, const TMarkProfile& profile)
 {
-    SaveMarkProfile(profile, Existing(mark_, name));
+    SaveMarkProfile(profile, Stored(mark_, name));
 }
 
 std::unique_ptr<TViewProfile> TProfileFolders::LoadViewProfile(std::string_view name) const
 {
+    const fs::path file = Stored(view_, name);
     try {
         auto profile = std::make_unique<TViewProfile>();
-        profile->LoadFromFile(Existing(view_, name));
+        profile->LoadFromFile(file);
         return profile;
     } catch (const Error&) {
         return nullptr;
@@ -126,7 +140,7 @@ std::unique_ptr<TViewProfile> TProfileFolders::LoadViewProfile(std::string_view 
 
 std::unique_ptr<TMarkProfile> TProfileFolders::LoadMarkProfile(std::string_view name) const
 {
-    return zelmora::LoadMarkProfile(Existing(mark_, name));
+    return zelmora::LoadMarkProfile(Stored(mark_, name));
 }
 
 void TProfileFolders::Delete(const Kind& kind, std::string_view name)
@@ -146,7 +160,7 @@ void TProfileFolders::Delete(const Kind& kind, std::string_view name)
     std::error_code error;
     fs::remove(file, error);
     if (error)
-        throw Error("cannot delete file '" + file.string() + "': " + error.message());
+        throw Error("Не удается удалить файл профиля \"" + file.string() + "\": " + FileCauseText(error) + ".");
 }
 
 void TProfileFolders::DeleteViewProfile(std::string_view name) { Delete(view_, name); }

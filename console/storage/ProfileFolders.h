@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/storage/RecordGone.h"
 #include "model/MarkProfile.h"
 #include "platform/Database.h"
 #include "profiles/ViewProfile.h"
@@ -27,10 +28,11 @@ public:
     // refused before anything is written.
     std::string AddViewProfile(std::string_view name, const TViewProfile& profile);
     std::string AddMarkProfile(std::string_view name, const TMarkProfile& profile);
-    // Replaces the profile's file as a whole.
+    // Replaces the profile's file as a whole; a file removed meanwhile raises ERecordGone.
     void UpdateViewProfile(std::string_view name, const TViewProfile& profile);
     void UpdateMarkProfile(std::string_view name, const TMarkProfile& profile);
     // Null for a view profile that does not load; a mark profile's load error reaches the caller.
+    // A file that is not there raises ERecordGone.
     std::unique_ptr<TViewProfile> LoadViewProfile(std::string_view name) const;
     std::unique_ptr<TMarkProfile> LoadMarkProfile(std::string_view name) const;
     // Refused while a Tests row, deleted or not, names the profile; a file that stays raises Error.
@@ -52,11 +54,14 @@ private:
     struct Kind {
         std::filesystem::path folder;
         std::string_view column;
+        TRecordKind record;
     };
     template <class Write>
     std::string Add(const Kind& kind, std::string_view name, const Write& write);
     void Delete(const Kind& kind, std::string_view name);
     std::filesystem::path Existing(const Kind& kind, std::string_view name) const;
+    // The file of a profile the list showed; raises ERecordGone when it is there no more.
+    std::filesystem::path Stored(const Kind& kind, std::string_view name) const;
     static std::vector<std::string> Names(const Kind& kind);
     static std::string NewName(const Kind& kind, std::string_view base);
 

@@ -3,10 +3,12 @@
 #include "database/TestRows.h"
 #include "model/TestDoc.h"
 #include "model/TestParserObj.h"
+#include "model/ValidityIssue.h"
 #include "model/archive/ZipHandles.h"
 #include "model/kinds/QuestionKinds.h"
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
+#include "platform/PrivateAccess.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -35,6 +37,13 @@ std::string BaseName(const fs::path& file)
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
+// Whether a Unix mode that an archive gives an entry makes it something else than a plain file.
+// Many writers (Python's zipfile among them) give only the permission bits: that is a plain file.
+bool NamesAnotherFileType(zip_uint32_t mode)
+{
+    return (mode & S_IFMT) != 0 && !S_ISREG(mode);
+}
+
 // Refuses archives whose entries are not all plain files under plain names: the unpacker would
 // pass them over, and a test that lost some of its files is not the test its author wrote.
 void RequirePlainEntries(const fs::path& file)
@@ -42,18 +51,18 @@ void RequirePlainEntries(const fs::path& file)
     int code = 0;
     const Archive archive(zip_open(file.c_str(), ZIP_RDONLY, &code));
     if (!archive)
-        throw Error("cannot open archive '" + file.string() + "': " + ErrorText(code));
+        throw Error("Файл не является архивом теста или поврежден (" + ErrorText(code) + ")");
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     for (zip_int64_t index = 0; index < count; ++index) {
         const auto at = static_cast<zip_uint64_t>(index);
         const char* name = zip_get_name(archive.get(), at, ZIP_FL_ENC_GUESS);
         if (!name || !IsSafeBareFileName(name))
-            throw Error("cannot unpack entry '" + std::string(name ? name : "") + "' of '" + file.string() + "'");
+            throw Error("В архиве есть запись «" + std::string(name ? name : "") + "», которая не является файлом теста");
         zip_uint8_t system = 0;
         zip_uint32_t attributes = 0;
         if (zip_file_get_external_attributes(archive.get(), at, 0, &system, &attributes) == 0 &&
-            system == ZIP_OPSYS_UNIX && (attributes >> 16) != 0 && !S_ISREG(attributes >> 16))
-            throw Error("cannot unpack entry '" + std::string(name) + "' of '" + file.string() + "'");
+            system == ZIP_OPSYS_UNIX && NamesAnotherFileType(attributes >> 16))
+            throw Error("В архиве есть запись «" + std::string(name) + "», которая не является обычным файлом");
     }
 }
 
@@ -66,7 +75,8 @@ public:
     explicit Staging(const fs::path& store)
     {
         std::error_code error;
-        fs::create_directories(store, error);
+        if (fs::create_directories(store, error))
+            RestrictAccess(store);
         std::string pattern = (store / ".import-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             throw Error("cannot create folder '" + pattern + "': " + std::strerror(errno));
@@ -86,10 +96,6 @@ public:
     // Moves the folder to `target`, never over anything already there.
     void MoveTo(const fs::path& target)
     {
-        // The server reads the test's pictures from here; mkdtemp made the folder private.
-        std::error_code ignored;
-        fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                   fs::perms::others_read | fs::perms::others_exec, ignored);
         if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
             throw Error("cannot create folder '" + target.string() + "': " + std::strerror(errno));
         path_.clear();
@@ -114,13 +120,24 @@ std::string TTestStore::ClashText(std::string_view folder)
 TTestStore::Staging TTestStore::Unpack(const fs::path& file) const
 {
     Staging staging(storeFolder_);
+    // What failed, told on the message's second line: the failure's own words where they are the
+    // user's, else the step that failed with the failure's detail.
+    std::string step = "Архив не удалось прочитать";
     try {
         RequirePlainEntries(file);
+        step = "Архив не удалось распаковать";
         UnpackArchive(file, staging.Path(), limits_);
+        // The answers are in there: only the server's account and its group may read them.
+        RestrictAccessBelow(staging.Path());
+        step = "Файл content.xml не читается как тест";
         TTestDoc scratch;
         TTestParserObj().LoadFromFile(staging.Path() / kContentName, scratch);
-    } catch (const std::exception&) {
-        throw Error(kBrokenTest);
+    } catch (const EInvalidDocument& invalid) {
+        throw Error(kBrokenTest + "\r\nФайл content.xml не соответствует схеме теста: " + invalid.Words() + ".");
+    } catch (const std::exception& error) {
+        const std::string what = error.what();
+        const bool russian = !what.empty() && static_cast<unsigned char>(what[0]) >= 0xD0;
+        throw Error(kBrokenTest + "\r\n" + (russian ? what : step + ": " + what) + (russian ? "." : ""));
     }
     return staging;
 }

@@ -49,7 +49,8 @@ public:
 
     // Unpacks the archive into a new folder named after the file ("_1", "_2" ... when taken) and
     // returns that name; nothing when the clash question is cancelled. An archive that is not a
-    // readable test raises Error kBrokenTest and leaves no folder behind.
+    // readable test raises Error kBrokenTest, with what is wrong on a second line, and leaves no
+    // folder behind.
     std::optional<std::string> ImportTestFile(const std::filesystem::path& file, const ClashQuestion& ask);
     // Raises Error kBrokenTest unless the archive holds only plain files, unpacks within the limits
     // and its content.xml loads as a test.

@@ -22,9 +22,10 @@ void TAppointedTests::LoadFor(int key, bool isUser)
 {
     tests_.clear();
     ownerKey_ = key;
+    module_.RequireRecord(isUser ? TRecordKind::User : TRecordKind::Group, key);
     if (isUser) {
         const TUserInfo user = module_.GetUser(key);
-        title_ = user.LastName + " " + user.FirstName + " " + user.Patronymic + " (" + user.SysLogin + "):";
+        title_ = Fio(user.LastName, user.FirstName, user.Patronymic) + " (" + user.SysLogin + "):";
         tests_ = module_.GetUserTests(key);
         ownerKind_ = TAppointKind::User;
     } else {

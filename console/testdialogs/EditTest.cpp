@@ -18,6 +18,7 @@ void TEditTest::LoadTest(int key, bool copy)
     loaded_.MarkProf = first(markProfiles_);
     loaded_.ViewProf = first(viewProfiles_);
     if (key >= 0) {
+        module_.RequireRecord(TRecordKind::Test, key);
         const TTestInfo test = module_.GetTest(key);
         loaded_.Name = copy ? module_.NewTestName(test.TestName) : test.TestName;
         loaded_.Folder = test.TestFile;

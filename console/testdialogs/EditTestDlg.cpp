@@ -132,7 +132,9 @@ void TEditTestDlg::LoadTest(int key, bool copy)
 std::optional<TTestRow> TEditTestDlg::Edit(int key, bool copy)
 {
     LoadTest(key, copy);
-    if (exec() != QDialog::Accepted)
+    const int result = exec();
+    gone_.RaiseKept();
+    if (result != QDialog::Accepted)
         return std::nullopt;
     return logic_.Row();
 }
@@ -211,7 +213,11 @@ void TEditTestDlg::RemoveParticipants()
 void TEditTestDlg::accept()
 {
     try {
-        logic_.Save(FieldsShown());
+        // A test removed meanwhile closes the dialog; Edit raises it then.
+        if (!gone_.Run([&] { logic_.Save(FieldsShown()); })) {
+            reject();
+            return;
+        }
     } catch (const std::exception& error) {
         dialogparts::ShowError(this, error);
         return;

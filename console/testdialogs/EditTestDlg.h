@@ -48,6 +48,7 @@ private:
     void RemoveParticipants();
 
     TEditTest logic_;
+    TGoneRecordLatch gone_;
     TSetTestFileDlg& fileDlg_;
     TSetAppointDlg& appointDlg_;
     QTabWidget* pages_;

@@ -40,7 +40,7 @@ void TShowResultDlg::LoadResult(int key)
         return;
     const std::optional<TResultDetails> result = module_.GetResult(key);
     if (!result)
-        throw Error("cannot find result '" + std::to_string(key) + "'");
+        throw ERecordGone(TRecordKind::Result);
     const TShowResult::Rows rows = TShowResult::RowsOf(*result);
     list_->setRowCount(static_cast<int>(rows.size()));
     for (int i = 0; i < list_->rowCount(); ++i) {

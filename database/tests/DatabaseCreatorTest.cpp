@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 
 class DatabaseCreatorTest : public testing::ServerFixture {
 protected:
-    fs::path Marker() const { return folder_.Path() / "data/tsdat.db.created"; }
+    fs::path Marker() const { return folder_.Path() / "data/database-made.txt"; }
+    fs::path OldMarker() const { return folder_.Path() / "data/tsdat.db.created"; }
 };
 
 // The permission bits as stat() reports them; -1 for a path that is not there.
@@ -235,21 +236,39 @@ TEST_F(DatabaseCreatorTest, AMissingDatabaseIsMadeOnlyInAFolderThatNeverHadOne)
     Data();
     EXPECT_TRUE(fs::is_regular_file(Marker()));
 
-    data_.reset();
-    db::Database::RemoveFiles(file);
-    try {
+    // "rm data/tsdat.db*" takes every file whose name begins with the database's; a folder that has
+    // only the marker of an older version loses just the database and its journal files.
+    const struct {
+        const char* name;
+        bool oldMarkerOnly;
+    } cases[] = {{"rm tsdat.db*", false}, {"marker of an older version", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Data();
-        FAIL() << "opened";
-    } catch (const db::DatabaseError& error) {
-        EXPECT_EQ(std::string(error.what()), "cannot open database '" + file.string() +
-                                                 "': the file is missing (it was there before; restore it from a backup)");
-    }
-    EXPECT_FALSE(fs::exists(file)) << "no empty database in its place";
+        data_.reset();
+        const fs::path marker = c.oldMarkerOnly ? OldMarker() : Marker();
+        if (c.oldMarkerOnly) {
+            fs::rename(Marker(), OldMarker());
+            db::Database::RemoveFiles(file);
+        } else {
+            testing::RemoveFilesStartingWith(file.parent_path(), "tsdat.db");
+        }
+        try {
+            Data();
+            ADD_FAILURE() << "opened";
+        } catch (const db::DatabaseError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "cannot open database '" + file.string() + "': the file is missing (it was there before, as '" +
+                          marker.string() +
+                          "' notes; restore it from a backup, or remove that file to start with an empty database)");
+        }
+        EXPECT_FALSE(fs::exists(file)) << "no empty database in its place";
 
-    // The administrator who means to start afresh removes the marker too.
-    fs::remove(Marker());
-    EXPECT_TRUE(Data().RegistrationAllowed());
-    EXPECT_TRUE(fs::is_regular_file(Marker()));
+        // The administrator who means to start afresh removes the marker too.
+        fs::remove(marker);
+        EXPECT_TRUE(Data().RegistrationAllowed());
+        EXPECT_TRUE(fs::is_regular_file(Marker()));
+    }
 }
 
 TEST_F(DatabaseCreatorTest, CreationFailuresAreReportedAndTouchNothingElse)

@@ -46,4 +46,15 @@ void Type(QWidget* widget, const QString& text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
+void DragRow(QAbstractItemView& list, int from, int to)
+{
+    const auto centre = [&list](int row) { return list.visualRect(list.model()->index(row, 0)).center(); };
+    const QPoint start = centre(from);
+    QTest::mousePress(list.viewport(), Qt::LeftButton, {}, start);
+    // Past the drag distance first, then over the target row.
+    QTest::mouseMove(list.viewport(), start + QPoint(0, QApplication::startDragDistance() + 2));
+    QTest::mouseMove(list.viewport(), centre(to));
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, centre(to));
+}
+
 }  // namespace zelmora::desktop::testing

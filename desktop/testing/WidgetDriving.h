@@ -47,4 +47,7 @@ QLineEdit* OpenRowEditor(const QAbstractItemView& list);
 // Types any text, Cyrillic included, a key press per character.
 void Type(QWidget* widget, const QString& text);
 
+// Drags row `from` of the list onto row `to` with the mouse: press, move, release.
+void DragRow(QAbstractItemView& list, int from, int to);
+
 }  // namespace zelmora::desktop::testing

@@ -34,8 +34,12 @@ bool NumberKeyAllowed(char32_t c) { return (c >= U'0' && c <= U'9') || c == U','
 
 std::string PointsBoxText(std::string_view typed)
 {
-    if (typed.empty() || !(typed.front() == '-' || (typed.front() >= '0' && typed.front() <= '9')))
+    if (typed.empty())
         return "0";
+    for (const char c : typed) {
+        if (c != '-' && (c < '0' || c > '9'))
+            return "0";
+    }
     return std::string(typed);
 }
 

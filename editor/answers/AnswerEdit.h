@@ -24,7 +24,7 @@ TRightAnswerCheck CheckRightAnswer(int kind, std::string_view text);
 // range's points and a minus sign.
 bool NumberKeyAllowed(char32_t c);
 
-// The points box after a change: empty, or starting with anything but a minus or a digit, is "0".
+// The points box after a change: empty, or holding anything but minus signs and digits, is "0".
 std::string PointsBoxText(std::string_view typed);
 // The points as a whole number, "-" and digits only; nothing for any other text.
 std::optional<int> ReadPoints(std::string_view text);

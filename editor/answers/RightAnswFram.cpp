@@ -97,8 +97,9 @@ void TBoxRightAnswFram::FillBoxValues(const std::vector<std::string>& rightAnswe
 {
     for (const std::string& value : BoxChoices(rightAnswers))
         ComboBox1->addItem(ToQ(value));
-    if (ComboBox1->count() > 0)
-        ComboBox1->setCurrentIndex(0);
+    // The values are offered, never chosen: a new answer's right value is the author's to type or pick.
+    ComboBox1->setCurrentIndex(-1);
+    ComboBox1->clearEditText();
 }
 
 }  // namespace zelmora::editor

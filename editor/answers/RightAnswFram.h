@@ -81,7 +81,7 @@ public:
     void FocusInput() override;
     TRightAnswerCheck CheckInput() const override;
 
-    // Offers the values, each once whatever its letter case, and shows the first.
+    // Offers the values, each once whatever its letter case, in the list; the field stays empty.
     void FillBoxValues(const std::vector<std::string>& rightAnswers);
 
 private:

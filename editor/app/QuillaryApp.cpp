@@ -39,6 +39,12 @@ void TQuillaryApp::Start(const QStringList& arguments)
 {
     settings_->RestoreFormPlacement(*mainFrm_, "MainFrm", true);
     mainFrm_->show();
+    // Without the schemas no test opens, and none is saved: the teacher hears it before writing one.
+    try {
+        parser_->CheckSchemas();
+    } catch (const std::exception& error) {
+        mainFrm_->ShowError(QString::fromUtf8(error.what()));
+    }
     if (!arguments.isEmpty())
         mainFrm_->OpenCommandLineFile(arguments.front());
 }

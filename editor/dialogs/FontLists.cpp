@@ -3,6 +3,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace zelmora::editor {
 
 namespace {
@@ -37,6 +39,14 @@ std::vector<int> WritingSystemCharsets(QFontDatabase::WritingSystem system)
     }
 }
 
+QString FontFamilyName(const QString& family)
+{
+    // A family that several foundries make is listed once per foundry, as "C059 [UKWN]"; a document
+    // names the family alone, which is what a browser and a word processor find.
+    const qsizetype foundry = family.lastIndexOf(" [");
+    return foundry > 0 && family.endsWith(']') ? family.left(foundry) : family;
+}
+
 }  // namespace
 
 void FillFontNames(std::vector<std::string>& list)
@@ -44,8 +54,11 @@ void FillFontNames(std::vector<std::string>& list)
     list.clear();
     for (const QString& family : QFontDatabase::families()) {
         // Private families are the platform's own user-interface fonts, not meant for documents.
-        if (!QFontDatabase::isPrivateFamily(family))
-            list.push_back(family.toStdString());
+        if (QFontDatabase::isPrivateFamily(family))
+            continue;
+        const std::string name = FontFamilyName(family).toStdString();
+        if (std::find(list.begin(), list.end(), name) == list.end())
+            list.push_back(name);
     }
 }
 

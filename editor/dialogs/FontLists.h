@@ -7,8 +7,8 @@
 
 namespace zelmora::editor {
 
-// Replaces the list's content by the names of the fonts the screen offers, in the font database's
-// order.
+// Replaces the list's content by the names of the font families the screen offers, in the font
+// database's order, each once and without its foundry.
 void FillFontNames(std::vector<std::string>& list);
 
 // Appends "1" to "7", the HTML font sizes.

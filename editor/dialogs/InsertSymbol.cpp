@@ -154,17 +154,37 @@ std::optional<TSymbolInsertion> TInsertSymbol::Insertion() const
     return TSymbolInsertion{*text, currentSymbol_.FontName};
 }
 
+std::optional<TSymbolInsertion> TInsertSymbol::InsertCurrent()
+{
+    std::optional<TSymbolInsertion> insertion = Insertion();
+    // Only a symbol that inserts something is worth a place among the recent ones.
+    if (insertion && activeGrid_ == MainGridName)
+        Remember(currentSymbol_);
+    return insertion;
+}
+
 std::optional<TSymbolInsertion> TInsertSymbol::DoubleClickMain(TGridCell cell)
 {
     SelectMain(cell);
     std::optional<TSymbolInsertion> insertion = Insertion();
-    // Only a symbol that inserts something is worth a place among the recent ones.
-    if (insertion) {
-        for (int i = Columns - 1; i > 0; --i)
-            recent_[i] = recent_[i - 1];
-        recent_[0] = currentSymbol_;
-    }
+    if (insertion)
+        Remember(currentSymbol_);
     return insertion;
+}
+
+void TInsertSymbol::Remember(const TUsSymRec& symbol)
+{
+    int last = Columns - 1;
+    for (int i = 0; i < Columns; ++i) {
+        if (recent_[i].Code == symbol.Code && recent_[i].Charset == symbol.Charset &&
+            recent_[i].FontName == symbol.FontName) {
+            last = i;
+            break;
+        }
+    }
+    for (int i = last; i > 0; --i)
+        recent_[i] = recent_[i - 1];
+    recent_[0] = symbol;
 }
 
 std::optional<TSymbolInsertion> TInsertSymbol::DoubleClickRecent(int col)

@@ -77,10 +77,11 @@ public:
     // "не выбран", "U+" and four or more hexadecimal digits in Unicode, the decimal code otherwise.
     std::string CodeText() const;
 
-    // "Вставить" and a double-click on the recent grid: the current symbol, when it stands for a
-    // character.
+    // The current symbol, when it stands for a character.
     std::optional<TSymbolInsertion> Insertion() const;
-    // A double-click on the main grid also puts the symbol at the front of the recent ones.
+    // "Вставить": the current symbol; one of the main grid also goes to the front of the recent ones.
+    std::optional<TSymbolInsertion> InsertCurrent();
+    // A double-click on the main grid inserts its symbol as "Вставить" does.
     std::optional<TSymbolInsertion> DoubleClickMain(TGridCell cell);
     std::optional<TSymbolInsertion> DoubleClickRecent(int col);
 
@@ -92,6 +93,9 @@ public:
 
 private:
     void ShowFirstCell();
+    // Puts the symbol at the front of the recent ones; a symbol already there moves up, the last
+    // one drops out.
+    void Remember(const TUsSymRec& symbol);
     bool OnMainGrid(TGridCell cell) const;
 
     std::vector<std::string> fontNames_;

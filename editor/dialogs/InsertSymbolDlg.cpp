@@ -115,7 +115,11 @@ TInsertSymbolDlg::TInsertSymbolDlg(const TEditorSettings& settings, QWidget* par
     layout->addLayout(code);
     // "Вставить" inserts and leaves the map open; closing is "Закрыть" or the window's own button.
     layout->addLayout(dialog_parts::OkCancelRow(*this, "Вставить", "Закрыть", false));
-    connect(findChild<QPushButton*>("OKBtn"), &QPushButton::clicked, this, [this] { Emit(map_.Insertion()); });
+    connect(findChild<QPushButton*>("OKBtn"), &QPushButton::clicked, this, [this] {
+        Emit(map_.InsertCurrent());
+        userModel_->Reset();
+        ShowSelection();
+    });
 
     connect(comboBox1_, &QComboBox::currentIndexChanged, this, [this](int index) {
         map_.ChooseFont(index);

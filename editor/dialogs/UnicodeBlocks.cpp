@@ -5,11 +5,12 @@ namespace zelmora::editor {
 namespace {
 
 // The display names are those authors have seen in this list for years, English where no Russian
-// name was settled.
+// name was settled. Basic Latin and Latin-1 leave out the control characters they begin with: cells
+// of nothing to insert.
 constexpr std::array<TUniBlock, kUnicodeBlockCount> kBlocks = {{
     {0x0020, 0xFFFF, "All", "Вся область"},
     {0x0020, 0x007F, "Basic Latin", "Основная латиница"},
-    {0x0080, 0x00FF, "Latin-1 Supplement", "Латиница1"},
+    {0x00A0, 0x00FF, "Latin-1 Supplement", "Латиница1"},
     {0x0100, 0x017F, "Latin Extended-A", "Расширенная латиница-A"},
     {0x0180, 0x024F, "Latin Extended-B", "Расширенная латиница-B"},
     {0x0250, 0x02AF, "IPA Extensions", "Фонетические значки"},

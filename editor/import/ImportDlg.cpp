@@ -1,5 +1,7 @@
 #include "editor/import/ImportDlg.h"
 
+#include "desktop/WindowSize.h"
+
 #include "editor/import/ImportHtml.h"
 #include "editor/import/PictureFiles.h"
 #include "model/WorkFolder.h"
@@ -70,7 +72,8 @@ TImportDlg::TImportDlg(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(groupBox1_, 1);
     layout->addLayout(buttons);
-    resize(517, 437);
+    // Wide and high enough for a question with a table, within the screen.
+    desktop::OpenAtSize(*this, QSize(760, 600));
 
     connect(button1_, &QPushButton::clicked, this, [this] {
         session_.CheckAll(true);

@@ -160,6 +160,16 @@ void TItemEditFrm::showEvent(QShowEvent* event)
     Shown();
 }
 
+void TItemEditFrm::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    Activated();
+    if (ITextSizeView* view = TextSizeView())
+        settings_.ApplyTextSize(*view);
+}
+
 bool TItemEditFrm::AskSaveChanges()
 {
     if (!IsModified())

@@ -20,6 +20,7 @@ class TTestDoc;
 namespace zelmora::editor {
 
 class TEditorSettings;
+class ITextSizeView;
 
 // An editor window of one item of the document: runs its commands showing their errors, keeps its
 // placement, asks about unsaved changes on closing, switches and resets its tool bars, opens new
@@ -56,6 +57,10 @@ protected:
     virtual void CloseHelpers() {}
     // Puts the tool bars back where a new window has them; the main bar alone sits on the top by default.
     virtual void PlaceBars();
+    // Runs each time the window becomes the active one, before the text size is applied.
+    virtual void Activated() { UpdateCommands(); }
+    // The browser that shows the item's text in the settings' text size; none when the window has none.
+    virtual ITextSizeView* TextSizeView() { return nullptr; }
 
     // Makes the item commands; with keys, New, Save, Delete and Save and close get their shortcuts.
     void MakeItemCommands(bool keys);
@@ -95,6 +100,7 @@ protected:
     void CloseWindow();
 
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     QMenu* createPopupMenu() override;

@@ -14,6 +14,7 @@
 #include "model/archive/WorkingFolder.h"
 
 #include "desktop/Dialogs.h"
+#include "desktop/ToolIcons.h"
 #include "desktop/WaitCursor.h"
 
 #include <QAction>
@@ -27,8 +28,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -108,48 +109,48 @@ QAction* TMainFrm::MakeAction(const char* name, const QString& caption, const QK
 
 void TMainFrm::CreateActions()
 {
-    QStyle& look = *style();
+    using desktop::ToolIcon;
     NewProjectActn = MakeAction("NewProjectActn", "Новый", QKeySequence("Ctrl+N"),
-                                look.standardIcon(QStyle::SP_FileIcon), &TMainFrm::NewProject);
+                                ToolIcon("document-new"), &TMainFrm::NewProject);
     OpenProjectActn = MakeAction("OpenProjectActn", "Открыть", QKeySequence("Ctrl+O"),
-                                 look.standardIcon(QStyle::SP_DialogOpenButton), &TMainFrm::OpenProject);
-    ImportActn = MakeAction("ImportActn", "Импорт вопросов", {}, CommandIcon('I', QColor(0x2e, 0x7d, 0x32)),
+                                 ToolIcon("document-open"), &TMainFrm::OpenProject);
+    ImportActn = MakeAction("ImportActn", "Импорт вопросов", {}, ToolIcon("insert-text"),
                             &TMainFrm::ImportQuestions);
     SaveActn = MakeAction("SaveActn", "Сохранить", QKeySequence("Ctrl+S"),
-                          look.standardIcon(QStyle::SP_DialogSaveButton), &TMainFrm::Save);
-    SaveAsActn = MakeAction("SaveAsActn", "Сохранить как...", {}, {}, &TMainFrm::SaveAs);
-    ExitActn = MakeAction("ExitActn", "Выход", {}, {}, &TMainFrm::Exit);
+                          ToolIcon("document-save"), &TMainFrm::Save);
+    SaveAsActn = MakeAction("SaveAsActn", "Сохранить как...", {}, ToolIcon("document-save-as"), &TMainFrm::SaveAs);
+    ExitActn = MakeAction("ExitActn", "Выход", {}, ToolIcon("application-exit"), &TMainFrm::Exit);
     SearchActn = MakeAction("SearchActn", "Найти", QKeySequence("Ctrl+F"),
-                            look.standardIcon(QStyle::SP_FileDialogContentsView), &TMainFrm::Search);
+                            ToolIcon("edit-find"), &TMainFrm::Search);
     AddItemActn = MakeAction("AddItemActn", "Добавить", QKeySequence(Qt::Key_Insert),
-                             CommandIcon('+', QColor(0x15, 0x65, 0xc0)), &TMainFrm::AddItem);
-    EditItemActn = MakeAction("EditItemActn", "Редактировать", {}, CommandIcon('E', QColor(0x15, 0x65, 0xc0)),
+                             ToolIcon("list-add"), &TMainFrm::AddItem);
+    EditItemActn = MakeAction("EditItemActn", "Редактировать", {}, ToolIcon("accessories-text-editor"),
                               &TMainFrm::EditItem);
     DeleteItemActn = MakeAction("DeleteItemActn", "Удалить", QKeySequence("Ctrl+D"),
-                                look.standardIcon(QStyle::SP_TrashIcon), &TMainFrm::DeleteItems);
-    CutActn = MakeAction("CutActn", "Вырезать", QKeySequence("Ctrl+X"), CommandIcon('X', QColor(0x6a, 0x1b, 0x9a)),
+                                ToolIcon("edit-delete"), &TMainFrm::DeleteItems);
+    CutActn = MakeAction("CutActn", "Вырезать", QKeySequence("Ctrl+X"), ToolIcon("edit-cut"),
                          &TMainFrm::CutItems);
     CopyActn = MakeAction("CopyActn", "Копировать", QKeySequence("Ctrl+C"),
-                          CommandIcon('C', QColor(0x6a, 0x1b, 0x9a)), &TMainFrm::CopyItems);
+                          ToolIcon("edit-copy"), &TMainFrm::CopyItems);
     PasteActn = MakeAction("PasteActn", "Вставить", QKeySequence("Ctrl+V"),
-                           CommandIcon('V', QColor(0x6a, 0x1b, 0x9a)), &TMainFrm::PasteItems);
+                           ToolIcon("edit-paste"), &TMainFrm::PasteItems);
     PasteAdwancedActn = MakeAction("PasteAdwancedActn", "Секция+вопросы", QKeySequence("Ctrl+Shift+V"), {},
                                    &TMainFrm::PasteSectionsWithQuestions);
     ShowToolActn = MakeAction("ShowToolActn", "Панель инструментов", {}, {}, &TMainFrm::ShowTool);
     ShowToolActn->setCheckable(true);
     ShowResetActn = MakeAction("ShowResetActn", "Сброс", {}, {}, &TMainFrm::ResetBars);
     RunProjectActn = MakeAction("RunProjectActn", "Выполнить", QKeySequence(Qt::Key_F9),
-                                look.standardIcon(QStyle::SP_MediaPlay), &TMainFrm::RunProject);
-    PaperCopyActn = MakeAction("PaperCopyActn", "Бумажная версия", {}, CommandIcon('P', QColor(0x45, 0x5a, 0x64)),
+                                ToolIcon("media-playback-start"), &TMainFrm::RunProject);
+    PaperCopyActn = MakeAction("PaperCopyActn", "Бумажная версия", {}, ToolIcon("document-print"),
                                &TMainFrm::PaperCopy);
-    PrOptionsActn = MakeAction("PrOptionsActn", "Свойства", {}, CommandIcon('i', QColor(0xef, 0x6c, 0x00)),
+    PrOptionsActn = MakeAction("PrOptionsActn", "Свойства", {}, ToolIcon("document-properties"),
                                &TMainFrm::EditTestOptions);
-    OptionsActn = MakeAction("OptionsActn", "Параметры...", {}, {}, &TMainFrm::EditSettings);
-    HelpContActn = MakeAction("HelpContActn", "Содержание", {}, look.standardIcon(QStyle::SP_DialogHelpButton),
+    OptionsActn = MakeAction("OptionsActn", "Параметры...", {}, ToolIcon("preferences-system"), &TMainFrm::EditSettings);
+    HelpContActn = MakeAction("HelpContActn", "Содержание", {}, ToolIcon("help-contents"),
                               &TMainFrm::ShowHelp);
     AppUrlActn = MakeAction("AppUrlActn", "Сайт программы", {}, {}, &TMainFrm::OpenAppUrl);
     MailSupprotActn = MakeAction("MailSupprotActn", "Письмо в техподдержку", {}, {}, &TMainFrm::MailSupport);
-    ShowAboutActn = MakeAction("ShowAboutActn", "О программе", {}, {}, &TMainFrm::ShowAbout);
+    ShowAboutActn = MakeAction("ShowAboutActn", "О программе", {}, ToolIcon("help-about"), &TMainFrm::ShowAbout);
     NewQuestActn = MakeAction("NewQuestActn", "Вопрос", {}, {}, &TMainFrm::NewQuestion);
     NewSectActn = MakeAction("NewSectActn", "Секция", {}, {}, &TMainFrm::NewSection);
     NewMsgActn = MakeAction("NewMsgActn", "Сообщение", {}, {}, &TMainFrm::NewMessage);
@@ -403,6 +404,12 @@ bool TMainFrm::eventFilter(QObject* watched, QEvent* event)
     if (watched == ListView1->viewport()) {
         if (event->type() == QEvent::Resize && sharingWidths_)
             ShareColumnWidths();
+        // A double click below the rows is the list's gesture as well; the rows have their own signal.
+        if (event->type() == QEvent::MouseButtonDblClick &&
+            ListView1->itemAt(static_cast<QMouseEvent&>(*event).position().toPoint()) == nullptr) {
+            Run(ListView1->selectedItems().isEmpty() ? &TMainFrm::AddItem : &TMainFrm::EditItem);
+            return true;
+        }
         if (event->type() == QEvent::ToolTip) {
             // The list's hints are the remarks on its items, drawn by their own hook.
             auto& help = static_cast<QHelpEvent&>(*event);

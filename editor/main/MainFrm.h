@@ -64,6 +64,8 @@ public:
 
     // Opens the test named on the command line; a failure is shown and the new empty test stays.
     void OpenCommandLineFile(const QString& path);
+    // A failure in a message box captioned with the program's name.
+    void ShowError(const QString& text);
     // Replaces the test by the one in `path` after offering to save the current one; raises on failure.
     bool OpenTest(const std::filesystem::path& path);
     // Offers to save a changed test; true when it may go, the document then being empty.
@@ -140,7 +142,6 @@ private:
     // MainFrmCommands.cpp: what the commands do.
     // Runs a command; what it raises is shown with the program's name as caption.
     void Run(void (TMainFrm::*command)());
-    void ShowError(const QString& text);
     void NewProject();
     void OpenProject();
     void Save();

@@ -2,6 +2,7 @@
 
 #include "editor/clipboard/ClipBrdManager.h"
 #include "editor/import/ImportDlg.h"
+#include "editor/main/FileFailures.h"
 #include "editor/main/MainCommands.h"
 #include "editor/main/TestFile.h"
 #include "editor/options/TestOptionsDlg.h"
@@ -202,13 +203,23 @@ void TMainFrm::ImportQuestions()
     if (!desktop::ShowFileDialog(this, kImportExtension, kImportFilter, {}, {}, chosen, true, false, true, true))
         return;
     TImportDlg dialog(this);
-    if (!dialog.LoadDocument(fs::u8path(chosen.toStdString())))
-        return;
+    const fs::path source = fs::u8path(chosen.toStdString());
+    try {
+        if (!dialog.LoadDocument(source))
+            return;
+    } catch (const std::exception& error) {
+        throw Error(ImportReadFailureText(source, error));
+    }
     dialog.move(frameGeometry().center() - dialog.rect().center());
     if (dialog.exec() != QDialog::Accepted)
         return;
     const int questionsBefore = document_->Questions.Count();
-    const int added = dialog.ImportSelected(*document_, folder_->Path());
+    int added = 0;
+    try {
+        added = dialog.ImportSelected(*document_, folder_->Path());
+    } catch (const std::exception& error) {
+        throw Error(ImportWriteFailureText(error));
+    }
     if (added <= 0)
         return;
     editors_.ItemsInserted(TItemKind::Question, questionsBefore, added);
@@ -466,7 +477,10 @@ void TMainFrm::PaperCopy()
             ItemChanged(listMode_, -1, false);
     };
     if (urlOpener_)
-        services.Open = [this](const fs::path& file) { urlOpener_(QUrl::fromLocalFile(QString::fromStdString(file.string()))); };
+        services.Open = [this](const fs::path& file) {
+            urlOpener_(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+            return true;
+        };
     TTestPrintDlg dialog(*document_, settings_, std::move(services), this);
     CentreOnOwner(dialog, *this);
     dialog.exec();

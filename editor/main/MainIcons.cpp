@@ -21,21 +21,6 @@ QIcon Drawn(int size, Draw draw)
 
 }  // namespace
 
-QIcon CommandIcon(char letter, const QColor& color)
-{
-    return Drawn(32, [&](QPainter& painter, int size) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
-        painter.drawRoundedRect(QRectF(2, 2, size - 4, size - 4), 6, 6);
-        QFont font = painter.font();
-        font.setBold(true);
-        font.setPixelSize(size * 5 / 8);
-        painter.setFont(font);
-        painter.setPen(Qt::white);
-        painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString(QChar(letter)));
-    });
-}
-
 QIcon ListIcon(TItemKind kind)
 {
     return Drawn(32, [&](QPainter& painter, int size) {

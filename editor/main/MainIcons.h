@@ -7,10 +7,9 @@
 
 namespace zelmora::editor {
 
-// The main window's pictures, drawn rather than shipped so that they scale with the screen.
+// The main window's own pictures, drawn so that they scale with the screen; its commands take theirs
+// from the icon theme that comes with the program (desktop/ToolIcons.h).
 
-// A command's tool bar picture: a letter on a rounded square of the colour given.
-QIcon CommandIcon(char letter, const QColor& color);
 // The picture of a list's button.
 QIcon ListIcon(TItemKind kind);
 // The state picture of a list row: 0 the item passed its checks, 1 it has remarks.

@@ -1,5 +1,7 @@
 #include "editor/main/TestFile.h"
 
+#include "editor/main/FileFailures.h"
+
 #include "model/TestDoc.h"
 #include "model/TestFileEncoding.h"
 #include "model/TestParserObj.h"
@@ -39,7 +41,7 @@ std::string DocumentText(const TTestDoc& document)
 
 [[noreturn]] void FailSave(const fs::path& target, const std::exception& cause)
 {
-    throw Error("cannot save test '" + target.string() + "': " + cause.what());
+    throw Error(SaveFailureText(target, cause));
 }
 
 }  // namespace
@@ -92,6 +94,13 @@ bool TTestFile::SaveTest(const fs::path& target)
         }
     }
 
+    // What cannot be opened again is never saved: the written file must pass the checks of an open.
+    try {
+        parser_.ParseChecked(ReadFileBytes(content), kContentFile);
+    } catch (const std::exception& error) {
+        throw Error(UnreadableSaveText(target, error));
+    }
+
     try {
         DeleteUnusedPictures(folder_.Path(), DocumentText(document_));
         const fs::path assembly = folder_.Path() / kAssemblyFile;
@@ -127,7 +136,11 @@ bool TTestFile::OpenTest(const fs::path& path)
             folder_.Clear();
         } catch (const std::exception&) {
         }
-        throw;
+        try {
+            throw;
+        } catch (const std::exception& error) {
+            throw Error(OpenFailureText(path, error));
+        }
     }
     fileName_ = path.string();
     fileEncoding_ = std::move(encoding);

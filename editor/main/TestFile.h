@@ -53,14 +53,15 @@ public:
     void New();
 
     // Writes the test to `target`. False when the author refuses the UTF-8 retry: nothing is written
-    // then and the state stays. Any other failure raises Error and leaves the state and `target` as
-    // they were.
+    // then and the state stays. Any other failure, and a test the open's checks would refuse (its
+    // schema missing, say), raises Error with the author's message and leaves the state and `target`
+    // as they were.
     bool SaveTest(const std::filesystem::path& target);
 
     // Replaces the test by the one in `path`. False when the author keeps the current test. A file
     // that cannot be opened at all raises before anything is asked or touched; a failure while
     // unpacking or loading leaves the new empty test (so that no later save can overwrite `path`
-    // with what little was read) and raises.
+    // with what little was read) and raises Error with the author's message.
     bool OpenTest(const std::filesystem::path& path);
 
 private:

@@ -204,16 +204,14 @@ void TMsgEditFrm::UpdateCommands()
         tools_->Refresh();
 }
 
-void TMsgEditFrm::changeEvent(QEvent* event)
+void TMsgEditFrm::Activated()
 {
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        // The main window may have deleted targets meanwhile.
-        ShowFields();
-        UpdateCommands();
-        settings_.ApplyTextSize(surface_->Browser());
-    }
+    // The main window may have deleted targets meanwhile.
+    ShowFields();
+    UpdateCommands();
 }
+
+ITextSizeView* TMsgEditFrm::TextSizeView() { return surface_ ? &surface_->Browser() : nullptr; }
 
 void TMsgEditFrm::Save()
 {
@@ -275,7 +273,7 @@ void TMsgEditFrm::MoveTo(int target)
 
 std::optional<std::vector<int>> TMsgEditFrm::Pick(TSelectQuestDlg& picker)
 {
-    picker.move(frameGeometry().center() - QPoint(picker.width() / 2, picker.height() / 2));
+    picker.CentreOn(*this);
     if (pickerHook_)
         pickerHook_(picker);
     if (picker.exec() != QDialog::Accepted)

@@ -58,7 +58,8 @@ public:
     QAction* ResetShowActn = nullptr;
 
 protected:
-    void changeEvent(QEvent* event) override;
+    void Activated() override;
+    ITextSizeView* TextSizeView() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     int& ItemIndex() override { return logic_.Index; }
     void UpdateCommands() override;

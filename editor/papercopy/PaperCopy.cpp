@@ -56,7 +56,9 @@ void CopyChildren(const xmlNode* from, xmlNode* to)
 
 std::string ApplyPrintStyle(xmlDoc* model, const xml::XslParams& params, const fs::path& styleFile)
 {
-    const std::string failure = "cannot apply style sheet '" + styleFile.string() + "'";
+    const std::string failure = "Бумажная версия не сделана: не удалось применить таблицу стилей «" +
+                                styleFile.string() + "». Установите программу заново, чтобы вернуть её файлы.\n" +
+                                std::string(kStyleFailure);
     const auto style = xml::CompileStyle(styleFile, failure);
     const xml::DocPtr result = xml::ApplyStyle(style.get(), model, params, failure);
     try {
@@ -133,7 +135,8 @@ xml::DocPtr BuildPrintModel(TTestDoc& document, const TPaperCopyRequest& request
         try {
             page = xml::ParseMemory(JoinLines(document.Page), "run page");
         } catch (const xml::XmlError&) {
-            throw Error("cannot parse run page of variant '" + std::to_string(n) + "'");
+            throw Error("Бумажная версия не сделана: не удалось разобрать страницу варианта " + std::to_string(n) +
+                        ". Проверьте вопросы теста в предпросмотре (команда «Выполнить»).\n" + std::string(kPageFailure));
         }
         xmlNode* variant = xml::AddElement(root, "variant");
         xml::SetAttribute(variant, "number", std::to_string(n));
@@ -166,7 +169,12 @@ std::optional<fs::path> MakePaperCopy(TTestDoc& document, const TPaperCopyReques
     viewer.BaseFolder = target.PictureFolder;
     viewer.LoadDocument(printed);
     viewer.RenderDocument();
-    viewer.SaveRtf(*file);
+    try {
+        viewer.SaveRtf(*file);
+    } catch (const std::exception& error) {
+        throw Error("Не удалось сохранить бумажную версию в файл «" + file->string() +
+                    "». Проверьте, что папка существует и открыта для записи, или выберите другую.\n" + error.what());
+    }
     if (target.Open)
         target.Open(*file);
     return file;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zelmora {
 class TTestDoc;
@@ -33,6 +34,9 @@ inline constexpr int kMinVariants = 1;
 inline constexpr int kMaxVariants = 100;
 // The style sheet below the program folder.
 inline constexpr const char* kPrintStyleFile = "PrintStyle/test_print.xsl";
+// The failures' own words, on the line below what the author is told.
+inline constexpr std::string_view kPageFailure = "Cannot Parse XML";
+inline constexpr std::string_view kStyleFailure = "Cannot alpy style sheet";
 
 // The run level of a level choice, as the preview uses it: -1 automatic, 2 minimal, 1 medium, 0 maximal.
 int RunLevelOfChoice(int choice);
@@ -49,7 +53,7 @@ print::TPageSettings PrintPage(const TPageLayout& page);
 // The document handed to the style sheet: test-out of mode "print" with the title, the teacher and
 // one variant per run of the test in list mode, each a fresh draw at the chosen level. The runs leave
 // the test in the state of the last one. A run page that does not parse raises
-// Error "cannot parse run page of variant '<n>'".
+// Error saying so in the author's words, with kPageFailure on the line below.
 xml::DocPtr BuildPrintModel(TTestDoc& document, const TPaperCopyRequest& request);
 
 // Where the paper copy comes from and goes to; the windows answer the two questions.
@@ -65,7 +69,8 @@ struct TPaperCopyTarget {
 
 // The whole paper copy: the runs, the style sheet, the print document and the RTF file. The file is
 // asked for only once the print document is made, so a failure never leaves a file behind. Raises
-// Error "cannot apply style sheet '<file>'" when the sheet is missing or fails. Returns the file
+// Error naming the sheet in the author's words, kStyleFailure on the line below, when the sheet is
+// missing or fails; a file that cannot be written raises Error naming it. Returns the file
 // written, nothing when the user cancelled.
 std::optional<std::filesystem::path> MakePaperCopy(TTestDoc& document, const TPaperCopyRequest& request,
                                                    const TSettingsValues& settings, const TPaperCopyTarget& target);

@@ -2,19 +2,18 @@
 
 #include "desktop/Dialogs.h"
 #include "desktop/FileDialog.h"
+#include "editor/papercopy/DesktopOpen.h"
 #include "editor/settings/EditorSettings.h"
 #include "model/TestDoc.h"
 #include "model/Vocabulary.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -126,9 +125,10 @@ void TTestPrintDlg::Ok()
             return std::nullopt;
         return std::filesystem::path(chosen.toStdString());
     };
+    bool unopened = false;
     if (openAfter_->isChecked()) {
-        target.Open = services_.Open ? services_.Open : [](const std::filesystem::path& file) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+        target.Open = [this, &unopened](const std::filesystem::path& file) {
+            unopened = !(services_.Open ? services_.Open(file) : OpenWithDesktopProgram(file));
         };
     }
     try {
@@ -137,6 +137,14 @@ void TTestPrintDlg::Ok()
         desktop::TDialogs::Instance().Message(this, Q(services_.Caption), QString::fromUtf8(error.what()),
                                               QMessageBox::Ok, QMessageBox::Critical);
         return;
+    }
+    if (unopened && written_) {
+        desktop::TDialogs::Instance().Message(
+            this, Q(services_.Caption),
+            "Бумажная версия сохранена в файл «" + QString::fromStdString(written_->string()) +
+                "», но открыть его нечем: на компьютере нет программы для файлов RTF. Откройте файл в текстовом "
+                "процессоре, например в LibreOffice Writer.",
+            QMessageBox::Ok, QMessageBox::Information);
     }
     accept();
 }

@@ -35,8 +35,8 @@ public:
         std::string Caption;
         // Button1: the settings dialog at its paper copy page over `owner`; null leaves the button off.
         std::function<void(QWidget& owner)> ShowSettings;
-        // Opens the saved file; null opens it through the desktop.
-        std::function<void(const std::filesystem::path&)> Open;
+        // Opens the saved file, false when nothing could; null opens it in the desktop's program for RTF.
+        std::function<bool(const std::filesystem::path&)> Open;
     };
 
     // The test and the settings stay with the caller and must outlive the dialog.

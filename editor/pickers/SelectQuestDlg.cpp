@@ -1,12 +1,20 @@
 #include "editor/pickers/SelectQuestDlg.h"
 
+#include "editor/checks/ListHints.h"
+#include "editor/checks/MyToolTip.h"
+
+#include "desktop/WindowSize.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QListWidget>
 #include <QPushButton>
-#include <QToolTip>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zelmora::editor {
 
@@ -20,7 +28,8 @@ QColor ToQColor(std::uint32_t color)
 
 }  // namespace
 
-TSelectQuestDlg::TSelectQuestDlg(QWidget* parent) : QDialog(parent)
+TSelectQuestDlg::TSelectQuestDlg(QWidget* parent)
+    : QDialog(parent), hintFonts_(MakeHintFonts()), toolTip_(std::make_unique<TMyToolTip>(this))
 {
     setObjectName("SelectQuestDlg");
     setWindowTitle("Выбор вопросов");
@@ -59,7 +68,31 @@ TSelectQuestDlg::TSelectQuestDlg(QWidget* parent) : QDialog(parent)
     connect(CheckListBox1, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         rows_.SetChecked(CheckListBox1->row(item), item->checkState() == Qt::Checked);
     });
-    resize(311, 212);
+}
+
+TSelectQuestDlg::~TSelectQuestDlg() = default;
+
+void TSelectQuestDlg::CentreOn(const QWidget& window)
+{
+    desktop::OpenAtSize(*this, sizeHint());
+    move(window.frameGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+QSize TSelectQuestDlg::sizeHint() const
+{
+    // The list wants its longest row beside its tick, and all its rows; the window grows by what the
+    // list lacks. Showing the window bounds it by the screen.
+    int textWidth = 0;
+    for (int row = 0; row < CheckListBox1->count(); ++row)
+        textWidth = std::max(textWidth, CheckListBox1->fontMetrics().horizontalAdvance(CheckListBox1->item(row)->text()));
+    const int tick = style()->pixelMetric(QStyle::PM_IndicatorWidth) + 2 * style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+    const int frame = 2 * CheckListBox1->frameWidth();
+    const QSize wanted(textWidth + tick + frame + CheckListBox1->verticalScrollBar()->sizeHint().width() + 8,
+                       CheckListBox1->count() * (CheckListBox1->fontMetrics().height() + 2) + frame + 4);
+    const QSize list = CheckListBox1->sizeHint();
+    const QSize grown = QDialog::sizeHint() + QSize(std::max(0, wanted.width() - list.width()),
+                                                     std::max(0, wanted.height() - list.height()));
+    return grown.expandedTo(QSize(311, 212));
 }
 
 void TSelectQuestDlg::AddItem(const std::string& text, TExData data, std::uint32_t color)
@@ -99,25 +132,29 @@ bool TSelectQuestDlg::eventFilter(QObject* watched, QEvent* event)
 void TSelectQuestDlg::ShowRowHint(const QPoint& pos, const QPoint& globalPos)
 {
     QListWidgetItem* item = CheckListBox1->itemAt(pos);
-    const int row = item ? CheckListBox1->row(item) : -1;
-    const QString text = item ? item->text() : QString();
-    const int textWidth = CheckListBox1->fontMetrics().horizontalAdvance(text);
-    const QPoint below = globalPos + QPoint(0, 26);
+    if (!item || toolTip_->Shown())
+        return;
+    const int row = CheckListBox1->row(item);
+    const TExData data = rows_.ItemData(row);
+    const int textWidth = CheckListBox1->fontMetrics().horizontalAdvance(item->text());
+    THintLines lines;
     switch (rows_.RowHint(row, textWidth, CheckListBox1->viewport()->width(), questSelectHint_, sectSelectHint_)) {
     case TRowHint::FullText:
-        // Rich text, so that the tip wraps at its width limit instead of running across the screen.
-        QToolTip::showText(below, "<table width=\"200\"><tr><td>" + text.toHtmlEscaped() + "</td></tr></table>",
-                           CheckListBox1);
+        lines.push_back({rows_.Item(row).Text});
         break;
     case TRowHint::QuestionHint:
+        QuestionHint(lines, *std::get<const TQuestion*>(data));
+        break;
     case TRowHint::SectionHint:
-        if (objectHint_)
-            objectHint_(below, rows_.ItemData(row));
+        SectionHint(lines, *std::get<const TSection*>(data));
         break;
     case TRowHint::None:
-        QToolTip::hideText();
         break;
     }
+    toolTip_->Lines.Clear();
+    AddHintLines(*toolTip_, lines, hintFonts_);
+    if (toolTip_->Lines.Count() > 0)
+        toolTip_->ShowAt(globalPos.x(), globalPos.y() + 26, 200);
 }
 
 }  // namespace zelmora::editor

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "editor/pickers/SelectQuest.h"
+#include "editor/settings/HintFonts.h"
 
 #include <QDialog>
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
 
 class QFrame;
@@ -13,15 +14,16 @@ class QListWidget;
 
 namespace zelmora::editor {
 
+class TMyToolTip;
+
 // The question selection: rows with a tick, a coloured text and an optional question or section; the
-// caller fills it, shows it modally and reads the ticks after OK.
+// caller fills it, shows it modally and reads the ticks after OK. It opens wide and high enough for
+// its rows, as far as the screen allows.
 class TSelectQuestDlg : public QDialog {
     Q_OBJECT
 public:
-    // The object's own hint over a row whose tooltip level is 2, at the point given.
-    using TObjectHint = std::function<void(const QPoint& globalPos, const TExData& data)>;
-
     explicit TSelectQuestDlg(QWidget* parent = nullptr);
+    ~TSelectQuestDlg() override;
 
     void AddItem(const std::string& text, TExData data, std::uint32_t color);
     int Count() const { return rows_.Count(); }
@@ -29,10 +31,14 @@ public:
     void SetChecked(int index, bool value);
     TExData ItemData(int index) const { return rows_.ItemData(index); }
 
-    // The tooltip levels of questions and sections (the settings' QuestSelectHint and SectSelectHint).
+    // The tooltip levels of questions and sections (the settings' QuestSelectHint and SectSelectHint):
+    // at 2 a row shows its question's or section's description, else its full text when cut off.
     void SetHintLevels(int questSelectHint, int sectSelectHint);
-    // Without a hook the rows at level 2 show no tooltip.
-    void SetObjectHint(TObjectHint hint) { objectHint_ = std::move(hint); }
+
+    // Takes the size its rows want and stands centred on `window`, before it is shown.
+    void CentreOn(const QWidget& window);
+
+    QSize sizeHint() const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,7 +49,8 @@ private:
     TSelectQuest rows_;
     int questSelectHint_ = 2;
     int sectSelectHint_ = 2;
-    TObjectHint objectHint_;
+    THintFonts hintFonts_;
+    std::unique_ptr<TMyToolTip> toolTip_;
     QFrame* Bevel1 = nullptr;
     QListWidget* CheckListBox1 = nullptr;
 };

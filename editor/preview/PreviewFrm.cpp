@@ -9,7 +9,9 @@
 #include "editor/surface/MyCustomWB.h"
 
 #include "desktop/Dialogs.h"
+#include "desktop/WindowSize.h"
 #include "desktop/toolbars/ActionTree.h"
+#include "desktop/web/ViewerOnlyPage.h"
 #include "platform/Errors.h"
 #include "platform/ProgramFolder.h"
 
@@ -24,6 +26,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEngineScript>
 
 #include <chrono>
 #include <exception>
@@ -73,7 +76,7 @@ TPreviewFrm::TPreviewFrm(QWidget* owner, TTestDoc& document, TEditorSettings& se
     setWindowTitle("Окно выполнения");
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setSizeGripEnabled(true);
-    resize(880, 660);
+    desktop::OpenAtSize(*this, QSize(880, 660));
     MessageCaption = QApplication::applicationName();
     ShowOptions = [](TShowOptionsDlg& dialog) { return dialog.exec() == QDialog::Accepted; };
 
@@ -128,6 +131,8 @@ void TPreviewFrm::MakeBrowser(QWidget& panel, QWebEngineProfile* profile)
     browser_ = new TMyCustomWB(&panel);
     browser_->setObjectName("Browser");
     page_ = new TPreviewPage(profile, browser_);
+    // The author's questions are shown, never run; their pictures come from the test's folder.
+    desktop::MakeViewerOnly(*page_).Allow({ProgramFolder() / kStyleFolder, pictureFolder_});
     browser_->setPage(page_);
     auto* fill = new QVBoxLayout(&panel);
     fill->setContentsMargins(0, 0, 0, 0);
@@ -185,7 +190,7 @@ void TPreviewFrm::DisplayHtml(const std::string& html)
                            arguments + ")";
     ++displaying_;
     QPointer<TPreviewFrm> self(this);
-    page_->runJavaScript(script, [self](const QVariant&) {
+    page_->runJavaScript(script, QWebEngineScript::ApplicationWorld, [self](const QVariant&) {
         if (self)
             --self->displaying_;
     });
@@ -226,6 +231,8 @@ void TPreviewFrm::showEvent(QShowEvent* event)
     if (shown_)
         return;
     shown_ = true;
+    // Centred on a main window near the screen's edge, the window would reach past it.
+    desktop::KeepOnScreen(*this);
     run_.Show();
     Perform([this] { Reload(); });
 }

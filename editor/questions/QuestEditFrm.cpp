@@ -1,8 +1,10 @@
 #include "editor/questions/QuestEditFrm.h"
 
 #include "desktop/Dialogs.h"
+#include "desktop/WindowSize.h"
 #include "desktop/toolbars/ActionTree.h"
 #include "editor/checks/MyToolTip.h"
+#include "editor/itemwindow/RowDragger.h"
 #include "editor/settings/EditorSettings.h"
 #include "editor/surface/EditingSurface.h"
 #include "editor/surface/HtmlEditTools.h"
@@ -15,7 +17,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
-#include <QDropEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -122,7 +123,8 @@ TQuestEditFrm::TQuestEditFrm(TTestDoc& document, IEditHost& host, TEditorSetting
     hintFonts_ = MakeHintFonts();
     toolTip_ = std::make_unique<TMyToolTip>(this);
     BuildWindow(profile, workFolder.empty() ? WorkFolder() : workFolder);
-    resize(746, 528);
+    // High enough for a text with a picture of a few lines above the list of answers.
+    desktop::OpenAtSize(*this, QSize(900, 690));
     connect(qApp, &QApplication::focusChanged, this, [this] { UpdateCommands(); });
     UpdateCommands();
 }
@@ -132,6 +134,9 @@ TQuestEditFrm::~TQuestEditFrm()
     disconnect(qApp, nullptr, this, nullptr);
     if (tools_)
         tools_->CloseInsertSymbol();
+    // The settings must not take a later view at this one's address for one that has its size.
+    if (surface_)
+        settings_.ForgetView(surface_->Browser());
     // Signals that still come while the members are destroyed find no list to update.
     ListView1 = nullptr;
 }
@@ -190,11 +195,11 @@ void TQuestEditFrm::BuildWindow(QWebEngineProfile* profile, const std::filesyste
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setDragDropMode(QAbstractItemView::InternalMove);
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
     ListView1->setTabOrder(ComboBox2, ListView1);
     ListView1->installEventFilter(this);
     ListView1->viewport()->installEventFilter(this);
+    new TRowDragger(*ListView1, [this](int from, int to) { MoveAnswer(from, to); });
 
     surface_ = std::make_unique<TEditingSurface>(*Panel1, profile, workFolder);
     tools_ = std::make_unique<THtmlEditTools>(*surface_, settings_, *this);
@@ -438,17 +443,6 @@ bool TQuestEditFrm::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonDblClick:
             EditAnswer(SelectedRow());
             return true;
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(event);
-            const int from = SelectedRow();
-            const int to = ListView1->indexOfTopLevelItem(ListView1->itemAt(drop->position().toPoint()));
-            // Only the list's own rows move, and only onto another row.
-            if (drop->source() == ListView1 && from >= 0 && to >= 0 && to != from)
-                MoveAnswer(from, to);
-            drop->setDropAction(Qt::IgnoreAction);
-            drop->accept();
-            return true;
-        }
         default:
             break;
         }
@@ -473,6 +467,8 @@ void TQuestEditFrm::ShowCellTip(const QPoint& pos, const QPoint& globalPos)
 }
 
 void TQuestEditFrm::CloseHelpers() { tools_->CloseInsertSymbol(); }
+
+ITextSizeView* TQuestEditFrm::TextSizeView() { return surface_ ? &surface_->Browser() : nullptr; }
 
 void TQuestEditFrm::NextQuestion() { MoveBy(1); }
 

@@ -80,6 +80,7 @@ protected:
     void UpdateCommands() override;
     void Shown() override;
     void CloseHelpers() override;
+    ITextSizeView* TextSizeView() override;
 
 private:
     void BuildWindow(QWebEngineProfile* profile, const std::filesystem::path& workFolder);

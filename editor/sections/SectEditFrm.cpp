@@ -1,6 +1,7 @@
 #include "editor/sections/SectEditFrm.h"
 
 #include "editor/checks/MyToolTip.h"
+#include "editor/itemwindow/RowDragger.h"
 #include "editor/pickers/SelectQuestDlg.h"
 #include "editor/settings/EditorSettings.h"
 #include "model/TestDoc.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QToolBar>
@@ -122,6 +124,7 @@ void TSectEditFrm::BuildWindow()
     ListView1->setContextMenuPolicy(Qt::ActionsContextMenu);
     ListView1->addActions({AddQLinkActn, DelQLinkActn, UpQLincActn, DownQLincActn});
     ListView1->viewport()->installEventFilter(this);
+    new TRowDragger(*ListView1, [this](int from, int to) { MoveRow(from, to); });
     split->setStretchFactor(1, 1);
     split->setSizes({200, 440});
     column->addWidget(split, 1);
@@ -256,6 +259,13 @@ void TSectEditFrm::keyPressEvent(QKeyEvent* event)
 
 bool TSectEditFrm::eventFilter(QObject* watched, QEvent* event)
 {
+    // A double click on a row has the list's own signal; one on an empty pool or below its rows
+    // adds questions as well.
+    if (watched == ListView1->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        ListView1->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint()) == nullptr) {
+        Run(&TSectEditFrm::AddQuestions);
+        return true;
+    }
     if (watched == ListView1->viewport() && event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         ShowRowHint(help->pos(), help->globalPos());
@@ -327,7 +337,7 @@ void TSectEditFrm::AddQuestions()
     for (const TPickRow& row : rows)
         picker.AddItem(row.Text, &document_.Questions.Items(row.Question), row.Color);
     picker.SetHintLevels(settings_.Values.QuestSelectHint, settings_.Values.SectSelectHint);
-    picker.move(frameGeometry().center() - QPoint(picker.width() / 2, picker.height() / 2));
+    picker.CentreOn(*this);
     if (pickerHook_)
         pickerHook_(picker);
     if (picker.exec() != QDialog::Accepted)

@@ -1,6 +1,7 @@
 #include "editor/surface/HtmlEditTools.h"
 
 #include "desktop/Dialogs.h"
+#include "desktop/ToolIcons.h"
 #include "editor/dialogs/FontLists.h"
 #include "editor/dialogs/IMGOptionsDlg.h"
 #include "editor/dialogs/InsertImgDlg.h"
@@ -27,7 +28,8 @@ namespace {
 
 constexpr int kIconSize = 20;
 
-// Tool glyphs are drawn, so the bar looks the same on every desktop theme.
+// The glyphs of the text formats are drawn, as Russian word processors show them (Ж, К, Ч); the
+// other commands take their icons from the theme that comes with the program.
 QIcon DrawnIcon(const std::function<void(QPainter&)>& draw)
 {
     QPixmap pixmap(kIconSize, kIconSize);
@@ -65,61 +67,16 @@ QIcon ScriptIcon(bool super)
     });
 }
 
-QIcon AlignIcon(Qt::Alignment align)
-{
-    return DrawnIcon([=](QPainter& p) {
-        const std::array<int, 5> widths = {14, 10, 14, 8, 12};
-        for (std::size_t i = 0; i < widths.size(); ++i) {
-            const int w = widths[i];
-            const int x = align == Qt::AlignLeft ? 3 : align == Qt::AlignRight ? 17 - w : (kIconSize - w) / 2;
-            const int y = 4 + static_cast<int>(i) * 3;
-            p.drawLine(x, y, x + w, y);
-        }
-    });
-}
-
-QIcon CopyIcon()
-{
-    return DrawnIcon([](QPainter& p) {
-        p.drawRect(3, 3, 9, 11);
-        p.setBrush(Qt::white);
-        p.drawRect(8, 7, 9, 11);
-    });
-}
-
-QIcon PasteIcon()
-{
-    return DrawnIcon([](QPainter& p) {
-        p.setBrush(QColor("#d9b36c"));
-        p.drawRect(3, 4, 12, 14);
-        p.setBrush(Qt::white);
-        p.drawRect(9, 8, 8, 10);
-        p.drawRect(6, 2, 6, 3);
-    });
-}
-
-QIcon CutIcon()
-{
-    return DrawnIcon([](QPainter& p) {
-        p.drawLine(6, 2, 13, 12);
-        p.drawLine(14, 2, 7, 12);
-        p.drawEllipse(3, 12, 5, 5);
-        p.drawEllipse(12, 12, 5, 5);
-    });
-}
-
-QIcon PictureIcon(bool withFrame)
+QIcon PictureFormatIcon()
 {
     return DrawnIcon([=](QPainter& p) {
         p.setBrush(QColor("#cfe6ff"));
         p.drawRect(2, 4, 16, 12);
         p.setBrush(QColor("#3c8c3c"));
         p.drawPolygon(QPolygon({QPoint(3, 15), QPoint(8, 8), QPoint(12, 13), QPoint(14, 11), QPoint(17, 15)}));
-        if (withFrame) {
-            p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(QColor("#c03030"), 1.2, Qt::DashLine));
-            p.drawRect(0, 2, 19, 16);
-        }
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor("#c03030"), 1.2, Qt::DashLine));
+        p.drawRect(0, 2, 19, 16);
     });
 }
 
@@ -177,11 +134,11 @@ constexpr std::array<TCommandAction, 11> kCommandActions = {{
 QIcon CommandIcon(std::string_view command)
 {
     if (command == "Cut")
-        return CutIcon();
+        return desktop::ToolIcon("edit-cut");
     if (command == "Copy")
-        return CopyIcon();
+        return desktop::ToolIcon("edit-copy");
     if (command == "Paste")
-        return PasteIcon();
+        return desktop::ToolIcon("edit-paste");
     if (command == "Bold")
         return LetterIcon("Ж", true, false, false);
     if (command == "Italic")
@@ -189,11 +146,11 @@ QIcon CommandIcon(std::string_view command)
     if (command == "Underline")
         return LetterIcon("Ч", false, false, true);
     if (command == "JustifyLeft")
-        return AlignIcon(Qt::AlignLeft);
+        return desktop::ToolIcon("format-justify-left");
     if (command == "JustifyCenter")
-        return AlignIcon(Qt::AlignHCenter);
+        return desktop::ToolIcon("format-justify-center");
     if (command == "JustifyRight")
-        return AlignIcon(Qt::AlignRight);
+        return desktop::ToolIcon("format-justify-right");
     return ScriptIcon(command == "Superscript");
 }
 
@@ -219,10 +176,9 @@ THtmlEditTools::THtmlEditTools(TEditingSurface& surface, const TEditorSettings& 
             QueueRefresh();
         });
     }
-    connect(MakeAction("InsertImageActn", "Добавить рисунок", PictureIcon(false)), &QAction::triggered, this,
-            [this] { Guarded([this] { InsertPicture(); }); });
-    QAction* format = MakeAction("ImgOptionsAct", "Рисунок", PictureIcon(true));
-    format->setToolTip("Формат рисунка");
+    connect(MakeAction("InsertImageActn", "Вставить рисунок", desktop::ToolIcon("insert-image")), &QAction::triggered,
+            this, [this] { Guarded([this] { InsertPicture(); }); });
+    QAction* format = MakeAction("ImgOptionsAct", "Формат рисунка", PictureFormatIcon());
     connect(format, &QAction::triggered, this, [this] { Guarded([this] { FormatPicture(); }); });
     connect(MakeAction("InsertSymbolActn", "Вставить символ", LetterIcon("Ω", false, false, false, 15)),
             &QAction::triggered, this, [this] { Guarded([this] { InsertSymbol(); }); });

@@ -122,7 +122,10 @@ TEST_F(TestParserObj, MissingSchemasAreReportedByName)
         parser_.LoadFromFile(testing::FixturePath("testfile/rich-content.xml"), doc);
         ADD_FAILURE() << "loaded without a schema";
     } catch (const Error& e) {
-        EXPECT_EQ(e.what(), "cannot load test schema '" + (empty.SchemaFolder() / "XTF_v1p1.dtd").string() + "'");
+        EXPECT_EQ(e.what(), "Не найдена схема файла теста XTF_v1p1.dtd: без неё тесты не открываются. Искали в папке " +
+                                empty.SchemaFolder().string() +
+                                ". Положите папку Shared/XTFShemes из комплекта программы рядом с папкой программы (" +
+                                empty.ProgramFile("").parent_path().string() + ").");
     }
 }
 

@@ -1,8 +1,11 @@
 #include "platform/Errors.h"
+#include "platform/FileCause.h"
 #include "platform/FileNames.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace zelmora {
 namespace {
@@ -57,6 +60,26 @@ TEST(FileNames, AtomicReplaceLeavesOnlyTheNewFile)
 
     EXPECT_THROW(ReplaceFileAtomically(folder.Path() / "no" / "such.ini", "x"), Error);
     EXPECT_THROW(ReadFileBytes(folder.Path() / "absent"), Error);
+}
+
+// Why a file operation failed, in the words the desktop programs show; what has no words of its own
+// keeps the system's.
+TEST(FileNames, TheCauseOfAFailureIsToldInRussian)
+{
+    const struct {
+        int code;
+        const char* words;
+    } cases[] = {
+        {EACCES, "недостаточно прав"},
+        {EPERM, "недостаточно прав"},
+        {ENOENT, "файл не найден"},
+        {ENOSPC, "нет места на диске"},
+        {EROFS, "диск доступен только для чтения"},
+        {ENOTEMPTY, "на этом месте папка, в которой есть файлы"},
+        {ENAMETOOLONG, "ошибка системы (File name too long)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileCauseText(std::error_code(c.code, std::generic_category())), c.words) << c.code;
 }
 
 }  // namespace

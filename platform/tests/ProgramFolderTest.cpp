@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace zelmora {
 namespace {
 
@@ -16,6 +18,17 @@ TEST(ProgramFolder, HomeVariableWinsOverTheExecutablesFolder)
         EXPECT_EQ(ProgramPath(folders::kTestSchemas), home.Path().parent_path() / "Shared" / "XTFShemes");
     }
     EXPECT_EQ(ProgramFolder(), executableFolder);
+}
+
+// The build's programs serve a folder that ZELMORA_HOME names and that holds none of them; a
+// folder's own program wins.
+TEST(ProgramFolder, AProgramIsTheFoldersElseTheOneBesideTheExecutable)
+{
+    const auto executableFolder = ProgramFolder();
+    testing::ScopedProgramFolder home;
+    EXPECT_EQ(ProgramFile("relaybrook"), executableFolder / "relaybrook");
+    std::ofstream(home.Path() / "relaybrook") << "";
+    EXPECT_EQ(ProgramFile("relaybrook"), home.Path() / "relaybrook");
 }
 
 }  // namespace

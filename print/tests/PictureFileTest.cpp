@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zelmora::print {
@@ -167,6 +170,92 @@ TEST(PictureFileTest, OtherTypesAndBrokenFilesGiveNoPicture)
         EXPECT_EQ(LoadPicture(folder.Write(c.name, c.bytes)).has_value(), c.loads) << c.name;
     EXPECT_FALSE(LoadPicture(folder.Path() / "missing.png"));
     EXPECT_FALSE(LoadPicture(folder.Path()));
+}
+
+std::string LittleEndian(std::uint32_t value, int size)
+{
+    std::string bytes;
+    for (int i = 0; i < size; ++i)
+        bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+// A Windows bitmap around `rows` (top row first, each padded here to four bytes): the file header, a
+// 40-byte header (the 12-byte core header when `core`), then `extra` (masks or palette) and the rows,
+// stored from the bottom unless the height is negative.
+std::string Bitmap(int width, int height, int bits, std::vector<std::string> rows, std::string extra = {},
+                   std::uint32_t compression = 0, bool core = false)
+{
+    std::string header = core ? LittleEndian(12, 4) + LittleEndian(width, 2) + LittleEndian(height, 2) +
+                                    LittleEndian(1, 2) + LittleEndian(bits, 2)
+                              : LittleEndian(40, 4) + LittleEndian(width, 4) + LittleEndian(height, 4) +
+                                    LittleEndian(1, 2) + LittleEndian(bits, 2) + LittleEndian(compression, 4) +
+                                    std::string(20, '\0');
+    if (height > 0)
+        std::reverse(rows.begin(), rows.end());
+    std::string pixels;
+    for (std::string& row : rows)
+        pixels += row.append((4 - row.size() % 4) % 4, '\0');
+    const std::size_t offset = 14 + header.size() + extra.size();
+    return "BM" + LittleEndian(static_cast<std::uint32_t>(offset + pixels.size()), 4) + LittleEndian(0, 4) +
+           LittleEndian(static_cast<std::uint32_t>(offset), 4) + header + extra + pixels;
+}
+
+// Bitmaps of every common kind become PNG pictures of the same pixels; run-length and broken ones
+// give none.
+TEST(PictureFileTest, BitmapsBecomePngPicturesOfTheirPixels)
+{
+    using Rgba = std::vector<int>;
+    const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
+    const std::string bgrRow1 = std::string("\x00\x00\xff", 3) + std::string("\x00\xff\x00", 3);
+    const std::string bgrRow2 = std::string("\xff\x00\x00", 3) + std::string("\xff\xff\xff", 3);
+    // Palette entries are blue, green, red and a spare byte; the core header's have no spare byte.
+    const std::string palette = std::string("\x00\x00\xff\x00\x00\xff\x00\x00\xff\x00\x00\x00\xff\xff\xff\x00", 16);
+    const std::string corePalette = std::string("\x00\x00\xff\x00\xff\x00\xff\x00\x00\xff\xff\xff", 12);
+    const std::string masks32 = LittleEndian(0x00FF0000, 4) + LittleEndian(0x0000FF00, 4) + LittleEndian(0x000000FF, 4) +
+                                LittleEndian(0xFF000000, 4);
+    const auto pixel32 = [](std::uint32_t argb) { return LittleEndian(argb, 4); };
+    const auto pixel16 = [](std::uint32_t rgb555) { return LittleEndian(rgb555, 2); };
+    const struct {
+        const char* name;
+        std::string file;
+        std::optional<std::vector<Rgba>> pixels;  // top left, top right, bottom left, bottom right
+    } cases[] = {
+        {"24 bits", Bitmap(2, 2, 24, {bgrRow1, bgrRow2}), std::vector<Rgba>{red, green, blue, white}},
+        {"24 bits from the top", Bitmap(2, -2, 24, {bgrRow1, bgrRow2}), std::vector<Rgba>{red, green, blue, white}},
+        {"8-bit palette", Bitmap(2, 2, 8, {std::string("\x00\x01", 2), "\x02\x03"}, palette), std::vector<Rgba>{red, green, blue, white}},
+        {"4-bit palette", Bitmap(2, 2, 4, {"\x01", std::string("\x23", 1)}, palette),
+         std::vector<Rgba>{red, green, blue, white}},
+        {"1-bit palette", Bitmap(2, 2, 1, {"\x40", "\x80"}, palette), std::vector<Rgba>{red, green, green, red}},
+        {"core header", Bitmap(2, 2, 8, {std::string("\x00\x01", 2), "\x02\x03"}, corePalette, 0, true),
+         std::vector<Rgba>{red, green, blue, white}},
+        {"16 bits", Bitmap(2, 2, 16, {pixel16(0x7C00) + pixel16(0x03E0), pixel16(0x001F) + pixel16(0x7FFF)}),
+         std::vector<Rgba>{red, green, blue, white}},
+        {"32 bits with alpha fields",
+         Bitmap(2, 2, 32, {pixel32(0xFFFF0000) + pixel32(0x8000FF00), pixel32(0xFF0000FF) + pixel32(0xFFFFFFFF)},
+                masks32, 6),
+         std::vector<Rgba>{red, {0, 255, 0, 128}, blue, white}},
+        {"run-length", Bitmap(2, 2, 8, {"\x02", std::string("\x00\x01", 2)}, palette, 1), std::nullopt},
+        {"cut", Bitmap(2, 2, 24, {bgrRow1, bgrRow2}).substr(0, 60), std::nullopt},
+        {"palette index past the palette", Bitmap(2, 2, 8, {std::string("\x00\x09", 2), std::string("\x00\x00", 2)}, palette), std::nullopt},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        const auto picture = LoadPicture(folder.Write("picture.bmp", c.file));
+        ASSERT_EQ(picture.has_value(), c.pixels.has_value()) << c.name;
+        if (!picture)
+            continue;
+        EXPECT_EQ(picture->format, Picture::Format::Png) << c.name;
+        const DecodedPng png = Decode(picture->bytes);
+        ASSERT_EQ(png.width, 2) << c.name;
+        ASSERT_EQ(png.height, 2) << c.name;
+        const std::vector<Rgba> shown = {
+            {png.Pixel(0, 0)[0], png.Pixel(0, 0)[1], png.Pixel(0, 0)[2], png.Pixel(0, 0)[3]},
+            {png.Pixel(1, 0)[0], png.Pixel(1, 0)[1], png.Pixel(1, 0)[2], png.Pixel(1, 0)[3]},
+            {png.Pixel(0, 1)[0], png.Pixel(0, 1)[1], png.Pixel(0, 1)[2], png.Pixel(0, 1)[3]},
+            {png.Pixel(1, 1)[0], png.Pixel(1, 1)[1], png.Pixel(1, 1)[2], png.Pixel(1, 1)[3]}};
+        EXPECT_EQ(shown, *c.pixels) << c.name;
+    }
 }
 
 TEST(PictureFileTest, HugeDeclaredSizesAreRefused)

@@ -1,6 +1,7 @@
 #include "server/host/ServiceHost.h"
 
 #include "platform/Errors.h"
+#include "platform/ProgramFolder.h"
 #include "server/host/HostCommand.h"
 #include "server/host/ServiceUnit.h"
 #include "server/host/StopSignals.h"
@@ -77,8 +78,13 @@ private:
 
 ServiceHost::ServiceHost() : ServiceHost(ServiceInstaller(), std::cout, std::cerr) {}
 
-ServiceHost::ServiceHost(ServiceInstaller installer, std::ostream& out, std::ostream& err)
-    : installer_(std::move(installer)), out_(out), err_(err)
+ServiceHost::ServiceHost(ServiceInstaller installer, std::ostream& out, std::ostream& err,
+                         std::filesystem::path executable, std::filesystem::path programFolder)
+    : installer_(std::move(installer)),
+      out_(out),
+      err_(err),
+      executable_(std::move(executable)),
+      programFolder_(std::move(programFolder))
 {
 }
 
@@ -103,7 +109,8 @@ int ServiceHost::ManageUnit(bool install, const std::function<void()>& prepareFo
         if (install) {
             if (prepareFolder)
                 prepareFolder();
-            installer_.Install(RunningExecutable());
+            installer_.Install(executable_.empty() ? RunningExecutable() : executable_,
+                               programFolder_.empty() ? ProgramFolder() : programFolder_);
             out_ << kProgram << ": service " << kServiceName << " installed and enabled ("
                  << installer_.UnitFile().string() << ")" << std::endl;
         } else {

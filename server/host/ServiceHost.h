@@ -5,6 +5,7 @@
 #include "server/http/RequestHandler.h"
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -24,7 +25,10 @@ class ServiceHost {
 public:
     // The system's unit folder, the real systemctl, standard output and error.
     ServiceHost();
-    ServiceHost(ServiceInstaller installer, std::ostream& out, std::ostream& err);
+    // The unit runs `executable` on `programFolder`; none: the running program on its program
+    // folder (ProgramFolder()).
+    ServiceHost(ServiceInstaller installer, std::ostream& out, std::ostream& err, std::filesystem::path executable = {},
+                std::filesystem::path programFolder = {});
 
     // With INSTALL or UNINSTALL, writes and enables, or disables and removes, the unit for the
     // running executable: 0, or 1 with the reason on the error stream. INSTALL first runs
@@ -51,6 +55,8 @@ private:
     ServiceInstaller installer_;
     std::ostream& out_;
     std::ostream& err_;
+    std::filesystem::path executable_;
+    std::filesystem::path programFolder_;
     std::chrono::milliseconds stopLimit_ = kStopLimit;
 };
 

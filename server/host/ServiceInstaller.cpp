@@ -2,25 +2,53 @@
 
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
+#include "platform/PrivateAccess.h"
+#include "platform/ProgramFolder.h"
+#include "server/host/ServiceAccount.h"
 #include "server/host/ServiceUnit.h"
-#include "server/host/SystemCommand.h"
 
 namespace zelmora::host {
 
 namespace fs = std::filesystem;
 
-ServiceInstaller::ServiceInstaller() : ServiceInstaller(kSystemUnitFolder, RunSystemCommand) {}
+namespace {
 
-ServiceInstaller::ServiceInstaller(fs::path unitFolder, CommandRunner runner)
-    : unitFolder_(std::move(unitFolder)), runner_(std::move(runner))
+// The folders the service writes, handed to its account and shared with its group.
+void ShareStorage(const fs::path& programFolder, const ServiceAccount& account)
+{
+    for (const std::string_view folder : {folders::kReports, folders::kCache}) {
+        std::error_code error;
+        fs::create_directories(programFolder / folder, error);
+        if (error)
+            throw Error("cannot create folder '" + (programFolder / folder).string() + "': " + error.message());
+    }
+    for (const std::string_view folder : {folders::kData, folders::kCache})
+        ShareWithGroup(programFolder / folder, account.Uid, account.Gid);
+}
+
+}  // namespace
+
+ServiceInstaller::ServiceInstaller() : ServiceInstaller(Folders{}, RunSystemCommand) {}
+
+ServiceInstaller::ServiceInstaller(Folders folders, CommandRunner runner)
+    : folders_(std::move(folders)), runner_(std::move(runner))
 {
 }
 
-fs::path ServiceInstaller::UnitFile() const { return unitFolder_ / kUnitFileName; }
+fs::path ServiceInstaller::UnitFile() const { return folders_.Units / kUnitFileName; }
 
-void ServiceInstaller::Install(const fs::path& executable)
+fs::path ServiceInstaller::RuleFile() const { return folders_.Rules / kRuleFileName; }
+
+void ServiceInstaller::Install(const fs::path& executable, const fs::path& programFolder)
 {
-    ReplaceFileAtomically(UnitFile(), ServiceUnitText(executable));
+    const std::string unit = ServiceUnitText(executable, programFolder);
+    const ServiceAccount account = ProvideServiceAccount(runner_);
+    ShareStorage(programFolder, account);
+    ReplaceFileAtomically(UnitFile(), unit);
+    // A machine without polkit yet gets the rule for when it comes.
+    std::error_code error;
+    fs::create_directories(folders_.Rules, error);
+    ReplaceFileAtomically(RuleFile(), ControlRuleText());
     Run({"systemctl", "daemon-reload"});
     Run({"systemctl", "enable", std::string(kUnitFileName)});
 }
@@ -33,18 +61,18 @@ void ServiceInstaller::Uninstall()
     Run({"systemctl", "disable", std::string(kUnitFileName)});
     if (!fs::remove(UnitFile(), error) || error)
         throw Error("cannot remove the service unit '" + UnitFile().string() + "': " + error.message());
+    fs::remove(RuleFile(), error);
+    if (error)
+        throw Error("cannot remove the polkit rule '" + RuleFile().string() + "': " + error.message());
     Run({"systemctl", "daemon-reload"});
 }
 
 void ServiceInstaller::Run(const std::vector<std::string>& command)
 {
-    const int status = runner_(command);
+    const int status = runner_(command).Status;
     if (status == 0)
         return;
-    std::string line;
-    for (const std::string& part : command)
-        line += (line.empty() ? "" : " ") + part;
-    throw Error("cannot run '" + line + "': exit status " + std::to_string(status));
+    throw Error("cannot run '" + CommandLine(command) + "': exit status " + std::to_string(status));
 }
 
 }  // namespace zelmora::host

@@ -1,37 +1,45 @@
 #pragma once
 
+#include "server/host/SystemCommand.h"
+
 #include <filesystem>
-#include <functional>
-#include <string>
-#include <vector>
 
 namespace zelmora::host {
 
-// Writes or removes the systemd unit "ZelmoraServer" and enables or disables it. The unit
-// folder and the way commands run are given, so that tests need no systemd.
+// Installs or removes the systemd unit "ZelmoraServer" with what it runs as: the system account
+// and group "zelmora", the program folder's data and test storage handed to them, and the polkit
+// rule that lets the group start and stop the unit. The folders and the way commands run are
+// given, so that tests need no systemd.
 class ServiceInstaller {
 public:
-    // Runs one command (program and arguments) and returns its exit status.
-    using CommandRunner = std::function<int(const std::vector<std::string>&)>;
-
     static constexpr const char* kSystemUnitFolder = "/etc/systemd/system";
+    static constexpr const char* kSystemRuleFolder = "/etc/polkit-1/rules.d";
+
+    struct Folders {
+        std::filesystem::path Units = kSystemUnitFolder;
+        std::filesystem::path Rules = kSystemRuleFolder;
+    };
 
     ServiceInstaller();
-    ServiceInstaller(std::filesystem::path unitFolder, CommandRunner runner);
+    ServiceInstaller(Folders folders, CommandRunner runner);
 
     std::filesystem::path UnitFile() const;
+    std::filesystem::path RuleFile() const;
 
-    // Writes the unit for `executable` (replacing one there), reloads systemd and enables the
-    // unit; it starts at the next boot. Raises Error naming what failed.
-    void Install(const std::filesystem::path& executable);
-    // Disables the unit, removes it and reloads systemd; a server that runs keeps running until
-    // stopped. Raises Error when there is no unit or a step fails.
+    // Makes (or finds) the account and group, hands them the data and test storage folders of
+    // the program folder (made when missing) shared with the group, writes the unit that runs
+    // `executable` on that folder and the rule (replacing those there), reloads systemd and
+    // enables the unit; it starts at the next boot. Raises Error naming what failed.
+    void Install(const std::filesystem::path& executable, const std::filesystem::path& programFolder);
+    // Disables the unit, removes it and the rule and reloads systemd; a server that runs keeps
+    // running until stopped, and the account stays with its files. Raises Error when there is no
+    // unit or a step fails.
     void Uninstall();
 
 private:
     void Run(const std::vector<std::string>& command);
 
-    std::filesystem::path unitFolder_;
+    Folders folders_;
     CommandRunner runner_;
 };
 

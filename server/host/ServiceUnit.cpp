@@ -1,6 +1,7 @@
 #include "server/host/ServiceUnit.h"
 
 #include "platform/Errors.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Utf8Text.h"
 
 namespace zelmora::host {
@@ -37,15 +38,33 @@ std::string UnquotedWord(std::string_view text)
     return ReplaceAll(word, "%%", "%");
 }
 
+// Folders that ProtectHome= hides.
+bool InHomeFolder(const std::filesystem::path& folder)
+{
+    for (const char* home : {"/home", "/root", "/run/user"}) {
+        const std::string prefix = std::string(home) + "/";
+        if (folder == home || folder.string().starts_with(prefix))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-std::string ServiceUnitText(const std::filesystem::path& executable)
+std::string ServiceUnitText(const std::filesystem::path& executable, const std::filesystem::path& programFolder)
 {
-    const std::string program = executable.string();
-    for (char c : program) {
-        if (static_cast<unsigned char>(c) < 0x20)
-            throw Error("cannot write a service unit for the program '" + program + "'");
+    const std::filesystem::path folder = programFolder.empty() ? executable.parent_path() : programFolder;
+    for (const std::string& path : {executable.string(), folder.string()}) {
+        for (char c : path) {
+            if (static_cast<unsigned char>(c) < 0x20)
+                throw Error("cannot write a service unit for the program '" + path + "'");
+        }
     }
+    const std::string program = executable.string();
+    const std::string name(kServiceAccount);
+    // The program folder is the executable's unless the environment names another.
+    const std::string environment =
+        folder == executable.parent_path() ? "" : "Environment=" + QuotedWord("ZELMORA_HOME=" + folder.string()) + "\n";
     return "# Written by \"relaybrook INSTALL\", removed by \"relaybrook UNINSTALL\".\n"
            "[Unit]\n"
            "Description=" + std::string(kServiceName) + ": the Zelmora test server\n"
@@ -53,14 +72,41 @@ std::string ServiceUnitText(const std::filesystem::path& executable)
            "\n"
            "[Service]\n"
            "Type=simple\n"
-           "ExecStart=" + QuotedWord(program) + "\n"
-           "WorkingDirectory=" + EscapePercent(executable.parent_path().string()) + "\n"
+           "User=" + name + "\n"
+           "Group=" + name + "\n"
+           "ExecStart=" + QuotedWord(program) + "\n" + environment +
+           "WorkingDirectory=" + EscapePercent(folder.string()) + "\n"
+           "UMask=0007\n"
+           "AmbientCapabilities=CAP_NET_BIND_SERVICE\n"
+           "CapabilityBoundingSet=CAP_NET_BIND_SERVICE\n"
+           "NoNewPrivileges=yes\n"
+           "ProtectSystem=strict\n"
+           "ProtectHome=" + (InHomeFolder(folder) ? "read-only" : "yes") + "\n"
+           "PrivateTmp=yes\n"
+           "ReadWritePaths=" + QuotedWord((folder / folders::kData).string()) + " " +
+           QuotedWord((folder / folders::kCache).string()) + "\n"
            "KillSignal=SIGTERM\n"
            "Restart=on-failure\n"
            "LimitNOFILE=65536\n"
            "\n"
            "[Install]\n"
            "WantedBy=multi-user.target\n";
+}
+
+std::string ControlRuleText()
+{
+    const std::string name(kServiceAccount);
+    return "// Written by \"relaybrook INSTALL\", removed by \"relaybrook UNINSTALL\": the members of the group\n"
+           "// \"" + name + "\" may start and stop the test server, as the console does for its maintenance.\n"
+           "polkit.addRule(function(action, subject) {\n"
+           "    if (action.id == \"org.freedesktop.systemd1.manage-units\" &&\n"
+           "        action.lookup(\"unit\") == \"" + std::string(kUnitFileName) + "\" &&\n"
+           "        subject.isInGroup(\"" + name + "\")) {\n"
+           "        var verb = action.lookup(\"verb\");\n"
+           "        if (verb == \"start\" || verb == \"stop\" || verb == \"restart\")\n"
+           "            return polkit.Result.YES;\n"
+           "    }\n"
+           "});\n";
 }
 
 std::optional<std::filesystem::path> UnitExecutable(std::string_view unitText)

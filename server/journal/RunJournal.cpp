@@ -1,7 +1,7 @@
 #include "server/journal/RunJournal.h"
 
 #include "platform/Errors.h"
-#include "platform/OwnerOnly.h"
+#include "platform/PrivateAccess.h"
 #include "server/ServerLog.h"
 #include "server/journal/JournalFrames.h"
 
@@ -111,8 +111,8 @@ TRunJournal::TRunJournal(fs::path folder, TServerLog& log, TClock clock, TJourna
     fs::create_directories(folder_ / kCopyFolder, error);
     if (error)
         throw Error("cannot make the run journal's folder '" + folder_.string() + "': " + error.message());
-    RestrictToOwner(folder_);
-    RestrictToOwner(folder_ / kCopyFolder);
+    RestrictAccess(folder_);
+    RestrictAccess(folder_ / kCopyFolder);
     for (const fs::directory_entry& entry : fs::directory_iterator(folder_ / kCopyFolder, error))
         copies_.insert(entry.path().filename().string());
 
@@ -148,7 +148,7 @@ void TRunJournal::OpenFile()
     fd_ = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd_ < 0)
         throw Error("cannot open the run journal '" + file_.string() + "': " + SystemError(errno));
-    RestrictToOwner(file_);
+    RestrictAccess(file_);
 }
 
 void TRunJournal::CloseFile()

@@ -8,18 +8,23 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// ZELMORA_UNIT_FOLDER names another folder for the unit than the system's (a packaging root, a
-// user's unit folder).
+// ZELMORA_UNIT_FOLDER and ZELMORA_RULE_FOLDER name other folders for the unit and the polkit
+// rule than the system's (a packaging root, a trial run).
 zelmora::host::ServiceInstaller Installer()
 {
-    const char* folder = std::getenv("ZELMORA_UNIT_FOLDER");
-    if (folder == nullptr || *folder == '\0')
-        return zelmora::host::ServiceInstaller();
-    return zelmora::host::ServiceInstaller(folder, zelmora::host::RunSystemCommand);
+    zelmora::host::ServiceInstaller::Folders folders;
+    for (const auto& [variable, folder] : {std::pair{"ZELMORA_UNIT_FOLDER", &folders.Units},
+                                          std::pair{"ZELMORA_RULE_FOLDER", &folders.Rules}}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0')
+            *folder = value;
+    }
+    return zelmora::host::ServiceInstaller(folders, zelmora::host::RunSystemCommand);
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST_F(AboutFrmTest, LoginFromASecondBrowserTakesOverTheLineWithItsRun)
 
     Browser second = Anna("testview");
     const TestResponse home = second.Get("/home");
-    EXPECT_THAT(home.body, HasSubstr("href=\"/resumetest\"")) << "the running test is marked active";
+    EXPECT_THAT(home.body, HasSubstr("href=\"/resumetest?token=")) << "the running test is marked active";
     EXPECT_EQ(PageKind(second.Get("/testview")), "test-page");
     EXPECT_EQ(Location(first.Get("/home")), "/index");
     EXPECT_EQ(Location(first.Get("/testview")), "/index");
@@ -140,7 +140,7 @@ TEST_F(AboutFrmTest, AnExpiredSessionKeepsItsLineAndTheRunGoesOnAfterTheNextLogi
 
     // The line and its running test were kept: logging in again finds the run still going.
     EXPECT_EQ(Location(LogIn(browser, "anna")), "testview");
-    EXPECT_THAT(browser.Get("/home").body, HasSubstr("href=\"/resumetest\""));
+    EXPECT_THAT(browser.Get("/home").body, HasSubstr("href=\"/resumetest?token="));
     EXPECT_EQ(PageKind(browser.Get("/testview")), "test-page");
     std::lock_guard lock(Commands().RequestLock());
     EXPECT_EQ(Commands().Sessions().Count(), 1u);
@@ -198,14 +198,14 @@ TEST_F(AboutFrmTest, HomeSendsToTheTestThatStartsByItself)
 
     const TestResponse home = browser.Get("/home");
     EXPECT_EQ(home.status, 302);
-    EXPECT_EQ(Location(home), "/runtest?id=" + std::to_string(autoRun));
+    EXPECT_EQ(Location(home), "/runtest?id=" + std::to_string(autoRun) + "&token=" + browser.Token());
     EXPECT_EQ(PageKind(home), "main-page");
     EXPECT_EQ(Location(browser.Get(Location(home))), "/testview");
     EXPECT_EQ(Location(browser.Get("/home")), "") << "no redirect while a test runs";
     FinishRun(browser, userId_);
 
     // The next one has lost its folder: the examinee sees why instead of going round in circles.
-    EXPECT_EQ(Location(browser.Get("/home")), "/runtest?id=" + std::to_string(lost));
+    EXPECT_EQ(Location(browser.Get("/home")), "/runtest?id=" + std::to_string(lost) + "&token=" + browser.Token());
     const TestResponse start = browser.Get("/runtest?id=" + std::to_string(lost));
     EXPECT_EQ(start.status, 200);
     EXPECT_EQ(ErrorCode(start), "100");

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
 #include <regex>
 
 namespace zelmora {
@@ -87,6 +88,7 @@ TEST_F(AccountCommandsTest, GuessingAPasswordWaitsLongerAfterEachFailureUntilASu
 
 TEST_F(AccountCommandsTest, ManyFailuresFromOneAddressHoldUpEveryLoginFromIt)
 {
+    std::ofstream(Programs() / "relaybrook.ini") << "[LIMITS]\nLoginFailuresPerAddress=50\n";
     StartServer();
     Browser browser = NewBrowser();
     for (int i = 0; i < 50; ++i)
@@ -98,6 +100,7 @@ TEST_F(AccountCommandsTest, ManyFailuresFromOneAddressHoldUpEveryLoginFromIt)
 
 TEST_F(AccountCommandsTest, RegistrationsFromOneAddressAreBoundedAndRefilledSteadily)
 {
+    std::ofstream(Programs() / "relaybrook.ini") << "[LIMITS]\nRegistrationsPerAddress=100\n";
     StartServer();
     const auto form = [](const std::string& login, const std::string& confirmation = "pw") {
         return http::FieldList{{"SYSLOGIN", login},
@@ -154,7 +157,8 @@ TEST_F(AccountCommandsTest, AMissingDatabaseIsShownOnEveryPageAndNeverMadeAfresh
 {
     const fs::path file = Programs() / "data/tsdat.db";
     data_.reset();
-    db::Database::RemoveFiles(file);
+    // As "rm data/tsdat.db*" takes them: the database, its journal files and whatever else begins so.
+    testing::RemoveFilesStartingWith(file.parent_path(), "tsdat.db");
     StartServer();
     ASSERT_FALSE(program_->HasDatabase());
 
@@ -168,7 +172,10 @@ TEST_F(AccountCommandsTest, AMissingDatabaseIsShownOnEveryPageAndNeverMadeAfresh
     }
     EXPECT_FALSE(fs::exists(file));
     EXPECT_THAT(Log(), HasSubstr("relaybrook: cannot open database '" + file.string() +
-                                 "': the file is missing (it was there before; restore it from a backup)"));
+                                 "': the file is missing (it was there before, as '" +
+                                 (file.parent_path() / "database-made.txt").string() +
+                                 "' notes; restore it from a backup, or remove that file to start with an empty "
+                                 "database)"));
 }
 
 TEST_F(AccountCommandsTest, TheDatabaseAndTheReportsOfRunsAreReadableByTheServersUserOnly)

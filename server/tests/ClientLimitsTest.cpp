@@ -53,7 +53,7 @@ TEST(LoginThrottle, AnAccountWaitsAfterItsFreeFailuresUntilASuccessClearsThem)
     const auto check = [&](const char* login, TimePoint at) {
         return Refusal([&] { throttle.Check(login, "10.0.0.1", at); });
     };
-    for (int i = 0; i < TLoginThrottle::kFreeLoginFailures; ++i) {
+    for (int i = 0; i < TLoginLimits{}.freePerAccountAndAddress; ++i) {
         EXPECT_EQ(check("Anna", kStart), "") << "failure " << i << " is free";
         throttle.Failed("Anna", "10.0.0.1", kStart);
     }
@@ -64,6 +64,8 @@ TEST(LoginThrottle, AnAccountWaitsAfterItsFreeFailuresUntilASuccessClearsThem)
     }
     EXPECT_EQ(check("Anna", kStart + 400ms), Wait(1)) << "the seconds left are rounded up";
     EXPECT_EQ(check("boris", kStart), "") << "other accounts of the address are not held up";
+    EXPECT_EQ(Refusal([&] { throttle.Check("anna", "10.0.0.2", kStart); }), "")
+        << "nor the account at another address";
     EXPECT_EQ(check("Anna", kStart + 1s), "");
 
     throttle.Failed("anna", "10.0.0.1", kStart + 1s);
@@ -71,7 +73,7 @@ TEST(LoginThrottle, AnAccountWaitsAfterItsFreeFailuresUntilASuccessClearsThem)
     EXPECT_EQ(check("Anna", kStart + 2500ms), Wait(1));
     EXPECT_EQ(check("Anna", kStart + 3s), "");
 
-    throttle.Succeeded("ANNA");
+    throttle.Succeeded("ANNA", "10.0.0.1");
     throttle.Failed("anna", "10.0.0.1", kStart + 3s);
     EXPECT_EQ(check("Anna", kStart + 3s), "") << "the count started afresh";
 }
@@ -79,9 +81,9 @@ TEST(LoginThrottle, AnAccountWaitsAfterItsFreeFailuresUntilASuccessClearsThem)
 TEST(LoginThrottle, AnAddressWaitsAfterManyFailuresWhateverTheLogins)
 {
     TLoginThrottle throttle;
-    for (int i = 0; i < TLoginThrottle::kFreeAddressFailures; ++i)
+    for (int i = 0; i < TLoginLimits{}.freePerAddress; ++i)
         throttle.Failed("user" + std::to_string(i), "2001:db8:0:1::5", kStart);
-    throttle.Succeeded("user1");
+    throttle.Succeeded("user1", "2001:db8:0:1::5");
 
     struct Case {
         const char* address;
@@ -99,6 +101,47 @@ TEST(LoginThrottle, AnAddressWaitsAfterManyFailuresWhateverTheLogins)
     }
 }
 
+// Guessers at one account from many addresses: past the account's free failures across addresses,
+// every address that has failed at it waits, and no other.
+TEST(LoginThrottle, TheOwnerIsNeverHeldUpByFailuresFromAnotherAddress)
+{
+    const TLoginLimits limits{.freePerAccountAndAddress = 5, .freePerAccount = 20, .freePerAddress = 1000};
+    TLoginThrottle throttle(limits);
+    const auto check = [&](const char* login, const std::string& address) {
+        return Refusal([&] { throttle.Check(login, address, kStart); });
+    };
+    for (int i = 0; i < 10; ++i)
+        throttle.Failed("anna", "10.0.9.9", kStart);
+    EXPECT_EQ(check("anna", "10.0.9.9"), Wait(32)) << "one guesser at one address";
+    EXPECT_EQ(check("anna", "10.0.0.1"), "") << "the owner at his own address";
+
+    for (int guesser = 0; guesser < 4; ++guesser) {
+        for (int i = 0; i < 3; ++i)
+            throttle.Failed("anna", "10.0.8." + std::to_string(guesser), kStart);
+    }
+    // 22 failures at anna from five addresses: two beyond the account's free ones.
+    struct Case {
+        const char* name;
+        const char* login;
+        std::string address;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"a guesser within his own free failures", "anna", "10.0.8.1", Wait(4)},
+        {"the first guesser", "anna", "10.0.9.9", Wait(32)},
+        {"the owner, who has not failed", "anna", "10.0.0.1", ""},
+        {"another account of a guesser's address", "boris", "10.0.8.1", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(check(c.login, c.address), c.refusal);
+    }
+    throttle.Failed("anna", "10.0.0.1", kStart);
+    EXPECT_EQ(check("anna", "10.0.0.1"), Wait(8)) << "the owner who mistypes now waits as the account does";
+    throttle.Succeeded("anna", "10.0.0.1");
+    EXPECT_EQ(check("anna", "10.0.0.1"), "");
+}
+
 TEST(LoginThrottle, ACountIsForgottenAnHourAfterItsLastFailure)
 {
     TLoginThrottle throttle;
@@ -106,26 +149,28 @@ TEST(LoginThrottle, ACountIsForgottenAnHourAfterItsLastFailure)
     for (int i = 0; i < 20; ++i, at += 1s)
         throttle.Failed("anna", "10.0.0.1", at);
     const TimePoint last = at - 1s;
-    EXPECT_EQ(Refusal([&] { throttle.Check("anna", "10.0.0.2", last + 299s); }), Wait(1));
-    EXPECT_EQ(Refusal([&] { throttle.Check("anna", "10.0.0.2", last + 300s); }), "");
+    EXPECT_EQ(Refusal([&] { throttle.Check("anna", "10.0.0.1", last + 299s); }), Wait(1));
+    EXPECT_EQ(Refusal([&] { throttle.Check("anna", "10.0.0.1", last + 300s); }), "");
 
     const TimePoint later = last + TLoginThrottle::kForgetAfter;
     throttle.Failed("anna", "10.0.0.1", later);
-    EXPECT_EQ(Refusal([&] { throttle.Check("anna", "10.0.0.2", later); }), "") << "one failure, and a free one";
+    EXPECT_EQ(Refusal([&] { throttle.Check("anna", "10.0.0.1", later); }), "") << "one failure, and a free one";
 }
 
 TEST(LoginThrottle, OnlyTheMostRecentLoginsAreKept)
 {
-    TLoginThrottle throttle(2);
+    TLoginThrottle throttle({}, 2);
     const auto fail = [&](const std::string& login) {
-        for (int i = 0; i < TLoginThrottle::kFreeLoginFailures; ++i)
+        for (int i = 0; i < TLoginLimits{}.freePerAccountAndAddress; ++i)
             throttle.Failed(login, "10.0.0.1", kStart);
     };
     fail("a");
     fail("b");
     fail("a");  // "a" is now the more recent of the two
     fail("c");
-    const auto held = [&](const char* login) { return !Refusal([&] { throttle.Check(login, "", kStart); }).empty(); };
+    const auto held = [&](const char* login) {
+        return !Refusal([&] { throttle.Check(login, "10.0.0.1", kStart); }).empty();
+    };
     EXPECT_TRUE(held("a"));
     EXPECT_FALSE(held("b")) << "dropped as the oldest";
     EXPECT_TRUE(held("c"));

@@ -22,9 +22,55 @@ TestResponse Browser::Post(std::string_view target, const http::FieldList& field
     return Send("POST", target, std::move(body));
 }
 
+namespace {
+
+bool ChangesState(std::string_view target)
+{
+    const std::string_view path = target.substr(0, target.find('?'));
+    for (const std::string_view command :
+         {"/autch", "/adduser", "/runtest", "/testinput", "/resumetest", "/exit", "/terminate"}) {
+        if (path == command)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string PageToken(const std::string& html)
+{
+    static const std::regex kToken(R"re([?&;"]token=([0-9a-f]{32})|name="token" value="([0-9a-f]{32})")re");
+    std::smatch match;
+    if (!std::regex_search(html, match, kToken))
+        return {};
+    return match[1].matched ? match[1].str() : match[2].str();
+}
+
+std::string Browser::Token()
+{
+    if (tokenSession_ != session_ || session_.empty()) {
+        // An examinee has a page of the server in front of him before he runs a command.
+        const TestResponse index = Exchange("GET", "/", {});
+        if (Location(index) == "/home")
+            Exchange("GET", "/home", {});
+    }
+    return token_;
+}
+
 TestResponse Browser::Send(std::string_view method, std::string_view target, std::string body)
 {
-    http::FieldList headers;
+    if (!sendsToken_ || !ChangesState(target))
+        return Exchange(method, target, std::move(body));
+    const std::string field = "token=" + Token();
+    if (method == "POST")
+        return Exchange(method, target, body.empty() ? field : body + "&" + field);
+    const char* glue = target.find('?') == std::string_view::npos ? "?" : "&";
+    return Exchange(method, std::string(target) + glue + field, std::move(body));
+}
+
+TestResponse Browser::Exchange(std::string_view method, std::string_view target, std::string body)
+{
+    http::FieldList headers = headers_;
     if (!session_.empty())
         headers.emplace_back("Cookie", "ZelmoraSession=" + session_);
     if (method == "POST")
@@ -32,6 +78,10 @@ TestResponse Browser::Send(std::string_view method, std::string_view target, std
     TestResponse response = connection_->Request(method, target, std::move(headers), std::move(body));
     if (const std::string id = response.SessionId(); !id.empty())
         session_ = id;
+    if (const std::string token = PageToken(response.body); !token.empty()) {
+        token_ = token;
+        tokenSession_ = session_;
+    }
     return response;
 }
 
@@ -92,6 +142,7 @@ int CommandServer::AddExaminee(const std::string& login, int testId)
 
 TestResponse CommandServer::LogIn(Browser& browser, const std::string& login)
 {
+    browser.Get("/");
     return browser.Post("/autch", {{"user", login}, {"password", kPassword}});
 }
 

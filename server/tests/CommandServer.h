@@ -14,10 +14,17 @@ namespace zelmora::testing {
 
 using http::testing::TestResponse;
 
-// A browser on one kept-alive connection: it sends back the session cookie it was given last.
+// A browser on one kept-alive connection: it sends back the session cookie it was given last, and
+// with every command that changes something the session's token, as the server's pages carry it
+// into their links and forms. When it has seen no page of its session yet, it opens the login page
+// (and from there the main page) first, as an examinee would.
 class Browser {
 public:
-    explicit Browser(unsigned short port) : connection_(std::make_unique<http::testing::TestConnection>(port)) {}
+    // Connects from `source`, any loopback address, so that one test can be clients of many addresses.
+    explicit Browser(unsigned short port, std::string_view source = "127.0.0.1")
+        : connection_(std::make_unique<http::testing::TestConnection>(port, source))
+    {
+    }
 
     TestResponse Get(std::string_view target) { return Send("GET", target, {}); }
     TestResponse Head(std::string_view target) { return Send("HEAD", target, {}); }
@@ -26,13 +33,28 @@ public:
 
     const std::string& Session() const { return session_; }
     void UseSession(std::string id) { session_ = std::move(id); }
+    // The token of the session, taken from its pages; empty before any.
+    std::string Token();
+    // Off: commands go without the token, as another site's page sends them.
+    void SendToken(bool send) { sendsToken_ = send; }
+    // Header fields sent with every request (where the browser says a request comes from).
+    void SendHeaders(http::FieldList headers) { headers_ = std::move(headers); }
 
 private:
     TestResponse Send(std::string_view method, std::string_view target, std::string body);
+    TestResponse Exchange(std::string_view method, std::string_view target, std::string body);
 
     std::unique_ptr<http::testing::TestConnection> connection_;
     std::string session_;
+    std::string token_;
+    // The session that token_ belongs to.
+    std::string tokenSession_;
+    bool sendsToken_ = true;
+    http::FieldList headers_;
 };
+
+// The session's token that a page carries, or empty.
+std::string PageToken(const std::string& html);
 
 // The class of a page's body: the name of the page element that the style sheet rendered.
 std::string PageKind(const TestResponse& response);
@@ -60,7 +82,7 @@ protected:
 
     // A user with anna's password who may take the test.
     int AddExaminee(const std::string& login, int testId);
-    // Logs in with anna's password; the answer is the redirect to "home".
+    // Logs in with anna's password from the login page; the answer is the redirect to "home".
     TestResponse LogIn(Browser& browser, const std::string& login);
     int ReportCount(int userId);
     // Answers every page of the run with its first choice and moves on until the run is recorded.

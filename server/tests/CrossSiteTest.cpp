@@ -4,51 +4,47 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <vector>
+
 namespace zelmora {
 namespace {
 
+using ::testing::AnyOf;
+using ::testing::Eq;
 using ::testing::HasSubstr;
 using testing::Browser;
+using testing::Location;
 using testing::ErrorCode;
 using testing::PageKind;
 using testing::TestResponse;
 
-constexpr const char* kRefused =
-    "Запрос отклонён: он пришёл с другой страницы, не с этого сервера. Откройте тест заново.";
+constexpr const char* kRefused = "Запрос отклонён: он пришёл не со страницы этого сервера или со страницы, "
+                                 "которая устарела. Откройте страницу заново.";
 
-// A browser that says where its requests come from, with every request, and sends back the
-// session cookie it was given last.
+// A browser that says where its requests come from, with every request.
 class SiteBrowser {
 public:
-    SiteBrowser(unsigned short port, http::FieldList origin, std::string session = {})
-        : connection_(port), origin_(std::move(origin)), session_(std::move(session))
-    {
-    }
+    SiteBrowser(unsigned short port, http::FieldList origin) : browser_(port) { browser_.SendHeaders(std::move(origin)); }
+
+    Browser& Use() { return browser_; }
 
     // The fields go in the query of a GET and as the form of a POST.
     TestResponse Send(std::string_view method, std::string_view command, const http::FieldList& fields = {})
     {
-        std::string encoded;
-        for (const auto& [name, value] : fields)
-            encoded += (encoded.empty() ? "" : "&") + http::PercentEncode(name) + "=" + http::PercentEncode(value);
-        http::FieldList headers = origin_;
-        if (!session_.empty())
-            headers.emplace_back("Cookie", "ZelmoraSession=" + session_);
-        std::string target = "/" + std::string(command);
+        const std::string target = "/" + std::string(command);
         if (method == "POST")
-            headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
-        else if (!encoded.empty())
-            target += "?" + std::exchange(encoded, {});
-        TestResponse response = connection_.Request(method, target, std::move(headers), std::move(encoded));
-        if (const std::string id = response.SessionId(); !id.empty())
-            session_ = id;
-        return response;
+            return browser_.Post(target, fields);
+        std::string query;
+        for (const auto& [name, value] : fields)
+            query += (query.empty() ? "?" : "&") + http::PercentEncode(name) + "=" + http::PercentEncode(value);
+        return browser_.Get(target + query);
     }
 
 private:
-    http::testing::TestConnection connection_;
-    http::FieldList origin_;
-    std::string session_;
+    Browser browser_;
 };
 
 struct Origin {
@@ -97,7 +93,10 @@ protected:
 };
 
 // A page of another site that the examinee opens while his run goes on: its links and forms reach
-// the server with his cookie, and must change nothing of his.
+// the server with his cookie, and must change nothing of his. Without the session's token nothing
+// goes through, whatever the browser says of where the request comes from (a page on a plain-HTTP
+// address or with no referrer says nothing at all); and a browser that says another site sent it is
+// refused even with the token.
 TEST_F(CrossSiteTest, EveryCommandThatChangesStateRefusesARequestFromAnotherSite)
 {
     Browser anna = NewBrowser();
@@ -123,16 +122,31 @@ TEST_F(CrossSiteTest, EveryCommandThatChangesStateRefusesARequestFromAnotherSite
         {"exit", {}},
         {"terminate", {}},
     };
-    for (const Origin& origin : kOtherSites) {
-        SiteBrowser attacked(server_->Port(), origin.headers, anna.Session());
+    struct Attack {
+        const Origin& origin;
+        bool knowsToken;
+    };
+    std::vector<Attack> attacks;
+    for (const Origin& origin : kOtherSites)
+        attacks.push_back({origin, true});
+    for (const Origin& origin : kThisSite)
+        attacks.push_back({origin, false});
+    for (const auto& [origin, knowsToken] : attacks) {
+        SiteBrowser attacked(server_->Port(), origin.headers);
+        attacked.Use().UseSession(anna.Session());
+        attacked.Use().SendToken(knowsToken);
+        if (knowsToken)
+            ASSERT_EQ(attacked.Use().Token(), anna.Token());
         for (const Command& command : commands) {
             for (const char* method : {"GET", "POST"}) {
-                SCOPED_TRACE(std::string(origin.name) + ", " + method + " " + command.name);
+                SCOPED_TRACE(std::string(origin.name) + (knowsToken ? " with" : " without") + " the token, " +
+                             method + " " + command.name);
                 const TestResponse response = attacked.Send(method, command.name, command.fields);
                 EXPECT_EQ(response.status, 403);
                 EXPECT_EQ(ErrorCode(response), "403");
                 EXPECT_THAT(response.body, HasSubstr(kRefused));
-                EXPECT_FALSE(response.Header("Set-Cookie")) << "the browser keeps the session it had";
+                EXPECT_THAT(response.SessionId(), AnyOf(Eq(""), Eq(anna.Session())))
+                    << "the browser keeps the session it had";
             }
         }
     }
@@ -151,6 +165,7 @@ TEST_F(CrossSiteTest, RequestsFromThisServersPagesWork)
     for (const Origin& origin : kThisSite) {
         SCOPED_TRACE(origin.name);
         SiteBrowser browser(server_->Port(), origin.headers);
+        ASSERT_EQ(PageKind(browser.Use().Get("/")), "index-page");
         const int reports = ReportCount(userId_);
         EXPECT_EQ(browser.Send("POST", "autch", {{"user", "anna"}, {"password", "secret"}}).Header("Location"), "home");
         EXPECT_EQ(browser.Send("GET", "runtest", {{"id", std::to_string(testId_)}}).Header("Location"), "/testview");
@@ -167,6 +182,57 @@ TEST_F(CrossSiteTest, RequestsFromThisServersPagesWork)
         EXPECT_NE(Data().CheckLogin(login, "pw"), -1);
         EXPECT_EQ(PageKind(browser.Send("GET", "home")), "main-page");
     }
+}
+
+// An administrator's own style that knows nothing of the token (this one hands the page document
+// back as it is): every page still shows, and what its links run without the token changes nothing.
+class OwnStyleTest : public testing::CommandServer {
+protected:
+    OwnStyleTest()
+    {
+        testId_ = AddStoredTest(Test("Столицы").Folder("capitals"));
+        std::filesystem::create_directories(Programs() / "XSLStyles/server/own");
+        std::filesystem::copy_file(std::filesystem::path(ZELMORA_SOURCE_DIR) / "server/tests/identity.xsl",
+                                   Programs() / "XSLStyles/server/own/page.xsl");
+        std::ofstream(Programs() / "relaybrook.ini") << "[VIEW]\r\nCurrentStyle=own\\page.xsl\r\n";
+        StartServer();
+    }
+
+    // The token of a page document as the style hands it back, read as a style author would.
+    static std::string DocumentToken(const TestResponse& response)
+    {
+        static const std::regex kToken(R"re(<tc-out token="([0-9a-f]{32})")re");
+        std::smatch match;
+        return std::regex_search(response.body, match, kToken) ? match[1].str() : std::string();
+    }
+
+    int testId_ = 0;
+};
+
+TEST_F(OwnStyleTest, PagesShowAndCommandsWithoutTheTokenChangeNothing)
+{
+    Browser browser = NewBrowser();
+    browser.SendToken(false);
+    const TestResponse login = browser.Get("/");
+    EXPECT_EQ(login.status, 200);
+    EXPECT_THAT(login.body, HasSubstr("<index-page"));
+    const TestResponse refused = browser.Post("/autch", {{"user", "anna"}, {"password", "secret"}});
+    EXPECT_EQ(refused.status, 403);
+    EXPECT_THAT(refused.body, HasSubstr("error-code=\"403\""));
+    EXPECT_EQ(Location(browser.Get("/home")), "/index") << "not logged in";
+
+    ASSERT_EQ(Location(browser.Post("/autch", {{"user", "anna"}, {"password", "secret"}, {"token", DocumentToken(login)}})),
+              "home");
+    const TestResponse home = browser.Get("/home");
+    EXPECT_THAT(home.body, HasSubstr("<main-page"));
+    EXPECT_THAT(browser.Get("/results").body, HasSubstr("<results-page"));
+    EXPECT_EQ(Location(browser.Get("/runtest?id=" + std::to_string(testId_) + "&token=" + DocumentToken(home))),
+              "/testview");
+    EXPECT_THAT(browser.Get("/testview").body, HasSubstr("<test-page"));
+
+    EXPECT_EQ(browser.Get("/terminate").status, 403);
+    EXPECT_THAT(browser.Get("/testview").body, HasSubstr("<test-page")) << "the run goes on";
+    EXPECT_EQ(ReportCount(userId_), 0);
 }
 
 }  // namespace

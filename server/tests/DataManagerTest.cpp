@@ -2,6 +2,7 @@
 #include "platform/FileNames.h"
 #include "platform/PasswordHash.h"
 #include "profiles/ViewProfile.h"
+#include "server/PlainPasswords.h"
 #include "server/ServerException.h"
 #include "server/tests/ServerFixture.h"
 
@@ -83,7 +84,7 @@ protected:
     }
 };
 
-TEST_F(StoredPasswordsTest, PlainPasswordsAreHashedWhenTheDatabaseOpensAndStillOpenTheirAccounts)
+TEST_F(StoredPasswordsTest, PlainPasswordsOpenTheirAccountsBeforeAndAfterTheyAreHashed)
 {
     const std::string alreadyHashed = StoredPassword("kept");
     struct Case {
@@ -105,8 +106,20 @@ TEST_F(StoredPasswordsTest, PlainPasswordsAreHashedWhenTheDatabaseOpensAndStillO
     std::vector<int> ids;
     for (const Case& c : cases)
         ids.push_back(InsertPlain(c.login, c.stored));
-    data_.reset();
+    const auto logins = [&](const char* when) {
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(std::string(c.login) + ", " + when);
+            if (c.opens != nullptr)
+                EXPECT_EQ(Data().CheckLogin(c.login, c.opens), ids[i]);
+            for (const std::string& wrong : c.refused)
+                EXPECT_EQ(Data().CheckLogin(c.login, wrong), -1) << wrong;
+        }
+    };
+    logins("before hashing");
 
+    db::Database database = db::Database::Open(settings_->DatabaseFile());
+    EXPECT_EQ(TPlainPasswords::Convert(database), 4) << "the blank one is stored empty";
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.login);
@@ -117,12 +130,9 @@ TEST_F(StoredPasswordsTest, PlainPasswordsAreHashedWhenTheDatabaseOpensAndStillO
             EXPECT_TRUE(IsPasswordHash(stored)) << stored;
         else
             EXPECT_EQ(stored, c.after);
-        if (c.opens != nullptr) {
-            EXPECT_EQ(Data().CheckLogin(c.login, c.opens), ids[i]);
-        }
-        for (const std::string& wrong : c.refused)
-            EXPECT_EQ(Data().CheckLogin(c.login, wrong), -1) << wrong;
     }
+    logins("after hashing");
+    EXPECT_EQ(TPlainPasswords::Convert(database), 0) << "nothing is left to hash";
 }
 
 TEST_F(StoredPasswordsTest, AConversionThatFailsChangesNoPassword)
@@ -131,18 +141,13 @@ TEST_F(StoredPasswordsTest, AConversionThatFailsChangesNoPassword)
     const int second = InsertPlain("second", "two");
     Sql() << "CREATE TRIGGER refuse_second BEFORE UPDATE ON Users WHEN OLD.SYSLOGIN='second' "
              "BEGIN SELECT RAISE(ABORT, 'disk full'); END";
-    data_.reset();
-    try {
-        Data();
-        FAIL() << "opened";
-    } catch (const db::DatabaseError& error) {
-        const std::string message = error.what();
-        EXPECT_TRUE(message.starts_with("cannot hash the passwords stored in database '" +
-                                        settings_->DatabaseFile().string() + "': "))
-            << message;
-        EXPECT_TRUE(message.ends_with("disk full")) << message;
-    }
     db::Database database = db::Database::Open(settings_->DatabaseFile());
+    try {
+        TPlainPasswords::Convert(database);
+        FAIL() << "stored";
+    } catch (const db::DatabaseError& error) {
+        EXPECT_TRUE(std::string(error.what()).ends_with("disk full")) << error.what();
+    }
     EXPECT_EQ(StoredOf(database, first), "one");
     EXPECT_EQ(StoredOf(database, second), "two");
 }

@@ -54,13 +54,13 @@ TEST(ErrorManager, EachFailureBecomesAnErrorPage)
     }
 }
 
-TEST(ErrorManager, TableHoldsTheSixCodesInOrder)
+TEST(ErrorManager, TableHoldsTheSixCodesInOrderThenTheRefusal)
 {
     const TErrorManager errors;
     std::vector<std::string> codes;
     for (const auto& [code, text] : errors.Errors())
         codes.push_back(code);
-    EXPECT_EQ(codes, (std::vector<std::string>{"101", "102", "103", "404", "104", "105"}));
+    EXPECT_EQ(codes, (std::vector<std::string>{"101", "102", "103", "404", "104", "105", "403"}));
     EXPECT_EQ(errors.ErrorText("104"), "Исчерпано колчичество попыток выполнения теста");
     EXPECT_EQ(errors.ErrorText("404"), "Документ не найден");
     EXPECT_EQ(errors.ErrorText("100"), "");

@@ -41,6 +41,8 @@ void ExpectSameShape(xmlDoc* page, const std::string& sample)
     CollectShape(xmlDocGetRootElement(page), "", built);
     const xml::DocPtr sampleDoc = xml::ParseFile(FixturePath("pages/" + sample));
     CollectShape(xmlDocGetRootElement(sampleDoc.get()), "", expected);
+    // The session's token is the command layer's, added as the page is answered.
+    expected["/tc-out"].erase("token");
     for (const auto& [path, attributes] : built) {
         const auto known = expected.find(path);
         if (known == expected.end()) {

@@ -49,11 +49,10 @@ TEST_F(SessionLifeTest, ARequestThatChangesNothingSetsNoCookie)
         const char* target;
         http::FieldList headers;
     };
-    const http::FieldList annasCookie = {{"Cookie", "ZelmoraSession=" + session}};
+    const std::string annasCookie = "ZelmoraSession=" + session;
     const Case cases[] = {
-        {"/", {}},
-        {"/index", {}},
-        {"/register", {}},
+        {"/", {{"Origin", "http://evil.example"}, {"Cookie", annasCookie}}},
+        {"/register", {{"Sec-Fetch-Site", "cross-site"}, {"Cookie", annasCookie}}},
         {"/home", {}},
         {"/testview", {}},
         {"/results", {}},
@@ -62,8 +61,8 @@ TEST_F(SessionLifeTest, ARequestThatChangesNothingSetsNoCookie)
         {"/missing.gif", {}},
         {"/exit", {}},
         {"/home", {{"Cookie", "ZelmoraSession=" + std::string(32, 'a')}}},
-        {"/home", {{"Sec-Fetch-Site", "cross-site"}, {"Cookie", "ZelmoraSession=" + session}}},
-        {"/logo.png", {{"Referer", "http://evil.example/"}, {"Cookie", "ZelmoraSession=" + session}}},
+        {"/home", {{"Sec-Fetch-Site", "cross-site"}, {"Cookie", annasCookie}}},
+        {"/logo.png", {{"Referer", "http://evil.example/"}, {"Cookie", annasCookie}}},
     };
     http::testing::TestConnection stray(server_->Port());
     for (const Case& c : cases) {
@@ -72,6 +71,14 @@ TEST_F(SessionLifeTest, ARequestThatChangesNothingSetsNoCookie)
         EXPECT_FALSE(response.Header("Set-Cookie")) << *response.Header("Set-Cookie");
     }
     EXPECT_EQ(server_->SessionCount(), 1u);
+
+    // The login and registration pages start a session for a browser without one, for the token
+    // that their forms carry; it is anonymous, the first to go when the store is full.
+    for (const char* target : {"/", "/index", "/register"}) {
+        SCOPED_TRACE(target);
+        EXPECT_TRUE(stray.Request("GET", target, {}).Header("Set-Cookie"));
+    }
+    EXPECT_EQ(server_->SessionCount(), 4u);
 
     // The examinee's own requests keep his session and refresh its cookie.
     const TestResponse home = anna.Get("/home");

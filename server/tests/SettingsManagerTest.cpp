@@ -92,5 +92,22 @@ TEST(SettingsManager, StyleIsFoundWithoutRegardToCaseAndNeverOutsideTheStyles)
     }
 }
 
+// The limits per account and address: each key read on its own, a bad value kept at its default.
+TEST(SettingsManager, LimitsAreReadEachOnItsOwn)
+{
+    const TClientLimitSettings defaults;
+    testing::TempFolder folder;
+    folder.Write("relaybrook.ini", "[limits]\nLoginFailuresPerAccountAndAddress=3\nLoginFailuresPerAccount=many\n"
+                                   "LoginFailuresPerAddress=0\nConnectionsPerAddress=400\n"
+                                   "RegistrationsPerAddress=40\nRegistrationRefillSeconds=-1\n");
+    const TClientLimitSettings limits = TSettingsManager(folder.Path()).ClientLimits();
+    EXPECT_EQ(limits.Logins.freePerAccountAndAddress, 3);
+    EXPECT_EQ(limits.Logins.freePerAccount, defaults.Logins.freePerAccount);
+    EXPECT_EQ(limits.Logins.freePerAddress, defaults.Logins.freePerAddress);
+    EXPECT_EQ(limits.ConnectionsPerAddress, 400u);
+    EXPECT_EQ(limits.RegistrationsAtOnce, 40);
+    EXPECT_EQ(limits.RegistrationRefill, defaults.RegistrationRefill);
+}
+
 }  // namespace
 }  // namespace zelmora

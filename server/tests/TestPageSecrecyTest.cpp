@@ -78,7 +78,10 @@ TEST_F(TestPageSecrecyTest, FormNamesEveryAnswerOfEveryKindAndLayout)
                 controls.push_back(line);
         EXPECT_EQ(controls, c.controls);
     }
-    EXPECT_EQ(page.Count("//form//*[(self::input and @type!='submit') or self::select or self::textarea]"), 20);
+    // Every control but the button and the session's token is one of the answers above.
+    EXPECT_EQ(page.Count("//form//*[(self::input and @type!='submit' and @name!='token') or self::select or "
+                         "self::textarea]"),
+              20);
 }
 
 TEST_F(TestPageSecrecyTest, PageCarriesNoPointsRightValuesOrMasksInAnyMode)

@@ -5,8 +5,10 @@
 #include "model/kinds/QuestionKinds.h"
 #include "platform/FileNames.h"
 #include "platform/IniFile.h"
+#include "platform/PrivateAccess.h"
 #include "platform/ProgramFolder.h"
 #include "console/core/DataModule2.h"
+#include "database/DatabaseCreator.h"
 #include "database/TestRows.h"
 #include "server/DataManager.h"
 #include "server/SettingsManager.h"
@@ -31,7 +33,8 @@ bool IsUnder(const fs::path& relative, std::string_view folder)
 bool IsFolderState(const fs::path& relative)
 {
     return IsUnder(relative, folders::kCache) || IsUnder(relative, folders::kReports) ||
-           relative == "relaybrook.ini" || relative.generic_string().starts_with("data/tsdat.db");
+           relative == "relaybrook.ini" || relative.generic_string().starts_with("data/tsdat.db") ||
+           relative == TDatabaseCreator::MarkerFile(TDatabaseCreator::kFileInProgramFolder);
 }
 
 bool IsExecutable(const fs::directory_entry& entry)
@@ -172,6 +175,7 @@ std::string TProgramFolderPreparer::StoreSampleTest()
             fs::create_directory(folder);
             for (const auto& [file, bytes] : *files)
                 ReplaceFileAtomically(folder / file, bytes);
+            RestrictAccessBelow(folder);
             changes_.push_back("stored the sample test in " + (fs::path(folders::kCache) / name).string());
             return name;
         }

@@ -170,8 +170,9 @@ function checks() {
       .replace(/<left>.*?<\/left>/, '<left><hour>00</hour><min>00</min><sec>02</sec></left>');
     const ended = render(sample('test-stop-timeout'));
     const cases = [
-      // The server takes the answers with CMD/NEXT, as if the button had been pressed.
-      { label: 'with its form', form: true, posts: ['ANSW/40718/4=0&CMD/NEXT=1'] },
+      // The server takes the answers with CMD/NEXT, as if the button had been pressed; the form's
+      // token goes with them.
+      { label: 'with its form', form: true, posts: ['token=5f0c2a9e4b7d13a8c6e91f2d0b4a7c35&ANSW/40718/4=0&CMD/NEXT=1'] },
       // A page without the run form has nothing to send: it asks for the page again.
       { label: 'without a form', form: false, posts: [] },
     ];

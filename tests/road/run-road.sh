@@ -64,7 +64,8 @@ export QT_QPA_PLATFORM=offscreen
 # stage knows its answers.
 step "the author saves the test file"
 export ZELMORA_ROAD_TITLE='Общие знания'
-test_file=$("$author" "$work/author" | tail -n 1)
+# It runs on the assembled program folder, as quillary does, with the test file schemas beside it.
+test_file=$(ZELMORA_HOME=$programs "$author" "$work/author" | tail -n 1)
 [[ -s $test_file ]] || { echo "the author left no test file ('$test_file')" >&2; exit 1; }
 export ZELMORA_ROAD_TEST_FILE=$test_file
 

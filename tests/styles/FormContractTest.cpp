@@ -49,36 +49,42 @@ struct FormCase {
     std::vector<std::string> controls;
 };
 
+// The session's token of the sample pages, which every form and link that runs a command carries.
+const std::string kToken = "5f0c2a9e4b7d13a8c6e91f2d0b4a7c35";
+
 TEST(FormContract, NamesEveryFieldAsTheServerReadsIt)
 {
     const std::string next = "button:submit CMD/NEXT=1";
+    const std::string token = "input:hidden token=" + kToken;
     const FormCase cases[] = {
-        {"index", "/autch", {"input:text user=", "input:password password=", "button:submit ="}},
-        {"index-login-list", "/autch", {"select user=|ivanov|kuznetsova|o'brien & co <script>", "button:submit ="}},
+        {"index", "/autch", {token, "input:text user=", "input:password password=", "button:submit ="}},
+        {"index-login-list",
+         "/autch",
+         {token, "select user=|ivanov|kuznetsova|o'brien & co <script>", "button:submit ="}},
         {"register",
          "/adduser",
-         {"input:text SYSLOGIN=kuznetsova", "input:password SYSPASSWORD=", "input:password SYSPASSWORD2=",
+         {token, "input:text SYSLOGIN=kuznetsova", "input:password SYSPASSWORD=", "input:password SYSPASSWORD2=",
           "select GROOP=по умолчанию|*Группа <Б> & вечерняя|Заочники", "input:text LASTNAME=",
           "input:text FIRSTNAME=<b>Анна</b>", "textarea ADDRES=г. Тверь,\nул. Советская, 5", "button:submit ="}},
         {"test-step",
          "/testinput",
-         {"input:radio ANSW/40718/4=2", "input:radio ANSW/40718/4=0", "input:radio ANSW/40718/4=3",
+         {token, "input:radio ANSW/40718/4=2", "input:radio ANSW/40718/4=0", "input:radio ANSW/40718/4=3",
           "input:radio ANSW/40718/4=1", next}},
         {"test-list",
          "/testinput",
-         {"input:checkbox ANSW/55102/14/0=1", "input:checkbox ANSW/55102/14/1=1", "input:checkbox ANSW/55102/14/2=1",
+         {token, "input:checkbox ANSW/55102/14/0=1", "input:checkbox ANSW/55102/14/1=1", "input:checkbox ANSW/55102/14/2=1",
           "input:checkbox ANSW/55102/14/3=1", "input:text ANSW/55102/15/0=", "input:text ANSW/55102/16/0=",
           "input:radio ANSW/55102/17=0", "input:radio ANSW/55102/17=1", "select ANSW/55102/18/0=|Напряжение|Сила тока",
           "select ANSW/55102/18/1=|Напряжение|Сила тока", next}},
         {"test-free",
          "/testinput",
-         {"input:text ANSW/40718/11/0=", "input:text ANSW/40718/11/1=", "input:text ANSW/40718/11/2=",
+         {token, "input:text ANSW/40718/11/0=", "input:text ANSW/40718/11/1=", "input:text ANSW/40718/11/2=",
           "input:text ANSW/40718/11/3=", next}},
         {"test-box",
          "/testinput",
-         {"select ANSW/21307/9/0=|Ампер|Вольт|Ом <Ω>", "select ANSW/21307/9/1=|Ампер|Вольт|Ом <Ω>",
+         {token, "select ANSW/21307/9/0=|Ампер|Вольт|Ом <Ω>", "select ANSW/21307/9/1=|Ампер|Вольт|Ом <Ω>",
           "select ANSW/21307/9/2=|Ампер|Вольт|Ом <Ω>", next}},
-        {"test-message", "/testinput", {next}},
+        {"test-message", "/testinput", {token, next}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sample);
@@ -192,14 +198,14 @@ TEST(FormContract, LinksLeadToTheServerCommands)
         {"index-login-list", {}},
         {"register", {"/index"}},
         // The running test is resumed, never started again.
-        {"main", {"/runtest?id=3", "/resumetest", "/runtest?id=12"}},
+        {"main", {"/runtest?id=3&token=" + kToken, "/resumetest?token=" + kToken, "/runtest?id=12&token=" + kToken}},
         {"main-empty", {"/results"}},
         {"results", {"/report?id=41"}},
         {"results-empty", {"/home"}},
         {"report", {"/results"}},
         {"test-stop-end", {"/home", "/results"}},
         {"error", {"/"}},
-        {"error-105", {"/resumetest", "/terminate"}},
+        {"error-105", {"/resumetest?token=" + kToken, "/terminate?token=" + kToken}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sample);
@@ -211,7 +217,8 @@ TEST(FormContract, SignedInPagesLinkTheAccountCommands)
 {
     for (const char* sample : {"main", "results", "report", "test-stop-user"}) {
         SCOPED_TRACE(sample);
-        EXPECT_THAT(RenderSample(sample).Strings("//header//nav//a/@href"), ElementsAre("/home", "/results", "/exit"));
+        EXPECT_THAT(RenderSample(sample).Strings("//header//nav//a/@href"),
+                    ElementsAre("/home", "/results", "/exit?token=" + kToken));
     }
     // During a run nothing in the header takes the examinee away from the questions.
     EXPECT_EQ(RenderSample("test-step").Count("//header//nav"), 0);
@@ -231,13 +238,14 @@ TEST(FormContract, ErrorPagesShowTheTextAndAWayBack)
         {"102", "Браузер не сохраняет сессию", {"/"}},
         {"103", "Регистрация не выполнена", {"/register", "/index"}},
         {"104", "Попытки закончились", {"/home"}},
-        {"105", "Тест ещё не завершён", {"/resumetest", "/terminate"}},
+        {"105", "Тест ещё не завершён", {"/resumetest?token=" + kToken, "/terminate?token=" + kToken}},
         {"404", "Страница не найдена", {"/"}},
+        {"403", "Запрос отклонён", {"/"}},
         {"", "Что-то пошло не так", {"/"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        const HtmlPage page = RenderPageXml(std::string("<tc-out><error-page error-code=\"") + c.code +
+        const HtmlPage page = RenderPageXml("<tc-out token=\"" + kToken + "\"><error-page error-code=\"" + c.code +
                                             "\">Неверно заполнено поле Логин</error-page></tc-out>");
         EXPECT_EQ(page.String("normalize-space(//h1)"), c.title);
         EXPECT_EQ(page.String("normalize-space(//p[@class='error-text'])"), "Неверно заполнено поле Логин");

@@ -58,7 +58,8 @@ TEST_P(EverySample, LoadsNothingRemoteAndRunsOnlyTheCountdown)
 TEST_P(EverySample, NamesEveryControlAndTiesEveryLabel)
 {
     const HtmlPage page = RenderSample(GetParam());
-    EXPECT_THAT(page.Strings("//*[self::input or self::select or self::textarea]"
+    // A hidden field (the session's token) is no control the examinee sees.
+    EXPECT_THAT(page.Strings("//*[(self::input and not(@type = 'hidden')) or self::select or self::textarea]"
                              "[not(@aria-label) and not(ancestor::label) and not(@id = //label/@for)]/@name"),
                 IsEmpty());
     EXPECT_THAT(page.Strings("//label[@for and not(@for = //*/@id)]/@for"), IsEmpty());

@@ -76,4 +76,12 @@ fs::path FixturePath(std::string_view relative) { return fs::path(ZELMORA_FIXTUR
 
 std::string ReadFixture(std::string_view relative) { return ReadFileBytes(FixturePath(relative)); }
 
+void RemoveFilesStartingWith(const fs::path& folder, std::string_view prefix)
+{
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (!entry.is_directory() && entry.path().filename().string().starts_with(prefix))
+            fs::remove(entry.path());
+    }
+}
+
 }  // namespace zelmora::testing

@@ -83,6 +83,9 @@ bool Eventually(Condition condition, std::chrono::milliseconds within = std::chr
     return true;
 }
 
+// Removes every file of `folder` whose name begins with `prefix`, as "rm folder/prefix*" does.
+void RemoveFilesStartingWith(const std::filesystem::path& folder, std::string_view prefix);
+
 // A file of tests/fixtures, read whole.
 std::string ReadFixture(std::string_view relative);
 std::filesystem::path FixturePath(std::string_view relative);

@@ -30,7 +30,7 @@ TEST(LoadOptionsTest, ReadsEveryArgument)
          [](const LoadOptions& o) {
              return o.examinees == std::vector<int>{100, 1000} && o.idleConnections == 10'000 && o.thinkMax == 0 &&
                     o.startWave == 0 && !o.nginx && !o.keepFolder && o.seed == 1 && o.killAfter == 0 &&
-                    !o.beginTogether;
+                    !o.beginTogether && o.hallMistyped == -1;
          }},
         {{"--think", "2-8"}, [](const LoadOptions& o) { return o.thinkMin == 2 && o.thinkMax == 8; }},
         {{"--think", "0.1-0.3"}, [](const LoadOptions& o) { return o.thinkMin == 0.1 && o.thinkMax == 0.3; }},
@@ -38,6 +38,8 @@ TEST(LoadOptionsTest, ReadsEveryArgument)
         {{"--start-wave", "1"}, [](const LoadOptions& o) { return o.startWave == 1; }},
         {{"--start-wave", "0.25", "--seed", "42"},
          [](const LoadOptions& o) { return o.startWave == 0.25 && o.seed == 42; }},
+        {{"--hall", "10"}, [](const LoadOptions& o) { return o.hallMistyped == 10; }},
+        {{"--hall", "0"}, [](const LoadOptions& o) { return o.hallMistyped == 0; }},
         {{"--nginx", "--examinees", "200", "--keep"},
          [](const LoadOptions& o) { return o.nginx && o.keepFolder && o.examinees == std::vector<int>{200}; }},
         {{"--examinees", "100,1000,10000", "--idle", "0"},
@@ -73,7 +75,7 @@ TEST(LoadOptionsTest, RefusesABadArgumentWithTheUsage)
         {"--think", "2-8s"},     {"--start-wave", "-1"},    {"--start-wave", "1s"},  {"--start-wave"},
         {"--seed", "x"},         {"--examinees", "10,x"},   {"--idle", "-5"},        {"--client-cpus", "2-"},
         {"--wave", "1"},         {"--examinees", "1", "--think"}, {"--kill-after", "-2"}, {"--kill-after", "5s"},
-        {"--kill-after"},
+        {"--kill-after"},        {"--hall", "101"},         {"--hall", "-1"},
     };
     for (const std::vector<std::string>& words : cases) {
         SCOPED_TRACE(words.front() + (words.size() > 1 ? " " + words[1] : ""));

@@ -62,6 +62,13 @@ TEST_F(AppointTest, ATestsParticipantsAreEverybodyTheGroupsAndTheUsersThatAreNot
                                            "2|0|" + std::to_string(ivanov_) + "|0"));
 }
 
+// A name without a patronymic (as most users added in the console have) is joined by single blanks.
+TEST_F(AppointTest, AParticipantWithoutAPatronymicIsNamedWithSingleBlanks)
+{
+    Sql() << "UPDATE Users SET PATRONYMIC='' WHERE USER_ID=" + std::to_string(petrov_);
+    EXPECT_EQ(module_.GetAppointments(fractions_).back().Caption, "Фамилия petrov Имя petrov (petrov)");
+}
+
 TEST_F(AppointTest, AUsersListShowsEachReasonHeHasATestForInTheOrderTheyWereGiven)
 {
     AppointToAll(fractions_);

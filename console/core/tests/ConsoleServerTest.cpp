@@ -144,9 +144,9 @@ TEST_F(ConsoleServerTest, ATestAppointedInTheConsoleIsOfferedToExactlyItsUsersAn
         ASSERT_EQ(Location(Login(browser, c.login, "пароль")), "home") << c.login;
         const std::string home = browser.Get("/home").body;
         for (const int id : c.offered)
-            EXPECT_THAT(home, HasSubstr("runtest?id=" + std::to_string(id) + "\"")) << c.login;
+            EXPECT_THAT(home, HasSubstr("runtest?id=" + std::to_string(id) + "&amp;")) << c.login;
         for (const int id : c.refused) {
-            EXPECT_THAT(home, Not(HasSubstr("runtest?id=" + std::to_string(id) + "\""))) << c.login;
+            EXPECT_THAT(home, Not(HasSubstr("runtest?id=" + std::to_string(id) + "&amp;"))) << c.login;
             EXPECT_NE(Location(browser.Get("/runtest?id=" + std::to_string(id))), "/testview") << c.login;
         }
     }

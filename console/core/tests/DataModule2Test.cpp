@@ -162,6 +162,71 @@ TEST_F(DataModule2Test, ListsHoldTheirRowsInKeyOrderAndLeaveOutSystemAndDeletedR
                                                         "Служебное удостоверение", "Загранпаспорт"));
 }
 
+TEST_F(DataModule2Test, AGroupNameOpensOneGroupHoweverItIsTyped)
+{
+    const int seventh = module_.AddGroup({"7А класс", "", true});
+    struct Case {
+        std::string name;
+        int ownId;
+        std::string refusal;  // empty: accepted
+    };
+    const Case cases[] = {
+        {" ", -1, "Не указано имя группы"},
+        {"7А класс", -1, "Группа с таким именем уже существует"},
+        {"  7а КЛАСС ", -1, "Группа с таким именем уже существует"},
+        {"по умолчанию", -1, "Группа с таким именем уже существует"},
+        {"(нет)", -1, "Группа с таким именем уже существует"},  // the system row, offered in every user's list
+        {"по умолчанию", seventh, "Группа с таким именем уже существует"},
+        {"7А класс", seventh, ""},
+        {"7Б класс", -1, ""},
+    };
+    const std::vector<std::string> before = Snapshot();
+    for (const Case& c : cases) {
+        for (const bool update : {false, true}) {
+            if (update && c.ownId == -1)
+                continue;
+            try {
+                if (update)
+                    module_.UpdateGroup(c.ownId, {c.name, "", false});
+                else
+                    module_.CheckGroup({c.name, "", false}, c.ownId);
+                EXPECT_EQ(c.refusal, "") << "'" << c.name << "' accepted";
+            } catch (const Error& error) {
+                EXPECT_EQ(error.what(), c.refusal) << "'" << c.name << "'";
+            }
+        }
+    }
+    EXPECT_THROW(module_.AddGroup({" 7А КЛАСС", "", false}), Error);
+    EXPECT_EQ(Snapshot().size(), before.size());
+    EXPECT_EQ(Column("SELECT COUNT(*) FROM Groops WHERE lower(trim(GRNAME))=lower('7А класс')"), "1");
+}
+
+TEST_F(DataModule2Test, ARecordRemovedMeanwhileIsNotWrittenToAndSaysSo)
+{
+    const int group = module_.AddGroup({"7А класс", "", true});
+    const int user = module_.AddUser(User("anna"));
+    const int test = AddTest(Test("Дроби"));
+    AddReport(user, test);
+    module_.DeleteGroup(group);
+    module_.DeleteUser(user);
+    module_.DeleteTest(test);
+    Sql() << "DELETE FROM Reports";
+    const std::vector<std::string> before = Snapshot();
+    EXPECT_THROW(module_.UpdateGroup(group, {"7Б класс", "", false}), ERecordGone);
+    EXPECT_THROW(module_.UpdateUser(user, User("anna")), ERecordGone);
+    TTestInfo info{"Дроби", {}, 0, "", false, "", "", "test"};
+    EXPECT_THROW(module_.UpdateTest(test, info), ERecordGone);
+    EXPECT_EQ(Snapshot(), before);
+    for (const TRecordKind kind : {TRecordKind::User, TRecordKind::Group, TRecordKind::Test, TRecordKind::Result}) {
+        try {
+            module_.RequireRecord(kind, 999);
+            ADD_FAILURE() << "a record that is not there";
+        } catch (const ERecordGone& gone) {
+            EXPECT_NE(std::string(gone.what()).find("удален"), std::string::npos) << gone.what();
+        }
+    }
+}
+
 TEST_F(DataModule2Test, GroupsAndDocumentsAreEditedAndDeletedWithTheirUsersMovedToNone)
 {
     EXPECT_THROW(module_.AddGroup({" ", "", true}), Error);
@@ -365,11 +430,12 @@ TEST_F(DataModule2Test, ATestFolderMustBeAPlainFolderOfTheStorage)
     EXPECT_EQ(Column("SELECT COUNT(*) FROM Tests"), "0");
 }
 
-TEST_F(DataModule2Test, WithoutTheDatabaseEveryCallGivesTheOneMessage)
+TEST_F(DataModule2Test, WithoutTheDatabaseEveryCallIsRefused)
 {
     TDataModule2 missing(TDataPaths::InProgramFolder(folder_.Path() / "nowhere"));
-    const std::string message =
-        "Не удается открыть базу данных.\r\nВозможно, недостаточно прав для выполнения данной операции";
+    const std::string message = "Не удается открыть базу данных \"" + missing.Paths().DatabaseFile.string() +
+                                "\".\r\nФайл не найден: его создает сервер тестирования при первом запуске. "
+                                "Запустите сервер или проверьте папку программы.";
     try {
         missing.Connect();
         ADD_FAILURE() << "connected";

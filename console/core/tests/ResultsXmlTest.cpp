@@ -252,12 +252,12 @@ TEST_F(ResultsXmlTest, HostileReportFilesGiveAClearMessage)
         std::string repFile;
         std::string message;
     } const cases[] = {
-        {"../outside.xml", "Report file not found"},
-        {outside.string(), "Report file not found"},
-        {"link.xml", "Report file not found"},
-        {"missing.xml", "Report file not found"},
-        {"broken.xml", "cannot read report file 'broken.xml'"},
-        {" ", "Report file not found"},  // trimmed, it would name the report folder itself
+        {"../outside.xml", "не найден: возможно, он удален или перемещен."},
+        {outside.string(), "не найден: возможно, он удален или перемещен."},
+        {"link.xml", "не найден: возможно, он удален или перемещен."},
+        {"missing.xml", "не найден: возможно, он удален или перемещен."},
+        {"broken.xml", "\": файл поврежден или не является протоколом тестирования.\r\n"},
+        {" ", "не найден: возможно, он удален или перемещен."},  // trimmed, it would name the report folder itself
     };
     for (const Case& c : cases) {
         const int id = Result(petrov_, algebra_, At(2007, 3, 1), 600, 0, "", c.repFile);
@@ -266,11 +266,16 @@ TEST_F(ResultsXmlTest, HostileReportFilesGiveAClearMessage)
             xml_.BuildProtocolXml(id, folder);
             ADD_FAILURE() << c.repFile << " was read";
         } catch (const Error& error) {
-            EXPECT_EQ(std::string(error.what()), c.message) << c.repFile;
+            const std::string message = error.what();
+            EXPECT_NE(message.find(c.message), std::string::npos) << c.repFile << ": " << message;
+            EXPECT_EQ(message.rfind("Не удается прочитать файл протокола \"", 0) == 0 ||
+                          message.rfind("Файл протокола \"", 0) == 0,
+                      true)
+                << message;
         }
     }
     fs::path folder;
-    EXPECT_THROW(xml_.BuildProtocolXml(9999, folder), Error) << "a result that is not there";
+    EXPECT_THROW(xml_.BuildProtocolXml(9999, folder), ERecordGone) << "a result that is not there";
 }
 
 }  // namespace

@@ -241,7 +241,7 @@ private slots:
 
         // Over HTTP: the group's member is offered the test; the other group's user is not, and the
         // deleted user cannot log in.
-        const std::string offered = "runtest?id=" + capitals.toStdString() + "\"";
+        const std::string offered = "runtest?id=" + capitals.toStdString() + "&amp;";
         struct Case {
             const char* login;
             bool logsIn;

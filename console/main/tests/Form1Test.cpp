@@ -5,6 +5,7 @@
 #include "database/ReportRows.h"
 #include "desktop/Dialogs.h"
 #include "desktop/testing/OffscreenEnvironment.h"
+#include "desktop/testing/ToolBarIcons.h"
 #include "desktop/testing/WidgetDriving.h"
 #include "desktop/testing/WindowPng.h"
 #include "tests/support/TestSupport.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QHeaderView>
 #include <QLabel>
+#include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -241,7 +243,11 @@ private slots:
         app_->Start();
         QVERIFY(QTest::qWaitForWindowExposed(&Frm()));
         QVERIFY(!Frm().Connected());
-        QVERIFY(TDialogs::Instance().AskedMessages().join("\n").contains("Не удается открыть базу данных."));
+        // The message names the file and says it is missing, not that rights may be lacking.
+        const QString asked = TDialogs::Instance().AskedMessages().join("\n");
+        QVERIFY2(asked.contains(QString::fromStdString("Не удается открыть базу данных \"" + database.string() + "\".")) &&
+                     asked.contains("Файл не найден") && !asked.contains("недостаточно прав"),
+                 qPrintable(asked));
         Frm().SelectNode("Пользователи");
         QCOMPARE(Rows(), 0);
         QVERIFY(Frm().SectionType() == TSectionType::Folder);
@@ -553,6 +559,26 @@ private slots:
         Action("HelpActn").trigger();
         QCOMPARE(opened, QList<QUrl>({QUrl::fromLocalFile(QString::fromStdString(page.string()))}));
         QCOMPARE(asked.size(), before + 1);
+    }
+
+    // Each command of the tool bar shows the theme icon of its meaning, which the programs carry.
+    void theToolBarShowsTheIconOfEachCommand()
+    {
+        Start();
+        const auto& bar = *Frm().findChild<QToolBar*>("MainTool");
+        desktop::testing::SaveWindowPng(Frm(), "WardenryToolBar");
+        const QStringList wrong = desktop::testing::ToolBarIconMismatches(
+            bar, {{"RefreshActn", "view-refresh"},
+                  {"FindActn", "edit-find"},
+                  {"AddActn", "list-add"},
+                  {"CopyActn", "edit-copy"},
+                  {"EditActn", "accessories-text-editor"},
+                  {"DeleteActn", "edit-delete"},
+                  {"SetTestActn", "x-office-calendar"},
+                  {"PrintResultsActn", "x-office-spreadsheet"},
+                  {"PrintReportsActn", "x-office-document"}});
+        // The filter's picture shows whether a filter is in force: it is the program's own.
+        QCOMPARE(wrong, QStringList({"FilterActn: not expected on the bar"}));
     }
 };
 

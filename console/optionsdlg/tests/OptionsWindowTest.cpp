@@ -232,6 +232,30 @@ private slots:
         QVERIFY(!std::filesystem::exists(program_->settings.SettingsPath()));
     }
 
+    // The default fonts name Arial, which few Linux machines have; the boxes show it all the same.
+    void AFontTheComputerLacksIsShownByItsNameOnBothPages()
+    {
+        program_->settings.TestProtocol.UsanswFont.Name = "Гарнитура, которой нет";
+        TOptionsDlg dialog(program_->Module(), program_->settings);
+        WhenShown(dialog, [&] {
+            ShowPage(dialog, 1);
+            QCOMPARE(Find<QComboBox>(dialog, "ComboBox2")->currentText(), QString("Arial"));
+            ShowPage(dialog, 2);
+            auto* names = Find<QComboBox>(dialog, "ComboBox5");
+            QCOMPARE(names->currentText(), QString("Arial"));
+            Find<QComboBox>(dialog, "ComboBox4")->setCurrentIndex(6);
+            QCOMPARE(Find<QComboBox>(dialog, "ComboBox4")->currentText(), QString("Ответ пользователя"));
+            QCOMPARE(names->currentText(), QString("Гарнитура, которой нет"));
+            desktop::testing::SaveWindowPng(dialog, "console-options-protocol-font");
+            Find<QComboBox>(dialog, "ComboBox4")->setCurrentIndex(0);
+            QCOMPARE(names->currentText(), QString("Arial"));
+            Press(dialog, "OKBtn");
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QCOMPARE(program_->settings.TestProtocol.UsanswFont.Name, std::string("Гарнитура, которой нет"));
+        QCOMPARE(program_->settings.TestProtocol.TitleFont.Name, std::string("Arial"));
+    }
+
     void AnOddSizeShowsNoSizeAndAutoSortNoDirection()
     {
         program_->settings.ResultsTable.TitleFont.Size = 40;

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -195,9 +196,7 @@ TEST_F(ReportMakerTest, TheProtocolShowsEveryAnsweredQuestionWithTheGivenAndTheR
 
 TEST_F(ReportMakerTest, AnAnswerWrittenAsCDataReachesTheProtocol)
 {
-    std::string file;
-    Sql() << "SELECT REPFILE FROM Reports WHERE REP_ID=" + std::to_string(resultKey_), soci::into(file);
-    const fs::path path = Programs() / "data" / "Reports" / file;
+    const fs::path path = ReportFile();
     std::string text = ReadAll(path);
     const std::size_t at = text.find("<answ-output");
     ASSERT_NE(at, std::string::npos);
@@ -207,6 +206,25 @@ TEST_F(ReportMakerTest, AnAnswerWrittenAsCDataReachesTheProtocol)
     text.replace(at, text.find('>', at) - at, "<answ-output type=\"text\" right=\"Москва\"");
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
     EXPECT_THAT(maker_.MakeProtocol(resultKey_).Html, HasSubstr("<td class=\"usansw\">Ответ &lt;в&gt; CDATA</td>"));
+}
+
+TEST_F(ReportMakerTest, TheProtocolDropsScriptsFramesAndHandlersInAnyLetterCase)
+{
+    const fs::path path = ReportFile();
+    std::string text = ReadAll(path);
+    const std::size_t at = text.find("<q-text");
+    ASSERT_NE(at, std::string::npos);
+    text.insert(text.find('>', at) + 1,
+                "<script>a()</script><SCRIPT>b()</SCRIPT><sCrIpT>c()</sCrIpT><IFRAME src=\"file:///etc/passwd\"/>"
+                "<Object data=\"x\"/><EMBED src=\"x\"/><img src=\"p.gif\" ONERROR=\"d()\" onLoad=\"e()\"/>"
+                "<b>осталось</b>");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    std::string html = maker_.MakeProtocol(resultKey_).Html;
+    for (char& c : html)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* left : {"<script", "<iframe", "<object", "<embed", "onerror", "onload", "a()", "b()", "c()"})
+        EXPECT_THAT(html, Not(HasSubstr(left))) << left;
+    EXPECT_THAT(html, HasSubstr("<b>осталось</b>"));
 }
 
 TEST_F(ReportMakerTest, CsvFieldsAreQuotedAndNeverRunAsFormulas)

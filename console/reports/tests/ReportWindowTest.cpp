@@ -4,19 +4,25 @@
 #include "desktop/Dialogs.h"
 #include "desktop/testing/OffscreenEnvironment.h"
 #include "desktop/testing/WindowPng.h"
+#include "platform/FileNames.h"
 
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include <chrono>
+#include <cstdio>
+#include <memory>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 namespace zelmora::console {
@@ -28,7 +34,11 @@ namespace {
 // The report fixture outside GoogleTest, with a browser profile of its own; windows go first.
 class Fixture : public testing::ReportsFixture {
 public:
-    Fixture() : frm(std::make_unique<TReportMakerFrm>(module_, *settings_, nullptr, &profile)) {}
+    // `owner` stands for the main window the reports are asked from.
+    explicit Fixture(QWidget* owner = nullptr)
+        : frm(std::make_unique<TReportMakerFrm>(module_, *settings_, owner, &profile))
+    {
+    }
     ~Fixture() override { frm.reset(); }
     void TestBody() override {}
 
@@ -36,6 +46,16 @@ public:
     void Fill(int count) { FillResults(count); }
     fs::path WorkFolder() const { return Work(); }
     fs::path StoreFolder() const { return Programs() / "cache"; }
+    void ReplaceStyle(const std::string& text) { WriteStyle("default.xsl", text); }
+    // Puts `html` at the start of every question text of the recorded result's report file.
+    void AddToQuestions(const std::string& html)
+    {
+        const fs::path path = ReportFile();
+        std::string text = ReadFileBytes(path);
+        for (std::size_t at = text.find("<q-text"); at != std::string::npos; at = text.find("<q-text", at + 1))
+            text.insert(text.find('>', at) + 1, html);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    }
 
     QWebEngineProfile profile;
     std::unique_ptr<TReportMakerFrm> frm;
@@ -58,6 +78,26 @@ QTimer* WhenVisible(QDialog& window, std::function<void()> user, bool close = tr
     });
     timer->start();
     return timer;
+}
+
+// What a script of the program finds in the page: the page's own scripts may be off.
+QVariant Evaluate(TRepViewDlg& viewer, const QString& script)
+{
+    std::optional<QVariant> answer;
+    viewer.Browser().page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                           [&](const QVariant& value) { answer = value; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000)) << "the page never answered";
+    return answer.value_or(QVariant());
+}
+
+QImage Flag()
+{
+    QImage flag(90, 60, QImage::Format_RGB32);
+    flag.fill(Qt::white);
+    for (int y = 20; y < 60; ++y)
+        for (int x = 0; x < 90; ++x)
+            flag.setPixel(x, y, y < 40 ? qRgb(0, 57, 166) : qRgb(213, 43, 30));
+    return flag;
 }
 
 QString PageText(TRepViewDlg& viewer)
@@ -95,6 +135,19 @@ std::size_t PageFilesIn(const fs::path& folder)
     for (const auto& entry : fs::directory_iterator(folder))
         count += entry.path().filename().string().rfind("zelmora-report-", 0) == 0 ? 1 : 0;
     return count;
+}
+
+// What a command prints on its standard output.
+std::string Output(const std::string& command)
+{
+    std::string text;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe)
+        return text;
+    char buffer[4096];
+    for (std::size_t read; (read = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
+        text.append(buffer, read);
+    return text;
 }
 
 bool PngOfPdf(const fs::path& pdf, const std::string& name)
@@ -235,16 +288,84 @@ private slots:
         QVERIFY(viewerShown);
     }
 
+    // Each report opens over the main window, closes on Esc pressed in its page, and goes to a
+    // printer as a PDF of A4 pages with the text in it (the table across the sheet), not as one
+    // picture of the screen.
+    void AReportOpensOverTheMainWindowClosesOnEscAndPrintsAsPdf_data()
+    {
+        QTest::addColumn<bool>("protocol");
+        QTest::newRow("results table") << false;
+        QTest::newRow("protocol") << true;
+    }
+    void AReportOpensOverTheMainWindowClosesOnEscAndPrintsAsPdf()
+    {
+        QFETCH(bool, protocol);
+        QWidget main;
+        main.setWindowTitle("Wardenry");
+        main.setGeometry(420, 260, 900, 600);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        Fixture f(&main);
+        TRepViewDlg& viewer = f.frm->Viewer();
+        std::optional<QString> queue;
+        QString printerName;
+        QByteArray sent;
+        int copies = 0;
+        viewer.SetPrintQueue([&](const QString& printer, const QByteArray& pdf, const QString&, int count) {
+            queue = printer;
+            sent = pdf;
+            copies = count;
+        });
+        bool shown = false;
+        WhenVisible(viewer, [&] {
+            shown = true;
+            QTRY_VERIFY_WITH_TIMEOUT(viewer.PageLoaded(), 20000);
+            const QPoint offset = viewer.frameGeometry().center() - main.frameGeometry().center();
+            QVERIFY2(offset.manhattanLength() < 10, qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
+            QPrinter printer(QPrinter::HighResolution);
+            // Without a print service here Qt keeps no printer of that name; the name it keeps goes on.
+            printer.setPrinterName("Кабинет 12");
+            printerName = printer.printerName();
+            printer.setCopyCount(2);
+            viewer.PreparePrinter(printer);
+            viewer.PrintOn(printer);
+            QWidget* page = viewer.Browser().focusProxy() ? viewer.Browser().focusProxy() : &viewer.Browser();
+            page->setFocus();
+            QTest::keyClick(page, Qt::Key_Escape);
+            QTRY_VERIFY(!viewer.isVisible());
+        }, false);
+        if (protocol)
+            f.frm->MakeProtocol(f.ResultKey());
+        else
+            f.frm->MakeResultsTable(false);
+        QVERIFY(shown);
+        QVERIFY(!viewer.isVisible());
+        QVERIFY(desktop::TDialogs::Instance().AskedMessages().isEmpty());
+
+        QVERIFY2(queue.has_value(), "the printer's queue got nothing");
+        QCOMPARE(*queue, printerName);
+        QCOMPARE(copies, 2);
+        QVERIFY(sent.startsWith("%PDF"));
+        const fs::path pdf = f.WorkFolder() / "printed.pdf";
+        fs::create_directories(pdf.parent_path());
+        std::ofstream(pdf, std::ios::binary).write(sent.constData(), sent.size());
+        const std::string info = Output("pdfinfo '" + pdf.string() + "'");
+        // "Page size:       841.92 x 594.96 pts (A4)": the table across the sheet, the protocol upright.
+        const std::size_t size = info.find("Page size:");
+        QVERIFY2(size != std::string::npos && info.find("(A4)", size) != std::string::npos, info.c_str());
+        double width = 0, height = 0;
+        QVERIFY(std::sscanf(info.c_str() + size, "Page size: %lf x %lf", &width, &height) == 2);
+        QVERIFY2(protocol ? width < height : width > height, info.c_str());
+        const std::string text = Output("pdftotext -enc UTF-8 '" + pdf.string() + "' -");
+        QVERIFY2(text.find("Андреева") != std::string::npos, text.c_str());
+        QVERIFY(PngOfPdf(pdf, protocol ? "printed-protocol" : "printed-table"));
+    }
+
     void TheProtocolShowsTheGivenAndTheRightValues()
     {
         Fixture f;
         // The question's picture, in the test's storage folder where the protocol looks for it.
-        QImage flag(90, 60, QImage::Format_RGB32);
-        flag.fill(Qt::white);
-        for (int y = 20; y < 60; ++y)
-            for (int x = 0; x < 90; ++x)
-                flag.setPixel(x, y, y < 40 ? qRgb(0, 57, 166) : qRgb(213, 43, 30));
-        QVERIFY(flag.save(QString::fromStdString((f.StoreFolder() / "capitals" / "флаг 1.gif").string()), "PNG"));
+        QVERIFY(Flag().save(QString::fromStdString((f.StoreFolder() / "capitals" / "флаг 1.gif").string()), "PNG"));
         TRepViewDlg& viewer = f.frm->Viewer();
         WhenVisible(viewer, [&] {
             QTRY_VERIFY_WITH_TIMEOUT(viewer.PageLoaded(), 20000);
@@ -256,15 +377,7 @@ private slots:
                                      "Вопрос 2 — неверно", "Волга\tвыбран\t", "Нил\t\tверный"})
                 QVERIFY2(text.contains(QString::fromUtf8(line)), qPrintable(text));
             // The picture loaded: its width is the file's.
-            bool measured = false;
-            int width = 0;
-            viewer.Browser().page()->runJavaScript("document.images[0].complete ? document.images[0].naturalWidth : 0",
-                                                   [&](const QVariant& value) {
-                                                       width = value.toInt();
-                                                       measured = true;
-                                                   });
-            QTRY_VERIFY(measured);
-            QCOMPARE(width, 90);
+            QCOMPARE(Evaluate(viewer, "document.images[0].complete ? document.images[0].naturalWidth : 0").toInt(), 90);
             Picture(viewer, "RepViewDlg-protocol");
             // The next report replaces the page file of this one.
             const fs::path first = *viewer.PageFile();
@@ -275,11 +388,66 @@ private slots:
         f.frm->MakeProtocol(f.ResultKey());
         QVERIFY(!viewer.PageFile());
 
-        // A result without its report file: the message, and no viewer.
+        // A result that is gone: the message, and no viewer.
         desktop::TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
         f.frm->MakeProtocol(99999);
         QCOMPARE(desktop::TDialogs::Instance().AskedMessages().size(), 1);
-        QVERIFY(desktop::TDialogs::Instance().AskedMessages().front().contains("Report file not found"));
+        QVERIFY(desktop::TDialogs::Instance().AskedMessages().front().contains("Этот результат удален"));
+    }
+
+    // A report file with scripts, frames and references to other files, under the installed style
+    // sheet and under an administrator's own that copies the questions as they are: nothing of it
+    // runs, and of the local files only the report's own picture loads.
+    void AHostileReportRunsNothingAndLoadsNoOtherFile_data()
+    {
+        QTest::addColumn<bool>("ownStyle");
+        QTest::newRow("installed style sheet") << false;
+        QTest::newRow("a style that copies everything") << true;
+    }
+    void AHostileReportRunsNothingAndLoadsNoOtherFile()
+    {
+        QFETCH(bool, ownStyle);
+        Fixture f;
+        QVERIFY(Flag().save(QString::fromStdString((f.StoreFolder() / "capitals" / "флаг 1.gif").string()), "PNG"));
+        const fs::path outside = f.WorkFolder();
+        QVERIFY(Flag().save(QString::fromStdString((outside / "secret.png").string()), "PNG"));
+        std::ofstream(outside / "evil.css") << "body { background-color: rgb(1, 2, 3) }";
+        const std::string ran = "document.body.setAttribute('data-ran', ";
+        const std::string outsideUrl = QUrl::fromLocalFile(QString::fromStdString(outside.string())).toString().toStdString();
+        f.AddToQuestions("<SCRIPT>" + ran + "'script')</SCRIPT><Script>" + ran + "'script')</Script>"
+                         "<img src=\"missing.gif\" onerror=\"" + ran + "'onerror')\"/>"
+                         "<Iframe src=\"file:///etc/passwd\" onload=\"" + ran + "'frame')\"></Iframe>"
+                         "<OBJECT data=\"file:///etc/passwd\"></OBJECT><EMBED src=\"file:///etc/hostname\"/>"
+                         "<img id=\"secret\" src=\"" + outsideUrl + "/secret.png\"/>"
+                         "<img id=\"climber\" src=\"../../../work/secret.png\"/>"
+                         "<link rel=\"stylesheet\" href=\"" + outsideUrl + "/evil.css\"/>");
+        if (ownStyle) {
+            f.ReplaceStyle("<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                           "<xsl:output method=\"html\" encoding=\"UTF-8\"/><xsl:template match=\"/\">"
+                           "<html><head><title>Свой</title></head><body><xsl:copy-of select=\"//q-text/node()\"/>"
+                           "</body></html></xsl:template></xsl:stylesheet>");
+        }
+        TRepViewDlg& viewer = f.frm->Viewer();
+        WhenVisible(viewer, [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(viewer.PageLoaded(), 20000);
+            QTRY_VERIFY(Evaluate(viewer, "Array.from(document.images).every((i) => i.complete)").toBool());
+            QCOMPARE(Evaluate(viewer, "document.body.getAttribute('data-ran')"), QVariant());
+            QVERIFY(Evaluate(viewer, "getComputedStyle(document.body).backgroundColor").toString() !=
+                    QString("rgb(1, 2, 3)"));
+            QCOMPARE(Evaluate(viewer, "document.getElementById('secret').naturalWidth").toInt(), 0);
+            QCOMPARE(Evaluate(viewer, "document.getElementById('climber').naturalWidth").toInt(), 0);
+            QCOMPARE(Evaluate(viewer, "Array.from(document.images).filter((i) => i.src.includes('capitals/%D1%84'))"
+                                      ".map((i) => i.naturalWidth).join()")
+                         .toString(),
+                     QString("90"));
+            if (!ownStyle) {
+                QCOMPARE(Evaluate(viewer, "document.querySelectorAll('script, iframe, object, embed, [onerror]').length")
+                             .toInt(),
+                         0);
+            }
+        });
+        f.frm->MakeProtocol(f.ResultKey());
+        QVERIFY(desktop::TDialogs::Instance().AskedMessages().isEmpty());
     }
 };
 

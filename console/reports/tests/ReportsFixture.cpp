@@ -61,4 +61,11 @@ void ReportsFixture::WriteStyle(const std::string& name, const std::string& text
     std::ofstream(Styles() / name, std::ios::binary | std::ios::trunc) << text;
 }
 
+fs::path ReportsFixture::ReportFile()
+{
+    std::string file;
+    Sql() << "SELECT REPFILE FROM Reports WHERE REP_ID=" + std::to_string(resultKey_), soci::into(file);
+    return Programs() / "data" / "Reports" / file;
+}
+
 }  // namespace zelmora::console::testing

@@ -23,6 +23,8 @@ protected:
     std::filesystem::path Styles() const { return Programs() / "XSLStyles" / "admin"; }
     std::filesystem::path Work() const { return folder_.Path() / "work"; }
     void WriteStyle(const std::string& name, const std::string& text);
+    // The report file of the recorded result.
+    std::filesystem::path ReportFile();
 
     TDataModule2 module_;
     std::unique_ptr<TAppSettins> settings_;

@@ -1,6 +1,8 @@
 #include "console/server/ProcessServer.h"
 #include "console/server/ServerErrors.h"
+#include "console/server/ServerLock.h"
 #include "console/server/ServerManager.h"
+#include "console/server/tests/FolderServer.h"
 #include "console/server/tests/NoUnit.h"
 
 #include "server/host/tests/ChildProcess.h"
@@ -8,86 +10,192 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fstream>
+#include <memory>
 #include <sys/wait.h>
 
 namespace zelmora::console {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ServerOf;
 
-// A program folder whose "relaybrook" is the stand-in server; every copy still running at the
-// end is killed.
+// The programs in a build folder of their own serving two program folders that ZELMORA_HOME
+// names, as the README lays them out; the stand-in plays the server. Whatever still serves a
+// folder at the end is killed.
 class ProcessServerTest : public ::testing::Test {
 protected:
     ProcessServerTest()
     {
+        fs::create_directories(exe.parent_path());
         fs::copy_file(SERVER_STAND_IN, exe);
         fs::permissions(exe, fs::perms::owner_all);
+        for (const fs::path& folder : {one, two})
+            fs::create_directories(folder / "data");
     }
     ~ProcessServerTest() override
     {
-        for (pid_t pid : ProcessServer(exe).Processes())
-            ::kill(pid, SIGKILL);
+        for (const fs::path& folder : {one, two})
+            testing::KillServerOf(folder);
     }
-    TServerManager Manager()
+    TServerManager Manager(const fs::path& folder)
     {
-        return TServerManager(exe, std::make_unique<NoUnit>(), std::make_unique<ProcessServer>(exe),
+        return TServerManager(folder, exe, std::make_unique<NoUnit>(),
+                              std::make_unique<ProcessServer>(folder, exe, std::chrono::seconds(5)),
                               std::chrono::milliseconds(20));
     }
+    // A server someone started on `folder` by hand; it serves once this returns.
+    zelmora::testing::ChildProcess& StartedByHand(const fs::path& folder)
+    {
+        byHand.push_back(std::make_unique<zelmora::testing::ChildProcess>(
+            exe.string(), std::vector<std::string>{}, std::map<std::string, std::string>{{"ZELMORA_HOME", folder}}));
+        EXPECT_TRUE(zelmora::testing::Eventually([&] { return ServerOf(folder) > 0; }));
+        return *byHand.back();
+    }
 
-    testing::TempFolder folder;
-    fs::path exe = folder.Path() / "relaybrook";
+    zelmora::testing::TempFolder root;
+    fs::path exe = root.Path() / "build" / "relaybrook";
+    fs::path one = root.Path() / "one";
+    fs::path two = root.Path() / "two";
+    std::vector<std::unique_ptr<zelmora::testing::ChildProcess>> byHand;
 };
 
-TEST_F(ProcessServerTest, StartsTheServerDetachedAndStopsItWithSigterm)
+TEST_F(ProcessServerTest, StartsTheServerOnItsFolderDetachedWithItsOutputInTheFoldersLog)
 {
-    TServerManager manager = Manager();
+    TServerManager manager = Manager(one);
     manager.Refresh();
     EXPECT_FALSE(manager.Running);
 
     manager.StartServer();
-    ProcessServer server(exe);
-    ASSERT_TRUE(testing::Eventually([&] { return server.Running(); }));
-    const std::vector<pid_t> started = server.Processes();
-    ASSERT_EQ(started.size(), 1u);
+    const pid_t started = ServerOf(one);
+    ASSERT_GT(started, 0) << "the server serves its folder once started";
     // Not the console's child: it outlives the console and leaves no zombie behind.
-    EXPECT_EQ(::waitpid(started[0], nullptr, WNOHANG), -1);
+    EXPECT_EQ(::waitpid(started, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
+    const std::string started1 = "stand-in " + std::to_string(started) + " started\n";
+    const std::string serving = "serving " + one.string() + " from " + one.string() + "\n";
+    EXPECT_TRUE(zelmora::testing::Eventually([&] { return testing::LogOf(one) == serving + started1; }))
+        << testing::LogOf(one);
 
     manager.StartServer();
     EXPECT_TRUE(manager.Running);
     EXPECT_FALSE(manager.IsService);
     EXPECT_TRUE(manager.NotAutoStart);
-    EXPECT_EQ(server.Processes(), started) << "a running server is not started twice";
+    EXPECT_EQ(ServerOf(one), started) << "a running server is not started twice";
 
     manager.StopAndWait();
     EXPECT_FALSE(manager.Running);
-    EXPECT_TRUE(server.Processes().empty());
+    EXPECT_EQ(ServerOf(one), 0);
+
+    // The log of the next start follows the first one's.
+    manager.StartServer();
+    const std::string started2 = "stand-in " + std::to_string(ServerOf(one)) + " started\n";
+    EXPECT_TRUE(zelmora::testing::Eventually(
+        [&] { return testing::LogOf(one) == serving + started1 + serving + started2; }))
+        << testing::LogOf(one);
+    EXPECT_EQ(ServerOf(two), 0);
 }
 
-TEST_F(ProcessServerTest, AnotherCopyOfTheProgramIsNotThisFoldersServer)
+// One executable serves both folders: the console stops and starts only its own folder's server
+// and tells how many examinees are in a test there.
+TEST_F(ProcessServerTest, OnlyThisFoldersServerStopsAndStarts)
 {
-    testing::ChildProcess elsewhere(SERVER_STAND_IN, {});
-    ProcessServer server(exe);
-    ASSERT_TRUE(testing::Eventually([] { return !ProcessServer(SERVER_STAND_IN).Processes().empty(); }));
-    EXPECT_FALSE(server.Running());
+    std::ofstream(one / "runs") << 3;
+    StartedByHand(one);
+    StartedByHand(two);
+    const pid_t other = ServerOf(two);
 
-    testing::ChildProcess here(exe.string(), {});
-    ASSERT_TRUE(testing::Eventually([&] { return server.Running(); }));
-    TServerManager manager = Manager();
+    TServerManager manager = Manager(one);
+    manager.Refresh();
+    EXPECT_TRUE(manager.Running);
+    EXPECT_EQ(manager.Runs, 3);
     manager.StopAndWait();
-    EXPECT_FALSE(ProcessServer(SERVER_STAND_IN).Processes().empty()) << "the other copy keeps running";
+    EXPECT_EQ(ServerOf(one), 0);
+    EXPECT_EQ(ServerOf(two), other) << "the other folder's server keeps running";
+
+    manager.StartServer();
+    EXPECT_GT(ServerOf(one), 0);
+    EXPECT_EQ(ServerOf(two), other);
+    TServerManager second = Manager(two);
+    second.Refresh();
+    EXPECT_TRUE(second.Running);
+    EXPECT_EQ(second.Runs, 0);
+}
+
+TEST_F(ProcessServerTest, TheLockTellsWhetherAndHowTheFoldersServerRuns)
+{
+    const fs::path lock = ServerLockFile(one);
+    EXPECT_EQ(lock, one / "data" / "relaybrook.lock");
+    EXPECT_FALSE(ReadServerLock(root.Path() / "nowhere" / "data" / "relaybrook.lock").Held);
+    EXPECT_FALSE(ReadServerLock(lock).Held) << "no file";
+    // The lines of a server that has gone mean nothing.
+    std::ofstream(lock) << "pid=1\nruns=7\n";
+    ServerLockState state = ReadServerLock(lock);
+    EXPECT_FALSE(state.Held);
+    EXPECT_EQ(state.Runs, 0);
+
+    std::ofstream(one / "runs") << 12;
+    StartedByHand(one);
+    state = ReadServerLock(lock);
+    EXPECT_TRUE(state.Held);
+    EXPECT_EQ(state.Runs, 12);
+    EXPECT_GT(state.Pid, 0);
+
+    // A lock that cannot be read leaves the console unsure, and it touches nothing.
+    const fs::path loop = ServerLockFile(two);
+    fs::create_symlink(loop.filename(), loop);
+    try {
+        Manager(two).Refresh();
+        ADD_FAILURE() << "no error";
+    } catch (const EServerStateUnknown& error) {
+        EXPECT_EQ(std::string(error.what()), "Не удаётся узнать, работает ли сервер тестирования: файл «" +
+                                                 loop.string() + "» не читается.\r\nОптимизация невозможна");
+    }
+}
+
+// While the console works on the folder's data no server can start on it; a folder a server
+// serves is not the console's to claim.
+TEST_F(ProcessServerTest, TheConsoleKeepsTheFolderWhileItWorksOnIt)
+{
+    StartedByHand(one);
+    TServerManager manager = Manager(one);
+    EXPECT_THROW(manager.KeepStopped(), EServerRunning);
+    manager.StopAndWait();
+
+    {
+        const std::unique_ptr<ServerLockHold> kept = manager.KeepStopped();
+        EXPECT_TRUE(kept->Holds());
+        zelmora::testing::ChildProcess late(exe.string(), {}, {{"ZELMORA_HOME", one}});
+        EXPECT_EQ(late.ExitStatus(), 1) << "a server started meanwhile refuses the folder";
+    }
+    manager.StartServer();
+    EXPECT_GT(ServerOf(one), 0);
+
+    // A folder no server has claimed yet has no lock to keep.
+    EXPECT_FALSE(Manager(two).KeepStopped()->Holds());
+}
+
+// A server that cannot serve ends at once; the console says so and where the reason is.
+TEST_F(ProcessServerTest, AServerThatEndsAtOnceIsNotStarted)
+{
+    std::ofstream(one / "broken") << "";
+    try {
+        Manager(one).StartServer();
+        ADD_FAILURE() << "started";
+    } catch (const EServerNotStarted& error) {
+        EXPECT_EQ(std::string(error.what()), "Сервер тестирования не запустился.\r\nПричина записана в файл «" +
+                                                 ProcessServer::LogFile(one).string() + "»");
+    }
+    EXPECT_EQ(testing::LogOf(one), "the port is taken\n");
 }
 
 TEST_F(ProcessServerTest, AServerIgnoringSigtermTimesOut)
 {
-    std::ofstream(folder.Path() / "stubborn") << "";
-    TServerManager manager = Manager();
+    std::ofstream(one / "stubborn") << "";
+    TServerManager manager = Manager(one);
     manager.StartServer();
     // A signal that came before the stand-in turned it off would still end it.
-    ASSERT_TRUE(testing::Eventually([&] { return std::filesystem::exists(folder.Path() / "ignoring"); }));
+    ASSERT_TRUE(zelmora::testing::Eventually([&] { return fs::exists(one / "ignoring"); }));
     EXPECT_THROW(manager.StopAndWait(), ETimeOut);
     EXPECT_TRUE(manager.Running);
 }
@@ -96,10 +204,10 @@ TEST_F(ProcessServerTest, AMissingServerFileCannotBeStarted)
 {
     fs::remove(exe);
     try {
-        Manager().StartServer();
+        Manager(one).StartServer();
         ADD_FAILURE() << "no error";
     } catch (const Error& error) {
-        EXPECT_EQ(std::string(error.what()), "cannot start the server '" + exe.string() + "'");
+        EXPECT_EQ(std::string(error.what()), "Не удаётся запустить сервер тестирования «" + exe.string() + "»");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "console/server/ServerErrors.h"
 #include "console/server/ServerManager.h"
 #include "console/server/SystemdServer.h"
+#include "console/server/UnitProgramFolder.h"
 
 #include "server/host/ServiceUnit.h"
 #include "tests/support/TestSupport.h"
@@ -10,6 +11,7 @@
 #include <deque>
 #include <fstream>
 #include <map>
+#include <optional>
 
 namespace zelmora::console {
 namespace {
@@ -64,7 +66,7 @@ protected:
     std::unique_ptr<TServerManager> Manager()
     {
         return std::make_unique<TServerManager>(
-            exe, std::make_unique<SystemdServer>(exe, units.Path(), systemctl.Runner()),
+            programs.Path(), exe, std::make_unique<SystemdServer>(programs.Path(), units.Path(), systemctl.Runner()),
             std::make_unique<CountingProcess>(&processCalls), std::chrono::milliseconds(1));
     }
 
@@ -75,15 +77,45 @@ protected:
     int processCalls = 0;
 };
 
-TEST_F(SystemdServerTest, OwnsTheUnitOnlyWhenItRunsThisServerFile)
+TEST_F(SystemdServerTest, OwnsTheUnitOnlyWhenItServesThisProgramFolder)
 {
-    SystemdServer server(exe, units.Path(), systemctl.Runner());
+    SystemdServer server(programs.Path(), units.Path(), systemctl.Runner());
     EXPECT_FALSE(server.Owns()) << "no unit";
     WriteUnit(programs.Path() / "other" / "relaybrook");
     EXPECT_FALSE(server.Owns()) << "another copy's unit";
     WriteUnit(programs.Path() / "." / "relaybrook");
     EXPECT_TRUE(server.Owns());
+    // One executable may serve another folder through the unit's environment.
+    std::ofstream(units.Path() / host::kUnitFileName) << host::ServiceUnitText(exe, programs.Path() / "data2");
+    EXPECT_FALSE(server.Owns()) << "this executable serving another folder";
+    EXPECT_TRUE(SystemdServer(programs.Path() / "data2", units.Path(), systemctl.Runner()).Owns());
     EXPECT_TRUE(systemctl.issued.empty());
+}
+
+// The unit's folder as the server it runs works it out.
+TEST(UnitProgramFolder, IsTheHomeOfTheUnitsEnvironmentElseTheProgramsFolder)
+{
+    struct Case {
+        const char* unit;
+        std::optional<fs::path> folder;
+    };
+    const Case cases[] = {
+        {"[Service]\nExecStart=\"/opt/z/Programs/relaybrook\"\nWorkingDirectory=/opt/z/Programs\n", "/opt/z/Programs"},
+        {"ExecStart=/opt/z/Programs/relaybrook\nEnvironment=ZELMORA_HOME=/srv/exams\n", "/srv/exams"},
+        {"ExecStart=/opt/z/relaybrook\nEnvironment=\"ZELMORA_HOME=/srv/100%% exams\" LANG=C\n", "/srv/100% exams"},
+        {"ExecStart=/opt/z/relaybrook\nEnvironment=LANG=C 'ZELMORA_HOME=/srv/b'\n", "/srv/b"},
+        {"ExecStart=/opt/z/relaybrook\nWorkingDirectory=-/srv\nEnvironment=ZELMORA_HOME=exams/\n", "/srv/exams/"},
+        {"ExecStart=/opt/z/relaybrook\nEnvironment=ZELMORA_HOME=exams\n", "/exams"},
+        {"ExecStart=/opt/z/relaybrook\nEnvironment=ZELMORA_HOME=/srv/a\nEnvironment=\n", "/opt/z"},
+        {"ExecStart=/opt/z/relaybrook\nEnvironment=ZELMORA_HOME=\n", "/opt/z"},
+        {"[Service]\nType=simple\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        EXPECT_EQ(UnitProgramFolder(c.unit), c.folder);
+    }
+    EXPECT_TRUE(SameFolder("/srv/exams/", "/srv/./exams"));
+    EXPECT_FALSE(SameFolder("/srv/exams", "/srv/exams2"));
 }
 
 TEST_F(SystemdServerTest, ReadsTheStateFromSystemctl)
@@ -100,12 +132,12 @@ TEST_F(SystemdServerTest, ReadsTheStateFromSystemctl)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);
         systemctl.answers[kActiveState] = {{0, c.output}};
-        EXPECT_EQ(SystemdServer(exe, units.Path(), systemctl.Runner()).Running(), c.running);
+        EXPECT_EQ(SystemdServer(programs.Path(), units.Path(), systemctl.Runner()).Running(), c.running);
     }
     systemctl.answers[kUnitFileState] = {{0, "UnitFileState=enabled\n"}};
-    EXPECT_TRUE(SystemdServer(exe, units.Path(), systemctl.Runner()).AutoStart());
+    EXPECT_TRUE(SystemdServer(programs.Path(), units.Path(), systemctl.Runner()).AutoStart());
     systemctl.answers[kUnitFileState] = {{0, "UnitFileState=disabled\n"}};
-    EXPECT_FALSE(SystemdServer(exe, units.Path(), systemctl.Runner()).AutoStart());
+    EXPECT_FALSE(SystemdServer(programs.Path(), units.Path(), systemctl.Runner()).AutoStart());
 }
 
 TEST_F(SystemdServerTest, TheManagerStopsAndStartsTheUnitThroughSystemctl)
@@ -140,7 +172,8 @@ TEST_F(SystemdServerTest, FailuresOfSystemctlReachTheUser)
         {"refused", {1, "Failed to stop ZelmoraServer.service: Access denied\n"}, "ACCESS DENIED"},
         {"interactive", {1, "Failed to stop ZelmoraServer.service: Interactive authentication required.\n"},
          "ACCESS DENIED"},
-        {"other", {5, "Unit ZelmoraServer.service not loaded.\n"}, "cannot stop the service 'ZelmoraServer'"},
+        {"other", {5, "Unit ZelmoraServer.service not loaded.\n"}, "Не удалось остановить службу сервера тестирования «ZelmoraServer».\r\nsystemctl: Unit "
+                                                            "ZelmoraServer.service not loaded."},
     };
     WriteUnit(exe);
     for (const Case& c : cases) {

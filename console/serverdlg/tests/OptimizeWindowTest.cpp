@@ -1,7 +1,9 @@
 #include "console/core/tests/ConsoleFixture.h"
 #include "console/server/ProcessServer.h"
+#include "console/server/tests/FolderServer.h"
 #include "console/server/tests/NoUnit.h"
 #include "console/serverdlg/OptimizeDlg.h"
+#include "console/serverdlg/tests/Pumped.h"
 #include "desktop/Dialogs.h"
 #include "desktop/testing/OffscreenEnvironment.h"
 #include "desktop/testing/WidgetDriving.h"
@@ -26,17 +28,7 @@ namespace fs = std::filesystem;
 using desktop::TDialogs;
 using desktop::testing::Find;
 using Image = TOptimizeSteps::Image;
-
-// Waits for `done` while the window's events are handled.
-bool Pumped(const std::function<bool()>& done)
-{
-    return zelmora::testing::Eventually(
-        [&] {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            return done();
-        },
-        std::chrono::seconds(30));
-}
+using testing::Pumped;
 
 // A program folder with the server's database, soft-deleted rows, a test storage and the built
 // relaybrook on a free port; whatever copy of it still runs at the end is killed.
@@ -67,16 +59,13 @@ public:
         for (const char* name : {"named", "unused"})
             fs::create_directories(folder_.Path() / "cache" / name);
     }
-    ~TProgramFolder() override
-    {
-        for (pid_t pid : ProcessServer(exe_).Processes())
-            ::kill(pid, SIGKILL);
-    }
+    ~TProgramFolder() override { testing::KillServerOf(folder_.Path()); }
     void TestBody() override {}
 
     std::unique_ptr<TServerManager> Manager() const
     {
-        return std::make_unique<TServerManager>(exe_, std::make_unique<NoUnit>(), std::make_unique<ProcessServer>(exe_),
+        return std::make_unique<TServerManager>(folder_.Path(), exe_, std::make_unique<NoUnit>(),
+                                                std::make_unique<ProcessServer>(folder_.Path(), exe_),
                                                 std::chrono::milliseconds(500));
     }
     bool Answers() const
@@ -94,7 +83,7 @@ public:
         Manager()->StartServer();
         return Serving();
     }
-    std::vector<pid_t> ServerProcesses() const { return ProcessServer(exe_).Processes(); }
+    pid_t ServerProcess() const { return testing::ServerOf(folder_.Path()); }
     TDataPaths Paths() const { return module_.Paths(); }
     std::uintmax_t DatabaseSize() const
     {
@@ -167,13 +156,13 @@ private slots:
         const std::vector<std::string> kept = folder_->Keys(true);
         QVERIFY(kept.size() < folder_->Keys(false).size());
         const std::uintmax_t before = folder_->DatabaseSize();
-        const std::vector<pid_t> server = folder_->ServerProcesses();
+        const pid_t server = folder_->ServerProcess();
 
         TOptimizeDlg dialog;
-        dialog.Prepare(folder_->Manager(), folder_->Paths(), std::chrono::milliseconds(500));
+        TDialogs::Instance().SetNextAnswer(cleanStore ? QMessageBox::Yes : QMessageBox::No);
+        QVERIFY(dialog.Prepare(folder_->Manager(), folder_->Paths(), std::chrono::milliseconds(500)));
         QCOMPARE(dialog.ListView1->count(), 4);
         QCOMPARE(dialog.ListView1->item(0)->text(), QString("Остановка сервера"));
-        TDialogs::Instance().SetNextAnswer(cleanStore ? QMessageBox::Yes : QMessageBox::No);
         TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
         dialog.show();
         QVERIFY(Pumped([&] { return RowIs(dialog, 0, Image::Working); }));
@@ -190,7 +179,7 @@ private slots:
         QCOMPARE(dialog.OKBtn->text(), QString("Закрыть"));
         QCOMPARE(dialog.ProgressBar1->value(), dialog.ProgressBar1->minimum());
         QVERIFY(folder_->Serving());
-        QVERIFY(folder_->ServerProcesses() != server);
+        QVERIFY(folder_->ServerProcess() > 0 && folder_->ServerProcess() != server);
         QCOMPARE(folder_->Keys(false), kept);
         QVERIFY(folder_->DatabaseSize() < before / 2);
         QVERIFY(folder_->InStorage("named"));
@@ -223,16 +212,15 @@ private slots:
         const std::vector<std::string> all = folder_->Keys(false);
 
         TOptimizeDlg dialog;
-        dialog.Prepare(folder_->Manager(), folder_->Paths(), std::chrono::milliseconds(500));
+        TDialogs::Instance().SetNextAnswer(QMessageBox::Yes);
+        QVERIFY(dialog.Prepare(folder_->Manager(), folder_->Paths(), std::chrono::milliseconds(500)));
         dialog.show();
         // The server is being stopped: the window still handles the click.
         QVERIFY(Pumped([&] { return RowIs(dialog, 0, Image::Working); }));
         TDialogs::Instance().SetNextAnswer(cancel ? QMessageBox::Yes : QMessageBox::No);
         QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
-        QCOMPARE(TDialogs::Instance().AskedMessages(), QStringList{"Подтверждение: Отменить операцию?"});
+        QCOMPARE(TDialogs::Instance().AskedMessages().back(), QString("Подтверждение: Отменить операцию?"));
         QVERIFY(dialog.isVisible());
-        if (!cancel)
-            TDialogs::Instance().SetNextAnswer(QMessageBox::Yes);
         TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
         QVERIFY(Pumped([&] { return !dialog.Working(); }));
 
@@ -259,7 +247,8 @@ private slots:
         other.Session() << "INSERT INTO Groops (GRNAME) VALUES ('чужая')";
 
         TOptimizeDlg dialog;
-        dialog.Prepare(folder_->Manager(), folder_->Paths(), std::chrono::milliseconds(200));
+        TDialogs::Instance().SetNextAnswer(QMessageBox::Yes);
+        QVERIFY(dialog.Prepare(folder_->Manager(), folder_->Paths(), std::chrono::milliseconds(200)));
         TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
         dialog.show();
         QVERIFY(Pumped([&] { return !dialog.Working(); }));
@@ -267,8 +256,9 @@ private slots:
 
         QCOMPARE(RowImages(dialog), Images({Image::Done, Image::NotDone, Image::NotDone, Image::Done}));
         QCOMPARE(TDialogs::Instance().AskedMessages(),
-                 QStringList{"Оптимизация БД: База данных занята другой программой.\r\n"
-                             "Попробуйте повторить операцию позже"});
+                 (QStringList{"Оптимизация хранилища тестов: Удалить неиспользуемые файлы из хранилища тестов?",
+                              "Оптимизация БД: База данных занята другой программой.\r\n"
+                              "Попробуйте повторить операцию позже"}));
         QVERIFY(folder_->Serving());
         QCOMPARE(folder_->Keys(false), all);
         QVERIFY(dialog.isVisible());

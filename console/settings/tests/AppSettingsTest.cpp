@@ -50,6 +50,8 @@ TEST_F(AppSettingsTest, FirstStartShowsEverythingUnfilteredAndSortsByTheFirstCol
     EXPECT_EQ(settings.ViewProfilesFolder, program_.Path() / "data/ViewProfiles");
     EXPECT_EQ(settings.DatabaseFile, program_.Path() / "data/tsdat.db");
     EXPECT_FALSE(fs::exists(Ini())) << "reading must not create the file";
+    // A data folder named by ZELMORA_HOME holds no programs: the server is the one beside the console.
+    EXPECT_EQ(settings.ServerExeName, fs::read_symlink("/proc/self/exe").parent_path() / "relaybrook");
 }
 
 TEST_F(AppSettingsTest, TheDataModuleGetsTheSettingsFoldersEachInItsPlace)

@@ -81,7 +81,13 @@ TEST_F(ProfileFoldersTest, ProfilesAreAddedListedInEitherCaseLoadedAndReplacedWh
     Write(views_ / "broken.XML", "<view-profile>");
     Write(marks_ / "broken.XML", "<mark-profile>");
     EXPECT_EQ(folders_.LoadViewProfile("broken.XML"), nullptr);
-    EXPECT_EQ(folders_.LoadViewProfile("missing.XML"), nullptr);
+    // A file another console removed is told as gone, and an update does not make it anew.
+    EXPECT_THROW(folders_.LoadViewProfile("missing.XML"), ERecordGone);
+    EXPECT_THROW(folders_.LoadMarkProfile("missing.XML"), ERecordGone);
+    EXPECT_THROW(folders_.UpdateViewProfile("missing.XML", view), ERecordGone);
+    EXPECT_THROW(folders_.UpdateMarkProfile("missing.XML", MarkProfile("2", 60, "4")), ERecordGone);
+    EXPECT_FALSE(fs::exists(views_ / "missing.XML"));
+    EXPECT_FALSE(fs::exists(marks_ / "missing.XML"));
     try {
         folders_.LoadMarkProfile("broken.XML");
         ADD_FAILURE() << "loaded";
@@ -177,7 +183,13 @@ TEST_F(ProfileFoldersTest, AProfileATestNamesStaysAndAFailedDeleteIsAFailure)
     EXPECT_EQ(folders_.GetMarkProfileNames(), (Names{"Оценки.XML"}));
 
     Write(views_ / "Застрял.XML" / "inside", "x");
-    EXPECT_THROW(folders_.DeleteViewProfile("Застрял.XML"), Error);
+    try {
+        folders_.DeleteViewProfile("Застрял.XML");
+        ADD_FAILURE() << "deleted";
+    } catch (const Error& error) {
+        EXPECT_EQ(std::string(error.what()), "Не удается удалить файл профиля \"" + (views_ / "Застрял.XML").string() +
+                                                 "\": на этом месте папка, в которой есть файлы.");
+    }
     EXPECT_TRUE(fs::exists(views_ / "Застрял.XML" / "inside"));
 }
 

@@ -4,8 +4,10 @@
 #include "model/archive/tests/ZipFixture.h"
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
+#include "tests/support/OtherAccount.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <gtest/gtest.h>
@@ -90,8 +92,71 @@ TEST_F(TestStoreTest, EachImportGetsAFreeFolderAfterTheClashQuestionAndIsListed)
                                                        {"Физика_2", "Физика 9 класс", "Петров"}}));
     EXPECT_EQ(listed.Selected, 3u);
     // What the archive claims about its files is not taken over.
-    EXPECT_EQ(ModeOf(store_ / "Физика_2/content.xml") & ~0644u, 0u);
-    EXPECT_EQ(ModeOf(store_ / "Физика_2"), 0755u);
+    EXPECT_EQ(ModeOf(store_ / "Физика_2/content.xml"), 0600u);
+    EXPECT_EQ(ModeOf(store_ / "Физика_2"), 0700u);
+}
+
+// The answers of a stored test are for the server and the administrators only: in a storage shared
+// with the server's group, that group; elsewhere the account that imported it.
+TEST_F(TestStoreTest, AnImportedTestIsReadableByNoOtherAccount)
+{
+    using namespace zelmora::testing;
+    WriteTestArchive(Xtf("Физика.xtf"), "Физика", "Петров");
+    const struct {
+        const char* name;
+        bool shared;
+        unsigned folderMode;
+        unsigned fileMode;
+    } cases[] = {
+        {"storage of the importing account", false, 0700, 0600},
+        {"storage shared with the server's group", true, 02770, 0660},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(store_);
+        fs::create_directories(store_);
+        OpenForPassage(store_);
+        if (c.shared) {
+            if (RunningAsRoot())
+                ASSERT_EQ(::chown(store_.c_str(), 0, kServerGid), 0);
+            fs::permissions(store_, fs::perms::set_gid | fs::perms::owner_all | fs::perms::group_all);
+        }
+        TTestStore store = Store();
+        ASSERT_EQ(Import(store, Xtf("Физика.xtf")), "Физика");
+        const fs::path folder = store_ / "Физика";
+        const fs::path content = folder / "content.xml";
+        EXPECT_EQ(ModeOf(folder), c.folderMode);
+        EXPECT_EQ(ModeOf(content), c.fileMode);
+        if (!RunningAsRoot())
+            continue;
+        for (const fs::path& path : {folder, content}) {
+            EXPECT_FALSE(CanRead(path, kStrangerUid)) << path;
+            EXPECT_EQ(CanRead(path, kMemberUid, {kMemberUid, kServerGid}), c.shared) << path;
+        }
+    }
+}
+
+// Python's zipfile, among others, gives an entry only its permission bits: that is a plain file.
+TEST_F(TestStoreTest, AnEntryModeWithoutAFileTypeIsAPlainFile)
+{
+    for (const unsigned mode : {0600u, 0644u, 0755u, 0u, S_IFREG | 0644u}) {
+        SCOPED_TRACE(mode);
+        const fs::path archive = Xtf("Тест.xtf");
+        WriteTestArchive(archive, "Физика", "Петров");
+        SetEntryMode(archive, "content.xml", mode);
+        fs::remove_all(store_);
+        TTestStore store = Store();
+        EXPECT_NO_THROW(store.CheckTestArchive(archive));
+        EXPECT_EQ(Import(store, archive), "Тест");
+        EXPECT_TRUE(fs::is_regular_file(store_ / "Тест/content.xml"));
+    }
+    for (const unsigned mode : {S_IFLNK | 0777u, S_IFDIR | 0755u, S_IFIFO | 0644u}) {
+        SCOPED_TRACE(mode);
+        const fs::path archive = Xtf("Тест.xtf");
+        WriteTestArchive(archive, "Физика", "Петров");
+        SetEntryMode(archive, "content.xml", mode);
+        EXPECT_THROW(Store().CheckTestArchive(archive), Error);
+    }
 }
 
 TEST_F(TestStoreTest, AFileNameThatMakesNoVisibleFolderNameIsRefused)
@@ -125,19 +190,27 @@ TEST_F(TestStoreTest, AnArchiveThatIsNotAWholeReadableTestIsRefusedAndLeavesNoth
 {
     const std::string content = TestFileText(kValidTest);
     const std::string bomb(2 << 20, '\0');
+    // The second line of the message says what is wrong.
     const struct {
         const char* name;
         std::vector<ZipEntry> entries;
+        const char* wrong;
     } cases[] = {
-        {"no content.xml", {{"picture.gif", "GIF89a"}}},
-        {"fails the document type", {{"content.xml", TestFileText("<test><unknown/></test>")}}},
-        {"not well-formed", {{"content.xml", "<test><name>"}}},
-        {"climbs out of its folder", {{"content.xml", content}, {"../escaped.gif", "x"}}},
-        {"absolute name", {{"content.xml", content}, {"/tmp/zelmora-absolute.gif", "x"}}},
-        {"name with a folder", {{"content.xml", content}, {"pics/a.gif", "x"}}},
-        {"folder entry", {{"content.xml", content}, {"pics/", "", Kind::Folder}}},
-        {"link entry", {{"content.xml", content}, {"link.gif", "/etc/passwd", Kind::Link}}},
-        {"inflates too far", {{"content.xml", content}, {"zeros.gif", bomb}}},
+        {"no content.xml", {{"picture.gif", "GIF89a"}}, "В архиве нет теста: не найден файл content.xml."},
+        {"fails the document type", {{"content.xml", TestFileText("<test><unknown/></test>")}},
+         "Файл content.xml не соответствует схеме теста: в элементе «test» есть элемент, не описанный в схеме теста."},
+        {"not well-formed", {{"content.xml", "<test><name>"}}, "Файл content.xml не читается как тест: "},
+        {"climbs out of its folder", {{"content.xml", content}, {"../escaped.gif", "x"}},
+         "В архиве есть запись «../escaped.gif», которая не является файлом теста."},
+        {"absolute name", {{"content.xml", content}, {"/tmp/zelmora-absolute.gif", "x"}},
+         "В архиве есть запись «/tmp/zelmora-absolute.gif», которая не является файлом теста."},
+        {"name with a folder", {{"content.xml", content}, {"pics/a.gif", "x"}},
+         "В архиве есть запись «pics/a.gif», которая не является файлом теста."},
+        {"folder entry", {{"content.xml", content}, {"pics/", "", Kind::Folder}},
+         "В архиве есть запись «pics/», которая не является файлом теста."},
+        {"link entry", {{"content.xml", content}, {"link.gif", "/etc/passwd", Kind::Link}},
+         "В архиве есть запись «link.gif», которая не является обычным файлом."},
+        {"inflates too far", {{"content.xml", content}, {"zeros.gif", bomb}}, "Архив повреждён или слишком велик: "},
     };
     UnpackLimits limits;
     limits.maxTotalBytes = 1 << 20;
@@ -153,7 +226,10 @@ TEST_F(TestStoreTest, AnArchiveThatIsNotAWholeReadableTestIsRefusedAndLeavesNoth
             Import(store, archive);
             ADD_FAILURE() << "imported";
         } catch (const Error& error) {
-            EXPECT_EQ(error.what(), TTestStore::kBrokenTest);
+            const std::string message = error.what();
+            const std::string head = TTestStore::kBrokenTest + "\r\n";
+            EXPECT_EQ(message.substr(0, head.size()), head);
+            EXPECT_EQ(message.substr(head.size(), std::string(c.wrong).size()), c.wrong) << message;
         }
         EXPECT_EQ(asked_, (Names{"Тест_1"}));
         EXPECT_THROW(store.CheckTestArchive(archive), Error);

@@ -273,6 +273,10 @@ TEST_F(AppointedTestsLogicTest, AUsersListNamesEachReasonAndAddsTestsToTheUserHi
     AppointToGroup(percents_, group_);
     logic_.LoadFor(ivanov_, true);
     EXPECT_EQ(logic_.Title(), "Фамилия ivanov Имя ivanov Отчество ivanov (ivanov):");
+    Sql() << "UPDATE Users SET PATRONYMIC='' WHERE USER_ID=" + std::to_string(petrov_);
+    logic_.LoadFor(petrov_, true);
+    EXPECT_EQ(logic_.Title(), "Фамилия petrov Имя petrov (petrov):");
+    logic_.LoadFor(ivanov_, true);
     EXPECT_EQ(logic_.OwnerKind(), TAppointKind::User);
     EXPECT_THAT(Lines(), ElementsAre("Дроби: Всем", "Проценты: Группе"));
     EXPECT_THAT(Captions(logic_.Candidates()), ElementsAre("2 Корни"));

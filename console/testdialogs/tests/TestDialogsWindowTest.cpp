@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <fstream>
 #include <functional>
 
 namespace zelmora::console {
@@ -114,6 +115,28 @@ class TestDialogsWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The refusal keeps its first line and says on the second what is wrong with the file.
+    void aTestFileThatIsNotATestIsRefusedSayingWhy()
+    {
+        Console c;
+        const fs::path broken = c.schemas.ProgramFile("Сломанный.xtf");
+        std::ofstream(broken) << "это не архив теста";
+        TDialogs::Instance().SetNextFileName(QString::fromStdString(broken.string()));
+        TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
+        WhileModal([&] {
+            Click(c.fileDlg, "Button1");
+            QCOMPARE(Texts(Child<QTreeWidget>(c.fileDlg, "ListView1")), QStringList{});
+            Click(c.fileDlg, "CancelBtn");
+        });
+        c.fileDlg.exec();
+        const QStringList asked = TDialogs::Instance().AskedMessages();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked[0].contains("Файл теста содержит ошибки и не может быть загружен\r\n"
+                                   "Файл не является архивом теста или поврежден"),
+                 qPrintable(asked[0]));
+        QVERIFY(!fs::exists(c.paths.StoreFolder / "Сломанный"));
+    }
+
     void aTestIsImportedNamedProfiledAppointedAndStored()
     {
         Console c;

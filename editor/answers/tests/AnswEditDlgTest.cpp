@@ -106,6 +106,10 @@ private slots:
             Type(&right, "-2x,5..3.5");
             QCOMPARE(right.text(), QString("-2,5..3.5"));
             TypeInText(dialog, "Число между");
+            // A letter anywhere in the points makes them "0", as the box says at once.
+            Points(dialog).selectAll();
+            Type(&Points(dialog), "5x");
+            QCOMPARE(Points(dialog).text(), QString("0"));
             Points(dialog).selectAll();
             Type(&Points(dialog), "3");
             PressOk(dialog);
@@ -172,7 +176,11 @@ private slots:
             QCOMPARE(box.count(), 3);
             QCOMPARE(box.itemText(0), QString("Москва"));
             QCOMPARE(box.itemText(2), QString("Рим"));
-            QCOMPARE(box.currentText(), QString("Москва"));
+            // A new answer's right value starts empty: typed text is all it holds.
+            QCOMPARE(box.currentText(), QString());
+            QTRY_VERIFY(box.hasFocus());
+            Type(box.lineEdit(), "Берлин");
+            QCOMPARE(box.currentText(), QString("Берлин"));
             box.setCurrentIndex(2);
             TypeInText(dialog, "Столица Италии");
             QTRY_VERIFY(dialog.Surface().IsModified());

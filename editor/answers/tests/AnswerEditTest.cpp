@@ -54,7 +54,8 @@ TEST(AnswerEdit, NumberInputLetsThroughOnlyWhatANumberHolds)
 TEST(AnswerEdit, PointsBoxTurnsTextThatCannotStartANumberIntoZero)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"", "0"}, {"x", "0"}, {"x5", "0"}, {" 5", "0"}, {"5", "5"}, {"-3", "-3"}, {"-", "-"}, {"1-2", "1-2"},
+        {"", "0"}, {"x", "0"}, {"x5", "0"}, {" 5", "0"}, {"5x", "0"}, {"-3,", "0"}, {"12 ", "0"},
+        {"5", "5"}, {"-3", "-3"}, {"-", "-"}, {"1-2", "1-2"},
     };
     for (const auto& [typed, shown] : cases)
         EXPECT_EQ(PointsBoxText(typed), shown) << typed;

@@ -16,6 +16,7 @@
 
 #include "desktop/Dialogs.h"
 #include "desktop/testing/OffscreenEnvironment.h"
+#include "desktop/testing/ToolBarIcons.h"
 #include "desktop/testing/WidgetDriving.h"
 #include "desktop/testing/WindowPng.h"
 #include "platform/FileNames.h"
@@ -27,6 +28,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -213,6 +215,8 @@ private slots:
                  fs::copy_options::recursive);
         Start({Q(WriteFixture().string())});
         QCOMPARE(Action("RunProjectActn").shortcut(), QKeySequence(Qt::Key_F9));
+        // A main window in the middle of the screen leaves the preview room to stand centred on it.
+        Frm().setGeometry(Frm().screen()->availableGeometry());
         bool seen = false;
         bool modal = false;
         QString title;
@@ -292,12 +296,16 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
+        // A file that is no test at all is named in two words; one whose content fails says which
+        // file, what to do and, on the line below, what was wrong.
+        const QString failed = "Не удалось открыть тест «%1»: файл повреждён, не является тестом или недоступен для "
+                               "чтения. Проверьте файл или откройте его копию.\n";
         QTest::newRow("missing") << "нет-такого.xtf" << "Файл не найден";
         QTest::newRow("not a test file") << "тест.zip" << "Неверный тип файла";
-        QTest::newRow("not an archive") << "текст.xtf" << "Файл не является архивом теста: текст.xtf";
-        QTest::newRow("no content.xml") << "пусто.xtf" << "В архиве нет теста: не найден файл content.xml";
+        QTest::newRow("not an archive") << "текст.xtf" << failed + "Файл не является архивом теста: текст.xtf";
+        QTest::newRow("no content.xml") << "пусто.xtf" << failed + "В архиве нет теста: не найден файл content.xml";
         QTest::newRow("entries outside the folder")
-            << "побег.xtf" << "В архиве нет теста: не найден файл content.xml";
+            << "побег.xtf" << failed + "В архиве нет теста: не найден файл content.xml";
     }
     void StartingWithAFileThatCannotBeOpenedKeepsTheNewTest()
     {
@@ -316,7 +324,7 @@ private slots:
                                      {"/tmp/escaped.gif", "GIF89a"}});
         TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
         Start({Q(path.string())});
-        QCOMPARE(Asked(), QStringList{"Quillary: " + message});
+        QCOMPARE(Asked(), QStringList{"Quillary: " + message.arg(Q(path.string()))});
         QCOMPARE(Rows(), 0);
         QCOMPARE(Frm().windowTitle(), QString("Без названия (Безымянный) - Quillary"));
         QVERIFY(Frm().File().NeedsFileName());
@@ -338,7 +346,9 @@ private slots:
         // Through the command, the failure reaches the author as a message and the window stays.
         Action("OpenProjectActn").trigger();
         QCOMPARE(Asked().size(), 1);
-        QVERIFY2(Asked().front().startsWith("Quillary: Архив повреждён или слишком велик"), qPrintable(Asked().front()));
+        QVERIFY2(Asked().front().startsWith("Quillary: Не удалось открыть тест «" + Q(bomb.string()) + "»"),
+                 qPrintable(Asked().front()));
+        QVERIFY2(Asked().front().contains("\nАрхив повреждён или слишком велик"), qPrintable(Asked().front()));
         QCOMPARE(Rows(), 0);
     }
 
@@ -399,7 +409,7 @@ private slots:
         TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
         Action("SaveAsActn").trigger();
         QCOMPARE(Asked().size(), 2);
-        QVERIFY2(Asked().back().startsWith("Quillary: cannot save test '"), qPrintable(Asked().back()));
+        QVERIFY2(Asked().back().startsWith("Quillary: Не удалось сохранить тест в файл «"), qPrintable(Asked().back()));
         QCOMPARE(Frm().File().FileName(), fixture.string());
         QVERIFY(Frm().File().Changed());
         QCOMPARE(ReadFileBytes(fixture), before);
@@ -503,6 +513,27 @@ private slots:
         QVERIFY(editor->IsOpen());
         // A new item's editor is another one, with no index yet.
         Action("NewSectActn").trigger();
+        QCOMPARE(editorsMade_, 2);
+        QVERIFY(Frm().FindEditor(TItemKind::Section, -1));
+    }
+
+    // A double click on a row edits it; one on the empty space below the rows, which leaves no row
+    // selected, adds an item of the list shown.
+    void DoubleClicksOnTheListEditOrAdd()
+    {
+        Start({Q(WriteFixture().string())});
+        UseFakeEditors();
+        Frm().resize(800, 600);
+        Action("SwitchSectActn").trigger();
+        QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, List().visualItemRect(List().topLevelItem(1)).center());
+        QTest::mouseDClick(List().viewport(), Qt::LeftButton, {}, List().visualItemRect(List().topLevelItem(1)).center());
+        QCOMPARE(editorsMade_, 1);
+        QVERIFY(Frm().FindEditor(TItemKind::Section, 1));
+
+        const QPoint below(20, List().visualItemRect(List().topLevelItem(Rows() - 1)).bottom() + 40);
+        QVERIFY(List().itemAt(below) == nullptr);
+        QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, below);
+        QTest::mouseDClick(List().viewport(), Qt::LeftButton, {}, below);
         QCOMPARE(editorsMade_, 2);
         QVERIFY(Frm().FindEditor(TItemKind::Section, -1));
     }
@@ -833,6 +864,50 @@ private slots:
         QCOMPARE(Asked().back(), QString("Quillary: Вернуться к первоначальным настройкам вида?"));
         QVERIFY(bar->isVisible());
         QVERIFY(Action("ShowToolActn").isChecked());
+    }
+
+    // Each command of the tool bar shows the theme icon of its meaning, which the programs carry; the
+    // theme's licence is in the program folder.
+    void TheToolBarShowsTheIconOfEachCommand()
+    {
+        QVERIFY(fs::is_regular_file(fs::path(ZELMORA_PROGRAM_DIR) / "icons" / "COPYING"));
+        Start();
+        const auto& bar = *Frm().findChild<QToolBar*>("MainTool");
+        desktop::testing::SaveWindowPng(Frm(), "QuillaryToolBar");
+        const QStringList wrong = desktop::testing::ToolBarIconMismatches(
+            bar, {{"NewProjectActn", "document-new"},
+                  {"OpenProjectActn", "document-open"},
+                  {"ImportActn", "insert-text"},
+                  {"SaveActn", "document-save"},
+                  {"SearchActn", "edit-find"},
+                  {"AddItemActn", "list-add"},
+                  {"EditItemActn", "accessories-text-editor"},
+                  {"DeleteItemActn", "edit-delete"},
+                  {"CutActn", "edit-cut"},
+                  {"CopyActn", "edit-copy"},
+                  {"PasteActn", "edit-paste"},
+                  {"RunProjectActn", "media-playback-start"},
+                  {"PaperCopyActn", "document-print"},
+                  {"PrOptionsActn", "document-properties"}});
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+    }
+
+    // The "Текст" column takes the width the other columns leave, whenever the window's width changes,
+    // also after the widths of the last run came back.
+    void TheTextColumnFollowsTheWindowsWidth()
+    {
+        Start();
+        List().header()->resizeSection(2, 260);
+        QVERIFY(Frm().close());
+        Start();
+        desktop::testing::SaveWindowPng(Frm(), "QuillaryMainWindow");
+        for (int width : {1200, 700, 1000}) {
+            Frm().resize(width, Frm().height());
+            QTRY_COMPARE(List().header()->sectionSize(1),
+                         List().viewport()->width() - List().header()->sectionSize(0) - 260 -
+                             List().header()->sectionSize(3));
+            QCOMPARE(List().header()->sectionSize(2), 260);
+        }
     }
 
     void ClosingKeepsTheWindowPlacementAndTheColumnWidths()

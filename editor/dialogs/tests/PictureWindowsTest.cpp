@@ -38,7 +38,7 @@ private slots:
             Press(dialog, "Button1");
             const auto& request = desktop::TDialogs::Instance().LastFileRequest();
             QVERIFY(request.has_value());
-            QCOMPARE(request->filter, QString("Файлы рисунков (*.gif *.jpg)"));
+            QCOMPARE(request->filter, QString("Файлы рисунков (*.png *.jpg *.jpeg *.gif *.bmp)"));
             QVERIFY(request->open);
             QVERIFY(!request->mustExist);
             QCOMPARE(Find<QLineEdit>(dialog, "FileNameEdt")->text(), QString("/home/учитель/Рисунки/кот.gif"));

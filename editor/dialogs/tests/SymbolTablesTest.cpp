@@ -22,6 +22,7 @@ TEST(UnicodeBlocksTest, TellingRowsOfTheList)
     const Row rows[] = {
         {0, 0x0020, 0xFFFF, "Вся область"},
         {1, 0x0020, 0x007F, "Основная латиница"},
+        {2, 0x00A0, 0x00FF, "Латиница1"},
         {9, 0x0400, 0x04FF, "Кириллица"},
         {36, 0x1400, 0x167F, "Unified Canadian Aboriginal Syllabics"},
         {101, 0x4E00, 0x9FFF, "CJK Unified Ideographs"},
@@ -54,7 +55,8 @@ TEST(UnicodeBlocksTest, EveryBlockRowIsAStandardBlock)
         EXPECT_EQ(named, ublock_getCode(static_cast<UChar32>(block.First)));
         EXPECT_EQ(named, ublock_getCode(static_cast<UChar32>(block.Last)));
         EXPECT_NE(named, ublock_getCode(static_cast<UChar32>(block.Last + 1)));
-        if (i > 1)
+        // Basic Latin and Latin-1 begin past the control characters at their starts.
+        if (i > 2)
             EXPECT_NE(named, ublock_getCode(static_cast<UChar32>(block.First - 1)));
         EXPECT_GT(block.First, previousLast);
         EXPECT_FALSE(block.DisplayName.empty());

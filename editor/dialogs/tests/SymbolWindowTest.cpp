@@ -6,6 +6,8 @@
 #include "platform/IniFile.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTableView>
@@ -41,6 +43,29 @@ void DoubleClickCell(QTableView* grid, int row, int col)
 int IndexOfData(QComboBox* list, int charset)
 {
     return list->findData(charset);
+}
+
+// A font file made by another foundry: the same font with another maker named in its OS/2 table, so
+// that the font database lists the family once per foundry, as it does for fonts installed twice.
+QByteArray FontOfAnotherFoundry(const QString& file, const QByteArray& vendor)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = in.readAll();
+    const auto number = [&bytes](qsizetype at, int size) {
+        quint32 value = 0;
+        for (int i = 0; i < size; ++i)
+            value = (value << 8) | static_cast<quint8>(bytes[at + i]);
+        return value;
+    };
+    const quint32 tables = number(4, 2);
+    for (quint32 i = 0; i < tables; ++i) {
+        const qsizetype record = 12 + 16 * static_cast<qsizetype>(i);
+        if (bytes.mid(record, 4) == "OS/2")
+            bytes.replace(static_cast<qsizetype>(number(record + 8, 4)) + 58, 4, vendor);
+    }
+    return bytes;
 }
 
 }  // namespace
@@ -101,7 +126,9 @@ private slots:
         DoubleClickCell(mainGrid, 0, 0);
         Press(dialog, "OKBtn");
         QCOMPARE(inserted.count(), 2);
-        QCOMPARE(userGrid->model()->index(0, 1).data().toString(), QString());
+        // "Вставить" made Ё recent before Џ; the empty cell made nothing recent.
+        QCOMPARE(userGrid->model()->index(0, 0).data().toString(), QString("Ё"));
+        QCOMPARE(userGrid->model()->index(0, 2).data().toString(), QString());
 
         sets->setCurrentIndex(sets->findText("Кириллица"));
         QVERIFY(!blocks->isVisible());
@@ -114,7 +141,7 @@ private slots:
         desktop::testing::SaveWindowPng(dialog, "insert-symbol-charset");
 
         userGrid->setFocus();
-        ClickCell(userGrid, 0, 0);
+        ClickCell(userGrid, 0, 2);
         QCOMPARE(code->text(), QString("U+040F"));
         QVERIFY(mainGrid->selectionModel()->selectedIndexes().isEmpty());
     }
@@ -156,6 +183,95 @@ private slots:
         keeper.ShowInsertSymbol(editor);
         QTRY_VERIFY(replaced.isNull());
         QVERIFY(keeper.Dialog() && keeper.Dialog()->isVisible());
+    }
+
+    // A family that two foundries make is offered once, by its family name, which is what the text
+    // and the paper copy then name.
+    void FontsAreOfferedByFamilyWithoutTheirFoundry()
+    {
+        const QByteArray font = FontOfAnotherFoundry("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", "UKWN");
+        QVERIFY(QFontDatabase::addApplicationFontFromData(font) >= 0);
+        QVERIFY(QFontDatabase::families().contains("DejaVu Serif [UKWN]"));
+
+        QWidget editor;
+        TInsertSymbolKeeper keeper(*settings_);
+        TInsertSymbolDlg& dialog = keeper.ShowInsertSymbol(editor);
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QSignalSpy inserted(&dialog, &TInsertSymbolDlg::OnInsert);
+        auto* fonts = Find<QComboBox>(dialog, "ComboBox1");
+        QStringList names;
+        for (int i = 0; i < fonts->count(); ++i)
+            names << fonts->itemText(i);
+        QVERIFY2(names.filter("[").isEmpty(), qPrintable(names.join(", ")));
+        QCOMPARE(names.count("DejaVu Serif"), 1);
+        fonts->setCurrentIndex(fonts->findText("DejaVu Serif"));
+        Press(dialog, "OKBtn");
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.at(0).at(1).toString(), QString("DejaVu Serif"));
+    }
+
+    // "Вставить" makes a symbol recent as a double-click does, once however often it is inserted,
+    // and the next run of the program finds it there.
+    void InsertedSymbolsStayRecentIntoTheNextRun()
+    {
+        {
+            QWidget editor;
+            TInsertSymbolKeeper keeper(*settings_);
+            TInsertSymbolDlg& dialog = keeper.ShowInsertSymbol(editor);
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            auto* fonts = Find<QComboBox>(dialog, "ComboBox1");
+            fonts->setCurrentIndex(fonts->findText("DejaVu Sans"));
+            auto* sets = Find<QComboBox>(dialog, "ComboBox2");
+            sets->setCurrentIndex(IndexOfData(sets, 1));
+            Find<QComboBox>(dialog, "ComboBox3")->setCurrentIndex(9);
+            auto* mainGrid = Find<QTableView>(dialog, "MainGrid");
+            auto* userGrid = Find<QTableView>(dialog, "UserGrid");
+            ClickCell(mainGrid, 0, 1);
+            Press(dialog, "OKBtn");
+            Press(dialog, "OKBtn");
+            ClickCell(mainGrid, 0, 2);
+            Press(dialog, "OKBtn");
+            QCOMPARE(userGrid->model()->index(0, 0).data().toString(), QString("Ђ"));
+            QCOMPARE(userGrid->model()->index(0, 1).data().toString(), QString("Ё"));
+            QCOMPARE(userGrid->model()->index(0, 2).data().toString(), QString());
+            // The editor closes with the map still open: the program ends so.
+        }
+        const std::filesystem::path root = folder_->path().toStdString();
+        TEditorSettings nextRun(root / "config", root / "data");
+        QWidget editor;
+        TInsertSymbolKeeper keeper(nextRun);
+        TInsertSymbolDlg& dialog = keeper.ShowInsertSymbol(editor);
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* userGrid = Find<QTableView>(dialog, "UserGrid");
+        QCOMPARE(userGrid->model()->index(0, 0).data().toString(), QString("Ђ"));
+        QCOMPARE(userGrid->model()->index(0, 1).data().toString(), QString("Ё"));
+    }
+
+    // The Latin-1 area begins with its first character, not with rows of blank control cells.
+    void TheLatin1AreaStartsWithCharacters()
+    {
+        QWidget editor;
+        TInsertSymbolKeeper keeper(*settings_);
+        TInsertSymbolDlg& dialog = keeper.ShowInsertSymbol(editor);
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* fonts = Find<QComboBox>(dialog, "ComboBox1");
+        fonts->setCurrentIndex(fonts->findText("DejaVu Sans"));
+        auto* sets = Find<QComboBox>(dialog, "ComboBox2");
+        sets->setCurrentIndex(IndexOfData(sets, 1));
+        auto* blocks = Find<QComboBox>(dialog, "ComboBox3");
+        blocks->setCurrentIndex(blocks->findText("Латиница1"));
+        QCOMPARE(Find<QLabel>(dialog, "Label6")->text(), QString("U+00A0"));
+        auto* mainGrid = Find<QTableView>(dialog, "MainGrid");
+        for (int row = 0; row < mainGrid->model()->rowCount(); ++row) {
+            for (int col = 0; col < mainGrid->model()->columnCount(); ++col) {
+                const QString text = mainGrid->model()->index(row, col).data().toString();
+                QVERIFY2(text.isEmpty() || text.front().category() != QChar::Other_Control,
+                         qPrintable(QString("control character in row %1, column %2").arg(row).arg(col)));
+            }
+        }
+        QCOMPARE(mainGrid->model()->index(0, 1).data().toString(), QString("¡"));
+        QTest::qWait(100);
+        desktop::testing::SaveWindowPng(dialog, "insert-symbol-latin1");
     }
 
 private:

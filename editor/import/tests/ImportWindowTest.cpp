@@ -8,8 +8,10 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -49,6 +51,19 @@ private:
 
 private slots:
     void initTestCase() { RegisterQuestionKinds(); }
+
+    // A question with a table shows whole when the dialog opens: the list does not scroll sideways.
+    void AQuestionWithATableShowsWholeAsTheDialogOpens()
+    {
+        TImportDlg dlg;
+        QVERIFY(dlg.LoadDocument(Fixture("questions-word.rtf")));
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        desktop::testing::SaveWindowPng(dlg, "import-opened");
+        auto& list = *Find<QScrollArea>(dlg, "RichView2");
+        QTRY_VERIFY(list.widget() && list.widget()->isVisible());
+        QVERIFY(!list.horizontalScrollBar()->isVisible());
+    }
 
     void ChosenQuestionsAreImported()
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/checks/MyToolTip.h"
 #include "editor/main/MainFrm.h"
 #include "editor/settings/EditorSettings.h"
 #include "model/TestDoc.h"
@@ -8,6 +9,8 @@
 
 #include "tests/support/TestSupport.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QTest>
 
 #include <functional>
@@ -45,6 +48,24 @@ protected:
     }
 
     TTestDoc& Doc() { return frm_->Document(); }
+
+    // The lines of the tooltip window of `window` after the pointer rested on row `row` of `list`;
+    // none when no tooltip came up.
+    static QStringList HintOverRow(QWidget& window, QAbstractItemView& list, int row)
+    {
+        auto* tip = window.findChild<TMyToolTip*>();
+        if (!tip)
+            return {"no tooltip window"};
+        tip->Close();
+        const QPoint pos = list.visualRect(list.model()->index(row, 0)).center();
+        QHelpEvent event(QEvent::ToolTip, pos, list.viewport()->mapToGlobal(pos));
+        QCoreApplication::sendEvent(list.viewport(), &event);
+        QStringList lines;
+        if (tip->Shown())
+            for (int i = 0; i < tip->Lines.Count(); ++i)
+                lines << tip->Lines.Items(i).Text;
+        return lines;
+    }
 
     template <class Frm>
     Frm& EditorOf(TItemKind kind, int index)

@@ -1,8 +1,11 @@
 #include "editor/app/ItemEditors.h"
 #include "editor/itemwindow/tests/EditorWindowFixture.h"
 
+#include "editor/surface/MyCustomWB.h"
+
 #include "desktop/Dialogs.h"
 #include "desktop/testing/OffscreenEnvironment.h"
+#include "desktop/testing/WindowPng.h"
 
 #include <QMainWindow>
 
@@ -68,6 +71,33 @@ private slots:
         auto& second = OpenEditorOf<QMainWindow>(kind, 1);
         QVERIFY(second.pos() != stood);
         QCOMPARE(second.size(), size);
+    }
+
+    // "Размер шрифта" of the options reaches the text of every editor that shows one, when the
+    // editor becomes the active window.
+    void TheTextSizeOfTheOptionsReachesTheTextWhenTheEditorIsActivated_data()
+    {
+        QTest::addColumn<TItemKind>("kind");
+        QTest::newRow("question") << TItemKind::Question;
+        QTest::newRow("message") << TItemKind::Message;
+    }
+    void TheTextSizeOfTheOptionsReachesTheTextWhenTheEditorIsActivated()
+    {
+        QFETCH(TItemKind, kind);
+        settings_->Values.TextSize = 4;  // "Самый крупный"
+        auto& editor = OpenEditorOf<QMainWindow>(kind, 0);
+        auto* browser = editor.findChild<TMyCustomWB*>();
+        QVERIFY(browser);
+        editor.activateWindow();
+        QTRY_COMPARE(browser->zoomFactor(), TextSizeZoomFactor(4));
+        desktop::testing::SaveWindowPng(editor, QString("TextSize4-%1").arg(QTest::currentDataTag()));
+
+        // A new size reaches the open editor the next time it is activated.
+        settings_->Values.TextSize = 0;  // "Самый мелкий"
+        frm_->activateWindow();
+        QTRY_VERIFY(frm_->isActiveWindow());
+        editor.activateWindow();
+        QTRY_COMPARE(browser->zoomFactor(), TextSizeZoomFactor(0));
     }
 };
 

@@ -139,6 +139,23 @@ private slots:
         QCOMPARE(editor->GetKind(), TItemKind::Message);
     }
 
+    // With the options as a first run leaves them, the target picker describes the section under the
+    // pointer in the program's tooltip window.
+    void ThePickerDescribesTheSectionUnderThePointer()
+    {
+        TMsgEditFrm& editor = Open(0);
+        QStringList hint;
+        editor.SetPickerHook([&hint](TSelectQuestDlg& picker) {
+            QTimer::singleShot(0, &picker, [&] {
+                hint = HintOverRow(picker, *Find<QListWidget>(picker, "CheckListBox1"), 1);
+                picker.reject();
+            });
+        });
+        QTest::mouseClick(Find<QPushButton>(editor, "Button1"), Qt::LeftButton);
+        QCOMPARE(hint.value(0), QString("Секция№2: \"География\""));
+        QCOMPARE(hint.size(), 9);
+    }
+
     void NewMessageWithTextTargetsAndResultsIsSavedAsShown()
     {
         TMsgEditFrm& editor = Open(-1);

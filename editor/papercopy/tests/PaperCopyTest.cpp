@@ -247,6 +247,30 @@ TEST_F(PaperCopyTest, WritesTheRtfWhereTheUserChoseAndOpensIt)
     }
 }
 
+// Every picture type the editor offers reaches the paper: a bitmap as well as a PNG.
+TEST_F(PaperCopyTest, PicturesOfEveryOfferedTypeArePrinted)
+{
+    const zelmora::testing::TempFolder folder;
+    for (const char* picture : {"bars.png", "photo.jpg", "flag.gif", "bars.bmp"}) {
+        fs::copy_file(zelmora::testing::FixturePath(std::string("print/pictures/") + picture), folder.Path() / picture);
+        TTestDoc doc;
+        TTestParserObj().LoadFromMemory(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE test SYSTEM \"XTF_v1p1.dtd\"><test><questions>"
+            "<single id=\"q1\"><p>Какого цвета первая полоса? <img src=\"" + std::string(picture) + "\"/></p>"
+            "<answer rating=\"1\">красного</answer></single></questions></test>",
+            doc);
+        const TPaperCopySession session(doc);
+        TPaperCopyTarget target;
+        target.StyleFile = SourcePrograms() / kPrintStyleFile;
+        target.PictureFolder = folder.Path();
+        target.ChooseFile = [&]() -> std::optional<fs::path> { return folder.Path() / "paper.rtf"; };
+        ASSERT_TRUE(MakePaperCopy(doc, Request(1), {}, target)) << picture;
+        const std::string rtf = ReadFileBytes(folder.Path() / "paper.rtf");
+        EXPECT_TRUE(rtf.find("\\pngblip") != std::string::npos || rtf.find("\\jpegblip") != std::string::npos)
+            << picture;
+    }
+}
+
 TEST_F(PaperCopyTest, AStyleSheetThatFailsWritesNothingAndAsksForNoFile)
 {
     const zelmora::testing::TempFolder folder;
@@ -266,7 +290,10 @@ TEST_F(PaperCopyTest, AStyleSheetThatFailsWritesNothingAndAsksForNoFile)
             MakePaperCopy(doc_, Request(1), {}, target);
             ADD_FAILURE() << style;
         } catch (const Error& error) {
-            EXPECT_EQ(std::string(error.what()), "cannot apply style sheet '" + style.string() + "'");
+            EXPECT_EQ(std::string(error.what()), "Бумажная версия не сделана: не удалось применить таблицу стилей «" +
+                                                     style.string() +
+                                                     "». Установите программу заново, чтобы вернуть её файлы.\n"
+                                                     "Cannot alpy style sheet");
         }
         EXPECT_FALSE(asked) << style;
         EXPECT_FALSE(fs::exists(folder.Path() / "paper.rtf")) << style;

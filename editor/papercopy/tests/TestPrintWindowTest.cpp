@@ -105,11 +105,50 @@ private slots:
         QVERIFY(dialog.isVisible());
         const QStringList asked = desktop::TDialogs::Instance().AskedMessages();
         QCOMPARE(asked.size(), 1);
-        QVERIFY2(asked[0].startsWith("Quillary: cannot apply style sheet '"), qPrintable(asked[0]));
+        QCOMPARE(asked[0], "Quillary: Бумажная версия не сделана: не удалось применить таблицу стилей «" +
+                               QString::fromStdString((fs::path(empty.path().toStdString()) / kPrintStyleFile).string()) +
+                               "». Установите программу заново, чтобы вернуть её файлы.\nCannot alpy style sheet");
         QCOMPARE(Find<QLineEdit>(dialog, "Edit3")->text(), QString("Петров С. А."));
         QVERIFY(opened_.empty());
         QTest::mouseClick(Find<QPushButton>(dialog, "CancelBtn"), Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
+    }
+
+    // The copy is written whatever opens it; when the desktop has no program for RTF the teacher hears
+    // where the file is, and the dialog closes as after any copy.
+    void ACopyNothingCanOpenIsNamedToTheTeacher()
+    {
+        // A desktop that knows no program for any type.
+        const QTemporaryDir desktopFolders;
+        const QByteArray empty = desktopFolders.path().toUtf8();
+        const std::pair<const char*, QByteArray> variables[] = {{"XDG_DATA_HOME", empty + "/data"},
+                                                                 {"XDG_DATA_DIRS", empty + "/share"},
+                                                                 {"XDG_CONFIG_HOME", empty + "/config"},
+                                                                 {"XDG_CONFIG_DIRS", empty + "/etc"}};
+        std::vector<std::pair<const char*, QByteArray>> previous;
+        for (const auto& [name, value] : variables) {
+            previous.emplace_back(name, qgetenv(name));
+            qputenv(name, value);
+        }
+        TTestPrintDlg::TServices services = Services(testing::SourcePrograms());
+        services.Open = nullptr;
+        TTestPrintDlg dialog(*document_, *settings_, services);
+        dialog.show();
+        QCOMPARE(Find<QCheckBox>(dialog, "CheckBox1")->text(), QString("Открыть в MS Word после сохранения"));
+        const fs::path target = Folder() / "paper.rtf";
+        desktop::TDialogs::Instance().SetNextFileName(QString::fromStdString(target.string()));
+        desktop::TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
+        QTest::mouseClick(Find<QPushButton>(dialog, "OKBtn"), Qt::LeftButton);
+        for (const auto& [name, value] : previous)
+            value.isNull() ? qunsetenv(name) : qputenv(name, value);
+
+        QVERIFY(fs::exists(target));
+        QCOMPARE(desktop::TDialogs::Instance().AskedMessages(),
+                 QStringList{"Quillary: Бумажная версия сохранена в файл «" + QString::fromStdString(target.string()) +
+                             "», но открыть его нечем: на компьютере нет программы для файлов RTF. Откройте файл в "
+                             "текстовом процессоре, например в LibreOffice Writer."});
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
 
     void SettingsButtonOpensTheSettingsOverTheDialog()
@@ -160,7 +199,10 @@ private:
         services.ProgramFolder = programs;
         services.PictureFolder = testing::DemoFolder();
         services.Caption = "Quillary";
-        services.Open = [this](const fs::path& file) { opened_.push_back(file); };
+        services.Open = [this](const fs::path& file) {
+            opened_.push_back(file);
+            return true;
+        };
         return services;
     }
 

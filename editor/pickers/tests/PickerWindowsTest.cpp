@@ -1,9 +1,11 @@
+#include "editor/checks/MyToolTip.h"
 #include "editor/main/MainFrm.h"
 #include "editor/pickers/SearchDlg.h"
 #include "editor/pickers/SelectQuestDlg.h"
 #include "editor/settings/EditorSettings.h"
 #include "model/TestDoc.h"
 #include "model/TestParserObj.h"
+#include "model/Tools.h"
 #include "model/kinds/QuestionKinds.h"
 
 #include "desktop/Dialogs.h"
@@ -311,6 +313,8 @@ private slots:
         QCOMPARE(dlg.exec(), int(QDialog::Rejected));
     }
 
+    // The rows' hints are the program's own tooltip window: the description of the question or
+    // section at level 2, else the full text of a row the list cuts off; rows without an object none.
     void SelectQuestTooltipsFollowTheLevels()
     {
         FillQuestions();
@@ -321,35 +325,61 @@ private slots:
         dlg.AddItem("1. Площадь", &doc.Questions.Items(0), kBlackColor);
         dlg.AddItem("Планиметрия", &doc.Sections.Items(0), kBlackColor);
         dlg.AddItem("Ни одна секция не пройдена, все результаты теста ниже среднего уровня", {}, kBlackColor);
-        std::optional<TExData> hinted;
-        dlg.SetObjectHint([&](const QPoint&, const TExData& data) { hinted = data; });
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        // Narrowed by the author, so that the first row is cut off.
+        dlg.resize(311, 212);
         auto& list = *Find<QListWidget>(dlg, "CheckListBox1");
+        QTRY_VERIFY(list.viewport()->width() < list.fontMetrics().horizontalAdvance(list.item(0)->text()));
+        auto* tip = dlg.findChild<TMyToolTip*>();
+        QVERIFY(tip);
         const auto hover = [&](int row) {
-            hinted.reset();
-            QToolTip::hideText();
-            QVERIFY(QTest::qWaitFor([] { return QToolTip::text().isEmpty(); }));
+            tip->Close();
             const QPoint pos = list.visualItemRect(list.item(row)).center();
             QHelpEvent event(QEvent::ToolTip, pos, list.viewport()->mapToGlobal(pos));
             QCoreApplication::sendEvent(list.viewport(), &event);
+            QStringList lines;
+            if (tip->Shown())
+                for (int i = 0; i < tip->Lines.Count(); ++i)
+                    lines << tip->Lines.Items(i).Text;
+            return lines;
         };
 
         dlg.SetHintLevels(0, 2);
-        hover(0);
-        QTRY_VERIFY(QToolTip::text().contains(list.item(0)->text()));
-        hover(1);
-        QVERIFY(!hinted && QToolTip::text().isEmpty());
-        hover(2);
-        QVERIFY(hinted && std::get<const TSection*>(*hinted) == &doc.Sections.Items(0));
-        hover(3);
-        QVERIFY(!hinted && QToolTip::text().isEmpty());
+        QCOMPARE(hover(0), QStringList({list.item(0)->text()}));
+        QVERIFY(tip->isVisible());
+        desktop::testing::SaveWindowPng(*tip, "SelectQuestFullTextTip");
+        QCOMPARE(hover(1), QStringList());
+        QCOMPARE(hover(2).value(0), QString("Секция№1: \"Планиметрия\""));
+        QCOMPARE(hover(3), QStringList());
 
         dlg.SetHintLevels(2, 0);
-        hover(1);
-        QVERIFY(hinted && std::get<const TQuestion*>(*hinted) == &doc.Questions.Items(0));
-        hover(2);
-        QVERIFY(!hinted && QToolTip::text().isEmpty());
+        QCOMPARE(hover(1), QStringList({"Вопрос№1", "Единичный выбор ответа", "К-во баллов: 0",
+                                        "Найдите площадь круга радиусом 1 см"}));
+        QCOMPARE(hover(2), QStringList());
+        QCOMPARE(hover(3), QStringList());
+    }
+
+    // Every row's text shows when the dialog opens, as far as the screen allows.
+    void SelectQuestOpensAtASizeThatShowsItsRows()
+    {
+        FillQuestions();
+        TTestDoc& doc = frm_->Document();
+        TSelectQuestDlg dlg(frm_.get());
+        dlg.setWindowTitle("Вопросы секции");
+        for (int i = 0; i < doc.Questions.Count(); ++i)
+            dlg.AddItem(std::to_string(i + 1) + ": " + HtmlToPlainText(doc.Questions.Items(i).Content.GetText()),
+                        &doc.Questions.Items(i), kBlackColor);
+        dlg.CentreOn(*frm_);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        auto& list = *Find<QListWidget>(dlg, "CheckListBox1");
+        desktop::testing::SaveWindowPng(dlg, "SelectQuestOpened");
+        QVERIFY(list.viewport()->height() >= list.visualItemRect(list.item(list.count() - 1)).bottom());
+        for (int row = 0; row < list.count(); ++row)
+            QVERIFY2(list.visualItemRect(list.item(row)).left() + list.fontMetrics().horizontalAdvance(list.item(row)->text()) + 20 <
+                         list.viewport()->width(),
+                     qPrintable(list.item(row)->text()));
     }
 };
 

@@ -14,9 +14,11 @@
 #include <QComboBox>
 #include <QImage>
 #include <QMenu>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 
 #include <filesystem>
 #include <memory>
@@ -48,7 +50,7 @@ struct Fixture {
     TTestDoc doc;
     std::unique_ptr<TPreviewFrm> frm;
 
-    explicit Fixture(int mode, int level = 0, bool sample = true)
+    explicit Fixture(int mode, int level = 0, bool sample = true, const std::string& question = "<p>Да?</p>")
     {
         const fs::path top(root.path().toStdString());
         fs::create_directories(top / "Programs");
@@ -66,8 +68,8 @@ struct Fixture {
         else
             TTestParserObj().LoadFromMemory(
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE test SYSTEM \"XTF_v1p1.dtd\">\n"
-                "<test><name>Без секций</name><questions><single id=\"q\" random=\"n\" format=\"custom\">"
-                "<p>Да?</p><answer rating=\"1\">да</answer></single></questions></test>",
+                "<test><name>Без секций</name><questions><single id=\"q\" random=\"n\" format=\"custom\">" +
+                    question + "<answer rating=\"1\">да</answer></single></questions></test>",
                 doc);
         frm = std::make_unique<TPreviewFrm>(nullptr, doc, *settings, top / "pictures", &profile);
     }
@@ -82,7 +84,9 @@ struct Fixture {
     QVariant Js(const QString& script) const
     {
         auto answer = std::make_shared<std::optional<QVariant>>();
-        frm->Browser().page()->runJavaScript(script, [answer](const QVariant& value) { *answer = value; });
+        // The page runs no script of its own; the test acts on it from the application's world.
+        frm->Browser().page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                             [answer](const QVariant& value) { *answer = value; });
         if (!QTest::qWaitFor([&] { return answer->has_value(); }, 10000))
             qWarning("the page did not answer a script");
         return answer->value_or(QVariant());
@@ -263,6 +267,18 @@ private slots:
         QCOMPARE(f.frm->Run().PreviewMode(), 1);
     }
 
+    // Centred on a main window that stands low on the screen, the window still shows whole.
+    void TheWindowStaysOnTheScreen()
+    {
+        Fixture f(0);
+        const QRect room = f.frm->screen()->availableGeometry();
+        f.frm->move(room.center());
+        f.ShowAndWait();
+        QVERIFY2(room.contains(f.frm->frameGeometry()),
+                 qPrintable(QString("%1,%2 %3x%4").arg(f.frm->frameGeometry().x()).arg(f.frm->frameGeometry().y())
+                                .arg(f.frm->frameGeometry().width()).arg(f.frm->frameGeometry().height())));
+    }
+
     void ContextMenuHoldsTheWindowsCommands()
     {
         Fixture f(0);
@@ -290,6 +306,25 @@ private slots:
         QCOMPARE(desktop::TDialogs::Instance().AskedMessages(), QStringList({"Quillary: Не найдена таблица стилей"}));
         QCOMPARE(f.frm->Html(), before);
         QVERIFY(f.frm->isVisible());
+    }
+
+    // The author's question is shown, never run, and of the local files only the pictures of the
+    // test's folder load, not those a relative name climbs out to.
+    void TheQuestionRunsNothingAndLoadsOnlyTheTestsPictures()
+    {
+        Fixture f(0, 0, false, "<p>Да? <img src=\"inside.png\"/><img src=\"../outside.png\"/></p>");
+        const fs::path top(f.root.path().toStdString());
+        QImage picture(30, 20, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QVERIFY(picture.save(QString::fromStdString((top / "pictures/inside.png").string()), "PNG"));
+        QVERIFY(picture.save(QString::fromStdString((top / "outside.png").string()), "PNG"));
+        f.ShowAndWait();
+        QTRY_VERIFY(f.Js("Array.from(document.images).every((i) => i.complete)").toBool());
+        QCOMPARE(f.Js("Array.from(document.images).map((i) => i.naturalWidth).join()").toString(), QString("30,0"));
+        // A script of the page itself does not run.
+        f.frm->Browser().page()->runJavaScript("document.body.setAttribute('data-ran', 'page')");
+        QTest::qWait(200);
+        QCOMPARE(f.Js("document.body.getAttribute('data-ran')"), QVariant());
     }
 
     void ClosingGivesBackATestWithoutSections()

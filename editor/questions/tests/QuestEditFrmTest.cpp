@@ -16,8 +16,10 @@
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QComboBox>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QTreeWidget>
 
@@ -158,6 +160,27 @@ private slots:
         desktop::testing::SaveWindowPng(editor, "QuestEditFrm-single");
     }
 
+    // A question of a line and a picture 160 pixels high shows whole in a window as it opens: the text
+    // area does not scroll.
+    void AQuestionWithAPictureShowsWholeInTheWindowAsItOpens()
+    {
+        QImage picture(200, 160, QImage::Format_RGB32);
+        picture.fill(QColor(0x42, 0x85, 0xf4));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        TQuestion& question = *Doc().AddQuestion(kSingleKind, -1);
+        question.Content.AddText("<p>Какая фигура изображена на рисунке?</p><p><img src=\"data:image/png;base64," +
+                                 png.toBase64().toStdString() + "\"></p>");
+        TQuestEditFrm& editor = Open(Doc().Questions.Count() - 1);
+        QTRY_VERIFY(editor.Surface().Call("document.images.length === 1 && document.images[0].complete").toBool());
+        QTest::qWait(200);
+        desktop::testing::SaveWindowPng(editor, "QuestEditFrm-picture");
+        const int scrolls = editor.Surface().Call("document.scrollingElement.scrollHeight - innerHeight").toInt();
+        QVERIFY2(scrolls <= 0, qPrintable(QString("the text scrolls by %1 px").arg(scrolls)));
+    }
+
     void AnswerRowsMoveChangeKindAndShowCutOffTextInTheirTips()
     {
         TQuestEditFrm& editor = Open(0);
@@ -169,6 +192,11 @@ private slots:
         editor.MoveAnswer(1, 2);
         QCOMPARE(Column(list, 0), QStringList({"Сатурн", "Земля", "Юпитер"}));
         QVERIFY(!editor.DownAnswActn->isEnabled());
+        // A row dragged onto another takes its place; the tip check below needs the order back.
+        desktop::testing::DragRow(list, 2, 0);
+        QCOMPARE(Column(list, 0), QStringList({"Юпитер", "Сатурн", "Земля"}));
+        desktop::testing::DragRow(list, 0, 2);
+        QCOMPARE(Column(list, 0), QStringList({"Сатурн", "Земля", "Юпитер"}));
 
         // Cancel in the answer dialog leaves the rows alone.
         answers_.push_back(std::nullopt);

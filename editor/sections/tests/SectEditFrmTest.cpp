@@ -170,6 +170,31 @@ private slots:
         QCOMPARE(frm_->FindEditor(TItemKind::Section, 1), static_cast<IEditFrom*>(&editor));
     }
 
+    // An empty pool takes a double click as Add; its rows are put in order by dragging one onto another.
+    void PoolsTakeDoubleClicksAndDraggedRows()
+    {
+        TSectEditFrm& editor = Open(0);
+        auto& list = *Find<QTreeWidget>(editor, "ListView1");
+        auto& tree = *Find<QTreeWidget>(editor, "TreeView1");
+        tree.setCurrentItem(tree.topLevelItem(2));
+        QCOMPARE(list.topLevelItemCount(), 0);
+        PickNext(editor, {0, 1, 2});
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, QPoint(30, 30));
+        QCOMPARE(Column(list, 0), QStringList({"1", "2", "3"}));
+        editor.SaveActn->trigger();
+        QVERIFY(!editor.IsModified());
+
+        desktop::testing::DragRow(list, 2, 0);
+        QCOMPARE(Column(list, 0), QStringList({"3", "1", "2"}));
+        QCOMPARE(list.indexOfTopLevelItem(list.currentItem()), 0);
+        QVERIFY(editor.IsModified());
+        // A row dropped on itself stays where it is.
+        desktop::testing::DragRow(list, 1, 1);
+        QCOMPARE(Column(list, 0), QStringList({"3", "1", "2"}));
+        editor.SaveActn->trigger();
+        QCOMPARE(Doc().Sections.Items(0).MiddlePool.Indexes, TIntegerList({2, 0, 1}));
+    }
+
     void ClosingAChangedEditorAsksAndCancelKeepsIt()
     {
         TSectEditFrm& editor = Open(0);
@@ -278,6 +303,24 @@ private slots:
         QCOMPARE(Column(*Find<QTreeWidget>(first, "ListView1"), 0), QStringList({"1"}));
         QVERIFY(!first.NextSectActn->isEnabled());
         QCOMPARE(frm_->FindEditor(TItemKind::Section, 1), static_cast<IEditFrom*>(&first));
+    }
+
+    // With the options as a first run leaves them, the picker describes the question under the pointer
+    // in the program's tooltip window.
+    void ThePickerDescribesTheQuestionUnderThePointer()
+    {
+        TSectEditFrm& editor = Open(0);
+        QStringList hint;
+        editor.SetPickerHook([&hint](TSelectQuestDlg& picker) {
+            QTimer::singleShot(0, &picker, [&] {
+                hint = HintOverRow(picker, *Find<QListWidget>(picker, "CheckListBox1"), 0);
+                desktop::testing::SaveWindowPng(picker, "SectionPickerOpened");
+                picker.reject();
+            });
+        });
+        editor.AddQLinkActn->trigger();
+        QCOMPARE(hint, QStringList({"Вопрос№3", "Единичный выбор ответа", "К-во баллов: 0",
+                                    "Найдите площадь круга радиусом 1 см"}));
     }
 
     void DeletingFromTheEditorKeepsTheLaterEditorsOnTheirSections()

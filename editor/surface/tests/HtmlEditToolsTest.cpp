@@ -326,6 +326,8 @@ private slots:
         Window w;
         const QTemporaryDir elsewhere;
         const fs::path source = WritePng(fs::path(elsewhere.path().toStdString()) / "рисунок.png", 40, 30, Qt::red);
+        QCOMPARE(w.Action("InsertImageActn").text(), QString("Вставить рисунок"));
+        QCOMPARE(w.Action("ImgOptionsAct").text(), QString("Формат рисунка"));
         w.surface->LoadItem("<p>До после</p><p><img src=\"missing.png\" align=\"left\"></p>");
         w.FocusText();
         w.Js("getSelection().collapse(document.body.firstChild.firstChild, 2)");

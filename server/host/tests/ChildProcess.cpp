@@ -137,4 +137,15 @@ long ChildProcess::CpuTicks() const
     return user + system;
 }
 
+long ChildProcess::ResidentKiB() const
+{
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
 }  // namespace zelmora::testing

@@ -31,6 +31,8 @@ public:
     int ExitStatus(std::chrono::seconds within = std::chrono::seconds(10));
     // The processor time the process has used so far, in clock ticks.
     long CpuTicks() const;
+    // The memory the process holds now (its resident set), in KiB; -1 when it cannot be read.
+    long ResidentKiB() const;
 
 private:
     pid_t pid_ = 0;

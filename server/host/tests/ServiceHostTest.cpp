@@ -17,6 +17,7 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 namespace zelmora::host {
 namespace {
@@ -24,19 +25,22 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
 
-// A host whose installer writes its unit into a folder of its own and records the systemctl
-// commands instead of running them.
+// A host whose installer writes its unit into a folder of its own for a program in another, and
+// records the systemctl commands instead of running them; the service's account is the test's own.
 struct RecordingHost {
     testing::TempFolder units;
     std::vector<std::vector<std::string>> commands;
     std::ostringstream out;
     std::ostringstream err;
-    ServiceHost host{ServiceInstaller(units.Path(),
+    ServiceHost host{ServiceInstaller({units.Path(), units.Path()},
                                       [this](const std::vector<std::string>& command) {
+                                          if (command.front() == "getent")
+                                              return CommandResult{0, command[2] + ":x:" + std::to_string(::getuid()) +
+                                                                          ":" + std::to_string(::getgid()) + "::/:\n"};
                                           commands.push_back(command);
-                                          return 0;
+                                          return CommandResult{};
                                       }),
-                     out, err};
+                     out, err, units.Path() / "Programs/relaybrook", units.Path() / "Programs"};
 };
 
 TEST(ServiceHostTest, InstallAndUninstallManageTheUnitOfThisProgram)
@@ -51,7 +55,7 @@ TEST(ServiceHostTest, InstallAndUninstallManageTheUnitOfThisProgram)
     const auto unit = units.Path() / kUnitFileName;
 
     EXPECT_EQ(host.Run({"/Install"}, serve), 0);
-    EXPECT_EQ(UnitExecutable(ReadFileBytes(unit)), std::filesystem::read_symlink("/proc/self/exe"));
+    EXPECT_EQ(UnitExecutable(ReadFileBytes(unit)), units.Path() / "Programs/relaybrook");
     EXPECT_EQ(host.Run({"-UNINSTALL"}, serve), 0);
     EXPECT_FALSE(std::filesystem::exists(unit));
     EXPECT_EQ(commands.size(), 4u);
@@ -131,7 +135,8 @@ TEST(ServiceHostTest, StopSignalsEndTheServerCleanly)
         probe.Signal(signal);
         EXPECT_EQ(probe.ExitStatus(), 0);
         EXPECT_EQ(probe.RestOf(false), "");
-        EXPECT_EQ(probe.RestOf(true), "");
+        EXPECT_EQ(probe.RestOf(true), "relaybrook: told to stop (signal " + std::to_string(signal) +
+                                          "): no new request is taken, those in flight are finished\n");
     }
 }
 
@@ -144,7 +149,9 @@ TEST(ServiceHostTest, ARequestThatNeverEndsCannotKeepAStoppedServerAlive)
     EXPECT_EQ(probe.FirstLine(), "hang");
     probe.Signal(SIGTERM);
     EXPECT_EQ(probe.ExitStatus(), 1);
-    EXPECT_EQ(probe.RestOf(true), "relaybrook: cannot stop the server within 0.3 s; the process ends at once\n");
+    EXPECT_EQ(probe.RestOf(true), "relaybrook: told to stop (signal 15): no new request is taken, those in flight "
+                                  "are finished\nrelaybrook: cannot stop the server within 0.3 s; the process ends "
+                                  "at once\n");
     browser.join();
 }
 

@@ -135,16 +135,22 @@ TEST_F(RelaybrookTest, APortThatIsTakenEndsWithAMessage)
 
 TEST_F(RelaybrookTest, InstallAndUninstallManageTheUnitAndServeNothing)
 {
-    // systemctl is a script that notes how it was called.
+    // systemctl is a script that notes how it was called; getent finds the server's account, which
+    // is the test's own.
     const fs::path calls = root_.Path() / "systemctl.calls";
     const fs::path systemctl =
         root_.Write("bin/systemctl", "#!/bin/sh\necho \"$*\" >> '" + calls.string() + "'\n");
-    fs::permissions(systemctl, fs::perms::owner_all);
+    const fs::path getent = root_.Write("bin/getent", "#!/bin/sh\n"
+                                                      "echo \"$2:x:$(id -u):$(id -g)::/nonexistent:/usr/sbin/nologin\"\n");
+    for (const fs::path& script : {systemctl, getent})
+        fs::permissions(script, fs::perms::owner_all);
     const std::map<std::string, std::string> environment{
         {"ZELMORA_UNIT_FOLDER", (root_.Path() / "units").string()},
+        {"ZELMORA_RULE_FOLDER", (root_.Path() / "rules").string()},
         {"PATH", (root_.Path() / "bin").string() + ":/usr/bin:/bin"},
     };
     const fs::path unit = root_.Path() / "units" / host::kUnitFileName;
+    const fs::path rule = root_.Path() / "rules" / host::kRuleFileName;
     fs::create_directories(unit.parent_path());
 
     ChildProcess install = Start({"/install"}, environment);
@@ -152,8 +158,16 @@ TEST_F(RelaybrookTest, InstallAndUninstallManageTheUnitAndServeNothing)
     EXPECT_EQ(install.RestOf(false),
               "relaybrook: service ZelmoraServer installed and enabled (" + unit.string() + ")\n");
     EXPECT_EQ(host::UnitExecutable(ReadFileBytes(unit)), fs::path(RELAYBROOK));
-    // The service starts on a ready folder: the database as the first start makes it.
+    EXPECT_THAT(ReadFileBytes(unit), HasSubstr("User=zelmora\n"));
+    EXPECT_THAT(ReadFileBytes(unit), HasSubstr("Environment=\"ZELMORA_HOME=" + Home().string() + "\"\n"));
+    EXPECT_EQ(ReadFileBytes(rule), host::ControlRuleText());
+    // The service starts on a ready folder: the database as the first start makes it, shared with
+    // the server's group.
     ASSERT_TRUE(fs::is_regular_file(Home() / "data/tsdat.db"));
+    EXPECT_EQ(fs::status(Home() / "data/tsdat.db").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write);
+    EXPECT_EQ(fs::status(Home() / "cache").permissions(),
+              fs::perms::set_gid | fs::perms::owner_all | fs::perms::group_all);
     const fs::path made = root_.Path() / "first-start.db";
     TDatabaseCreator().Create(made);
     const std::vector<std::string> contents = Contents(made);
@@ -173,6 +187,7 @@ TEST_F(RelaybrookTest, InstallAndUninstallManageTheUnitAndServeNothing)
     ChildProcess uninstall = Start({"-UNINSTALL"}, environment);
     EXPECT_EQ(uninstall.ExitStatus(), 0);
     EXPECT_FALSE(fs::exists(unit));
+    EXPECT_FALSE(fs::exists(rule));
     EXPECT_EQ(ReadFileBytes(calls), "daemon-reload\nenable ZelmoraServer.service\ndaemon-reload\n"
                                     "enable ZelmoraServer.service\ndisable ZelmoraServer.service\ndaemon-reload\n");
 }

@@ -113,7 +113,11 @@ TEST_F(PrepareTest, MakesAReadyFolderAndASecondRunChangesNothing)
     for (const char* file : {"content.xml", "triangle.png"}) {
         EXPECT_EQ(ReadFileBytes(settings.CacheFolder() / "demo" / file),
                   ReadFileBytes(testing::AssembledData() / "Samples/demo" / file));
+        // The answers are for the server's account alone, as an import stores them.
+        EXPECT_EQ(fs::status(settings.CacheFolder() / "demo" / file).permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write);
     }
+    EXPECT_EQ(fs::status(settings.CacheFolder() / "demo").permissions(), fs::perms::owner_all);
     TTestDoc stored;
     TTestParserObj().LoadFromFile(settings.CacheFolder() / "demo/content.xml", stored);
     EXPECT_EQ(stored.Questions.Count(), 12);
@@ -177,8 +181,8 @@ TEST_F(PrepareTest, InstallsOnlyTheDataFilesOfTheAssembledTree)
     const fs::path program = source.Write("Programs/relaybrook", "\x7f" "ELF");
     fs::permissions(program, fs::perms::owner_exec, fs::perm_options::add);
     for (const char* state : {"Programs/.keep", "Programs/data/tsdat.db", "Programs/data/tsdat.db-wal",
-                              "Programs/data/Reports/112345.xml", "Programs/cache/old/content.xml",
-                              "Programs/relaybrook.ini"})
+                              "Programs/data/database-made.txt", "Programs/data/Reports/112345.xml",
+                              "Programs/cache/old/content.xml", "Programs/relaybrook.ini"})
         source.Write(state, "state");
     source.Write("Programs/XSLStyles/server/default/style.css", "body {}");
     source.Write("Programs/data/ViewProfiles/step.xml", "<view-profile/>");
@@ -191,13 +195,16 @@ TEST_F(PrepareTest, InstallsOnlyTheDataFilesOfTheAssembledTree)
     std::vector<std::string> installed;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Programs())) {
         const std::string relative = fs::relative(entry.path(), Programs()).generic_string();
-        if (entry.is_regular_file() && !relative.starts_with("cache/demo/") && !relative.starts_with("data/tsdat.db"))
+        if (entry.is_regular_file() && !relative.starts_with("cache/demo/") && !relative.starts_with("data/tsdat.db") &&
+            relative != "data/database-made.txt")
             installed.push_back(relative);
     }
     std::sort(installed.begin(), installed.end());
     EXPECT_THAT(installed, ElementsAre("XSLStyles/server/default/style.css", "data/ViewProfiles/step.xml",
                                        "relaybrook.ini"));
     EXPECT_EQ(ReadFileBytes(Programs() / "relaybrook.ini").find("state"), std::string::npos);
+    // The database's marker is the one its creation wrote.
+    EXPECT_NE(ReadFileBytes(Programs() / "data/database-made.txt"), "state");
 }
 
 TEST_F(PrepareTest, ASampleThatDoesNotLoadIsNeitherStoredNorRecorded)

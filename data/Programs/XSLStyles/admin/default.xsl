@@ -318,7 +318,9 @@
     </xsl:element>
   </xsl:template>
 
-  <xsl:template match="script | iframe | object | embed" mode="html"/>
+  <!-- Whatever the letter case: an HTML browser reads <SCRIPT> as a script too. -->
+  <xsl:template mode="html" match="*[contains('|script|iframe|object|embed|',
+      concat('|', translate(local-name(), 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz'), '|'))]"/>
 
   <!-- An answer standing inside the question's text. -->
   <xsl:template match="answ-output" mode="html">

@@ -19,6 +19,7 @@
           <xsl:text>, чтобы увидеть назначенные вам тесты.</xsl:text>
         </p>
         <form class="form" method="post" action="/autch" accept-charset="UTF-8">
+          <xsl:call-template name="token-field"/>
           <div class="field">
             <label for="login-user">
               <xsl:choose>
@@ -69,6 +70,7 @@
         <p class="lead">Заполните анкету. Поля, отмеченные <span class="required-mark" aria-hidden="true">*</span>,
           обязательны.</p>
         <form class="form" method="post" action="/adduser" accept-charset="UTF-8">
+          <xsl:call-template name="token-field"/>
           <xsl:apply-templates select="input-field"/>
           <div class="actions">
             <button class="button primary wide" type="submit">Зарегистрироваться</button>
@@ -197,10 +199,10 @@
       </div>
       <xsl:choose>
         <xsl:when test="@active = '1'">
-          <a class="button primary" href="/resumetest">Продолжить</a>
+          <a class="button primary" href="/resumetest?{$token-query}">Продолжить</a>
         </xsl:when>
         <xsl:otherwise>
-          <a class="button" href="/runtest?id={@id}">Начать</a>
+          <a class="button" href="/runtest?id={@id}&amp;{$token-query}">Начать</a>
         </xsl:otherwise>
       </xsl:choose>
     </li>
@@ -222,6 +224,7 @@
             <xsl:when test="$code = '104'">Попытки закончились</xsl:when>
             <xsl:when test="$code = '105'">Тест ещё не завершён</xsl:when>
             <xsl:when test="$code = '404'">Страница не найдена</xsl:when>
+            <xsl:when test="$code = '403'">Запрос отклонён</xsl:when>
             <xsl:otherwise>Что-то пошло не так</xsl:otherwise>
           </xsl:choose>
         </h1>
@@ -245,8 +248,8 @@
               <a class="button primary" href="/home">К списку тестов</a>
             </xsl:when>
             <xsl:when test="$code = '105'">
-              <a class="button primary" href="/resumetest">Вернуться к тесту</a>
-              <a class="button danger" href="/terminate">Прервать тест и выйти</a>
+              <a class="button primary" href="/resumetest?{$token-query}">Вернуться к тесту</a>
+              <a class="button danger" href="/terminate?{$token-query}">Прервать тест и выйти</a>
             </xsl:when>
             <xsl:otherwise>
               <a class="button primary" href="/">На главную</a>

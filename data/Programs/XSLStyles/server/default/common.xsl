@@ -34,6 +34,11 @@
   </xsl:template>
 
   <!-- The signed-in user's name and the links between the signed-in pages. -->
+  <!-- The session's token in a form that runs a command. -->
+  <xsl:template name="token-field">
+    <input type="hidden" name="token" value="{$token}"/>
+  </xsl:template>
+
   <xsl:template name="account-nav">
     <xsl:param name="current"/>
     <div class="who">
@@ -54,7 +59,7 @@
               <xsl:text>Результаты</xsl:text>
             </a>
           </li>
-          <li><a href="/exit">Выйти</a></li>
+          <li><a href="/exit?{$token-query}">Выйти</a></li>
         </ul>
       </nav>
     </div>

@@ -45,6 +45,11 @@
 
   <xsl:variable name="style-root" select="'/style/'"/>
 
+  <!-- The session's token: every form and link that runs a command (log in, register, start, answer,
+       resume, leave) carries it, or the server refuses the command. -->
+  <xsl:variable name="token" select="string(/tc-out/@token)"/>
+  <xsl:variable name="token-query" select="concat('token=', $token)"/>
+
   <xsl:template match="/">
     <xsl:variable name="page" select="tc-out/*[1]"/>
     <html lang="ru">

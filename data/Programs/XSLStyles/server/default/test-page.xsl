@@ -49,6 +49,7 @@
     <main id="content" class="page run run-{@test-mode}">
       <h1 class="run-test-name"><bdi><xsl:value-of select="test"/></bdi></h1>
       <form class="run-form" method="post" action="/testinput" accept-charset="UTF-8" autocomplete="off">
+        <xsl:call-template name="token-field"/>
         <xsl:choose>
           <xsl:when test="message-out">
             <xsl:apply-templates select="message-out"/>

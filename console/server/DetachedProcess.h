@@ -1,0 +1,26 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace zelmora::console {
+
+// What a program started apart from the console is given.
+struct DetachedStart {
+    std::filesystem::path Program;
+    std::filesystem::path WorkingFolder;
+    // Added to the console's environment, or replacing its variables of the same name.
+    std::map<std::string, std::string> Environment;
+    // Its standard output and errors are appended here; its input is empty.
+    std::filesystem::path Output;
+};
+
+// Starts the program in a session of its own and not as the console's child, so that it outlives
+// the console and leaves no zombie behind. Returns its process id; raises Error when it cannot be
+// run or its output file cannot be opened.
+pid_t StartDetached(const DetachedStart& start);
+
+}  // namespace zelmora::console

@@ -1,0 +1,113 @@
+#include "console/server/ServerLock.h"
+
+#include "console/server/FileDescriptor.h"
+#include "console/server/ServerErrors.h"
+#include "platform/ProgramFolder.h"
+
+#include <cerrno>
+#include <algorithm>
+#include <charconv>
+#include <fcntl.h>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+namespace zelmora::console {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The whole file, as the server locks it.
+struct flock WholeFile(short type)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    return lock;
+}
+
+bool Missing(int error) { return error == ENOENT || error == ENOTDIR; }
+
+// The number on the line "runs=..." of the file's text; nothing while the server is rewriting it.
+std::optional<int> RunsLine(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view line = text.substr(at, end - at);
+        if (line.starts_with("runs=")) {
+            int runs = 0;
+            const auto [rest, error] = std::from_chars(line.data() + 5, line.data() + line.size(), runs);
+            if (error == std::errc() && rest == line.data() + line.size() && runs >= 0)
+                return runs;
+            return std::nullopt;
+        }
+        at = end + 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> ReadRuns(int fd)
+{
+    char buffer[256];
+    const ssize_t got = ::pread(fd, buffer, sizeof buffer, 0);
+    if (got <= 0)
+        return std::nullopt;
+    return RunsLine(std::string_view(buffer, static_cast<std::size_t>(got)));
+}
+
+}  // namespace
+
+fs::path ServerLockFile(const fs::path& programFolder)
+{
+    return programFolder / folders::kData / "relaybrook.lock";
+}
+
+ServerLockState ReadServerLock(const fs::path& lockFile)
+{
+    FileDescriptor file(::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0) {
+        if (Missing(errno))
+            return {};
+        throw EServerStateUnknown(lockFile);
+    }
+    struct flock lock = WholeFile(F_WRLCK);
+    if (::fcntl(file.Get(), F_GETLK, &lock) != 0)
+        throw EServerStateUnknown(lockFile);
+    if (lock.l_type == F_UNLCK)
+        return {};
+
+    ServerLockState state{true, lock.l_pid, 0};
+    // The server rewrites the lines in place; a read that meets it half done is tried again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (const std::optional<int> runs = ReadRuns(file.Get())) {
+            state.Runs = *runs;
+            break;
+        }
+        ::usleep(20'000);
+    }
+    return state;
+}
+
+ServerLockHold::ServerLockHold(const fs::path& lockFile)
+    : file_(::open(lockFile.c_str(), O_RDWR | O_CLOEXEC))
+{
+    if (!file_.Open()) {
+        if (!Missing(errno) && ReadServerLock(lockFile).Held)
+            throw EServerRunning();
+        return;
+    }
+    // A lock of the open file itself: the console's other reads of the file, which open and close
+    // it, leave it in place, and it conflicts with the server's lock all the same.
+    struct flock lock = WholeFile(F_WRLCK);
+    if (::fcntl(file_.Get(), F_OFD_SETLK, &lock) != 0) {
+        if (errno == EAGAIN || errno == EACCES)
+            throw EServerRunning();
+        throw EServerStateUnknown(lockFile);
+    }
+}
+
+}  // namespace zelmora::console

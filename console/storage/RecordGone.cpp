@@ -1,0 +1,27 @@
+#include "console/storage/RecordGone.h"
+
+namespace zelmora::console {
+
+namespace {
+
+std::string GoneText(TRecordKind kind)
+{
+    switch (kind) {
+    case TRecordKind::User: return "Этот пользователь удален из базы данных";
+    case TRecordKind::Group: return "Эта группа удалена из базы данных";
+    case TRecordKind::Test: return "Этот тест удален из базы данных";
+    case TRecordKind::Result: return "Этот результат удален из базы данных";
+    case TRecordKind::MarkProfile: return "Файл этого профиля оценок удален";
+    case TRecordKind::ViewProfile: return "Файл этого профиля отображения удален";
+    }
+    return "Эта запись удалена";
+}
+
+}  // namespace
+
+ERecordGone::ERecordGone(TRecordKind kind)
+    : Error(GoneText(kind) + ", возможно, в другой консоли.\r\nСписок будет обновлен.")
+{
+}
+
+}  // namespace zelmora::console

@@ -1,0 +1,224 @@
+#include "editor/app/QuillaryApp.h"
+#include "editor/main/MainFrm.h"
+#include "editor/settings/EditorSettings.h"
+#include "model/TestDoc.h"
+#include "model/kinds/QuestionKinds.h"
+
+#include "desktop/Dialogs.h"
+#include "desktop/testing/OffscreenEnvironment.h"
+#include "desktop/testing/WidgetDriving.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace zelmora::editor {
+
+namespace fs = std::filesystem;
+using desktop::TDialogs;
+using desktop::testing::TModalAnswer;
+using testing::TempFolder;
+
+namespace {
+
+// A caption as the help quotes it: no accelerator marks, spaces made single, no closing colon.
+QString Caption(QString text)
+{
+    text.remove('&');
+    text = text.simplified();
+    if (text.endsWith(':'))
+        text.chop(1);
+    return text.trimmed();
+}
+
+// Every caption that `window` and its parts show: commands and their hints, buttons, labels, frames,
+// pages, list columns, list entries and the window's title.
+void CollectCaptions(const QWidget& window, QSet<QString>& captions)
+{
+    const auto add = [&](const QString& text) {
+        if (const QString caption = Caption(text); !caption.isEmpty())
+            captions.insert(caption);
+    };
+    add(window.windowTitle());
+    for (const QAction* action : window.findChildren<QAction*>()) {
+        add(action->text());
+        add(action->toolTip());
+    }
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        add(button->text());
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        add(label->text());
+    for (const QGroupBox* group : window.findChildren<QGroupBox*>())
+        add(group->title());
+    for (const QTabWidget* pages : window.findChildren<QTabWidget*>())
+        for (int i = 0; i < pages->count(); ++i)
+            add(pages->tabText(i));
+    for (const QTreeWidget* list : window.findChildren<QTreeWidget*>())
+        for (int i = 0; i < list->columnCount(); ++i)
+            add(list->headerItem()->text(i));
+    for (const QComboBox* box : window.findChildren<QComboBox*>())
+        for (int i = 0; i < box->count(); ++i)
+            add(box->itemText(i));
+}
+
+// The entry of `menu`, or of one of its submenus, with that caption.
+const QAction* FindEntry(const QMenu& menu, const QString& caption)
+{
+    for (const QAction* action : menu.actions()) {
+        if (Caption(action->text()) == caption)
+            return action;
+        if (action->menu())
+            if (const QAction* inner = FindEntry(*action->menu(), caption))
+                return inner;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// The editor's help pages read beside the program: every part of a window that they name (marked
+// class="ui") is one the program shows, and every menu path "Меню → Команда" leads to a command of
+// that menu of the main window.
+class HelpPagesTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempFolder> home_;
+    std::unique_ptr<TQuillaryApp> app_;
+    QSet<QString> captions_;
+
+    TMainFrm& Frm() { return app_->MainFrm(); }
+    void Trigger(const char* name) { Frm().findChild<QAction*>(name)->trigger(); }
+
+    // Opens every window of the program once and keeps what each shows.
+    void CollectTheProgramsCaptions()
+    {
+        // A test of one question in one section, so that the run and the paper copy have a question.
+        TQuestion& question = *Frm().Document().AddQuestion(kSingleKind, -1);
+        question.Content.AddText("<p>Сколько будет 2 + 2?</p>");
+        for (const auto& [text, rating] : {std::pair<std::string, int>{"4", 1}, {"5", 0}}) {
+            TAnswer& answer = question.AddAnswer();
+            answer.Text = text;
+            answer.Rating = rating;
+        }
+        Frm().Document().AddSection(-1).BasePool.Indexes = {0};
+        for (const char* list : {"SwitchQuestActn", "SwitchSectActn", "SwitchMsgActn"}) {
+            Trigger(list);
+            Trigger("AddItemActn");
+        }
+        // The right answers have their column in questions with typed answers.
+        auto* questionEditor = dynamic_cast<QWidget*>(Frm().FindEditor(TItemKind::Question, -1));
+        QVERIFY(questionEditor);
+        questionEditor->findChild<QComboBox*>("ComboBox1")->setCurrentIndex(kTextKind);
+        const auto collect = [this](QDialog& dialog) { CollectCaptions(dialog, captions_); };
+        {
+            const TModalAnswer preview("PreviewFrm", collect);
+            Trigger("RunProjectActn");
+            QVERIFY(preview.Answered());
+        }
+        {
+            const TModalAnswer paperCopy("TestPrintDlg", collect);
+            Trigger("PaperCopyActn");
+            QVERIFY(paperCopy.Answered());
+        }
+        {
+            TDialogs::Instance().SetNextFileName(
+                QString::fromStdString((fs::path(ZELMORA_FIXTURES_DIR) / "import" / "questions-word.rtf").string()));
+            const TModalAnswer import("ImportDlg", collect);
+            Trigger("ImportActn");
+            QVERIFY(import.Answered());
+        }
+        for (const QWidget* window : QApplication::topLevelWidgets())
+            CollectCaptions(*window, captions_);
+    }
+
+    // What is wrong with the name `name` of a help page; empty when the program shows it.
+    QString Check(const QString& name)
+    {
+        QStringList parts = name.split("→");
+        for (QString& part : parts)
+            part = Caption(part);
+        parts.removeAll(QString());
+        if (parts.size() == 1)
+            return captions_.contains(parts[0]) ? QString() : "no window part is called \"" + parts[0] + "\"";
+        const QMenu* menu = nullptr;
+        for (const QAction* title : Frm().menuBar()->actions())
+            if (title->menu() && Caption(title->text()) == parts[0])
+                menu = title->menu();
+        if (!menu) {
+            // A path inside a window: "Специальная вставка → Секция+вопросы".
+            for (const QString& part : parts)
+                if (!captions_.contains(part))
+                    return "\"" + name + "\": no window part is called \"" + part + "\"";
+            return {};
+        }
+        if (!FindEntry(*menu, parts[1]))
+            return "\"" + name + "\": the menu " + parts[0] + " has no " + parts[1];
+        for (qsizetype i = 2; i < parts.size(); ++i)
+            if (!captions_.contains(parts[i]))
+                return "\"" + name + "\": no window part is called \"" + parts[i] + "\"";
+        return {};
+    }
+
+private slots:
+    void init()
+    {
+        // The run and the paper copy take their style sheets from the built program folder.
+        qputenv("ZELMORA_HOME", ZELMORA_PROGRAM_DIR);
+        RegisterQuestionKinds();
+        home_ = std::make_unique<TempFolder>();
+        TDialogs::Instance().ClearRecord();
+        app_ = std::make_unique<TQuillaryApp>(
+            std::make_unique<TEditorSettings>(home_->Path() / "config", home_->Path() / "data"));
+        app_->Start({});
+        QVERIFY(QTest::qWaitForWindowExposed(&Frm()));
+    }
+
+    void cleanup()
+    {
+        app_.reset();
+        home_.reset();
+        TDialogs::Instance().ClearRecord();
+        qunsetenv("ZELMORA_HOME");
+    }
+
+    void EveryWindowPartTheHelpNamesIsOneTheProgramShows()
+    {
+        CollectTheProgramsCaptions();
+        const QDir pages(QString::fromStdString((fs::path(ZELMORA_PROGRAM_DIR) / "help" / "quillary").string()));
+        const QStringList files = pages.entryList({"*.html"}, QDir::Files);
+        QVERIFY(files.size() >= 5);
+        const QRegularExpression named(R"(<span class="ui">(.*?)</span>)",
+                                       QRegularExpression::DotMatchesEverythingOption);
+        QStringList wrong;
+        for (const QString& file : files) {
+            QFile page(pages.filePath(file));
+            QVERIFY(page.open(QIODevice::ReadOnly));
+            const QString html = QString::fromUtf8(page.readAll());
+            for (auto match = named.globalMatch(html); match.hasNext();)
+                if (const QString problem = Check(match.next().captured(1)); !problem.isEmpty())
+                    wrong << file + ": " + problem;
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+    }
+};
+
+}  // namespace zelmora::editor
+
+ZELMORA_QT_TEST_MAIN(zelmora::editor::HelpPagesTest)
+#include "HelpPagesTest.moc"
