@@ -24,12 +24,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using Command = std::vector<std::string>;
 
-unsigned ModeOf(const fs::path& path)
-{
-    struct stat info{};
-    ::lstat(path.c_str(), &info);
-    return info.st_mode & 07777;
-}
+using zelmora::testing::ModeOf;
 
 // An installer over temporary unit and rule folders that records the commands instead of running
 // them, fails the one named in `failing_`, and keeps the accounts of a pretended system: getent
