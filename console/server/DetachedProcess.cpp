@@ -2,10 +2,12 @@
 
 #include "console/server/FileDescriptor.h"
 #include "platform/Errors.h"
+#include "platform/PrivateAccess.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -35,6 +37,20 @@ void Tell(int fd, char kind, int value)
     ::_exit(127);
 }
 
+// Opens the output for appending. It is one of the folder's own files: made, or set when it is
+// this account's, with their access whatever the umask, so that in a folder shared with the
+// server's group every administrator's console appends to it; another account's file is left as
+// it is. A descriptor, or -1.
+int OpenOutput(const std::filesystem::path& file)
+{
+    const auto mode = static_cast<mode_t>(PrivateFileMode(file.parent_path()));
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, mode);
+    struct stat status{};
+    if (fd >= 0 && ::fstat(fd, &status) == 0 && status.st_uid == ::geteuid() && (status.st_mode & 07777) != mode)
+        (void)::fchmod(fd, mode);
+    return fd;
+}
+
 std::vector<std::string> Environment(const std::map<std::string, std::string>& changes)
 {
     std::vector<std::string> variables;
@@ -62,7 +78,7 @@ std::vector<char*> Pointers(std::vector<std::string>& texts)
 pid_t StartDetached(const DetachedStart& start)
 {
     const std::string failure = "Не удаётся запустить сервер тестирования «" + start.Program.string() + "»";
-    FileDescriptor output(::open(start.Output.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
+    FileDescriptor output(OpenOutput(start.Output));
     if (output.Get() < 0)
         throw Error("Не удаётся записать журнал сервера тестирования «" + start.Output.string() + "»");
     FileDescriptor input(::open("/dev/null", O_RDONLY | O_CLOEXEC));

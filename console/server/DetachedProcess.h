@@ -14,7 +14,8 @@ struct DetachedStart {
     std::filesystem::path WorkingFolder;
     // Added to the console's environment, or replacing its variables of the same name.
     std::map<std::string, std::string> Environment;
-    // Its standard output and errors are appended here; its input is empty.
+    // Its standard output and errors are appended here, a file with the access of the programs'
+    // own files in its folder; its input is empty.
     std::filesystem::path Output;
 };
 

@@ -5,6 +5,7 @@
 #include "model/MarkProfileFile.h"
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
+#include "platform/PrivateAccess.h"
 #include "platform/Utf8Text.h"
 
 #include <unistd.h>
@@ -47,6 +48,15 @@ private:
     fs::path path_;
 };
 
+// Writes a profile whole into the hidden file, with the access of the folder's own files, before
+// it is put in place: it is never seen half written or with other rights.
+template <class Write>
+void WriteHidden(const HiddenTempFile& temp, const Write& write)
+{
+    write(temp.Path());
+    RestrictAccess(temp.Path());
+}
+
 }  // namespace
 
 TProfileFolders::TProfileFolders(fs::path viewFolder, fs::path markFolder, db::Database& database)
@@ -80,7 +90,7 @@ std::string TProfileFolders::Add(const Kind& kind, std::string_view name, const 
     std::error_code error;
     fs::create_directories(kind.folder, error);
     const HiddenTempFile temp(kind.folder);
-    write(temp.Path());
+    WriteHidden(temp, write);
     // A link is made only where no file is, so a profile written meanwhile is never replaced.
     const fs::path target = kind.folder / name;
     if (::link(temp.Path().c_str(), target.c_str()) != 0) {
@@ -116,14 +126,25 @@ fs::path TProfileFolders::Stored(const Kind& kind, std::string_view name) const
     return *file;
 }
 
+template <class Write>
+void TProfileFolders::Update(const Kind& kind, std::string_view name, const Write& write)
+{
+    const fs::path target = Stored(kind, name);
+    const HiddenTempFile temp(kind.folder);
+    WriteHidden(temp, write);
+    // Renamed over the old file: a reader holding that one keeps it whole.
+    if (::rename(temp.Path().c_str(), target.c_str()) != 0)
+        throw Error("cannot replace file '" + target.string() + "': " + std::strerror(errno));
+}
+
 void TProfileFolders::UpdateViewProfile(std::string_view name, const TViewProfile& profile)
 {
-    profile.SaveToFile(Stored(view_, name));
+    Update(view_, name, [&](const fs::path& file) { profile.SaveToFile(file); });
 }
 
 void TProfileFolders::UpdateMarkProfile(std::string_view name, const TMarkProfile& profile)
 {
-    SaveMarkProfile(profile, Stored(mark_, name));
+    Update(mark_, name, [&](const fs::path& file) { SaveMarkProfile(profile, file); });
 }
 
 std::unique_ptr<TViewProfile> TProfileFolders::LoadViewProfile(std::string_view name) const

@@ -29,6 +29,8 @@ public:
     std::string AddViewProfile(std::string_view name, const TViewProfile& profile);
     std::string AddMarkProfile(std::string_view name, const TMarkProfile& profile);
     // Replaces the profile's file as a whole; a file removed meanwhile raises ERecordGone.
+    // Profiles are written with the access of the programs' own files (a folder shared with the
+    // server's group passes it on), whatever the console's umask.
     void UpdateViewProfile(std::string_view name, const TViewProfile& profile);
     void UpdateMarkProfile(std::string_view name, const TMarkProfile& profile);
     // Null for a view profile that does not load; a mark profile's load error reaches the caller.
@@ -58,6 +60,8 @@ private:
     };
     template <class Write>
     std::string Add(const Kind& kind, std::string_view name, const Write& write);
+    template <class Write>
+    void Update(const Kind& kind, std::string_view name, const Write& write);
     void Delete(const Kind& kind, std::string_view name);
     std::filesystem::path Existing(const Kind& kind, std::string_view name) const;
     // The file of a profile the list showed; raises ERecordGone when it is there no more.

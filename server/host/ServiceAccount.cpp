@@ -14,20 +14,11 @@ namespace {
 // getent's status for a name that its database does not hold.
 constexpr int kNotFound = 2;
 
-CommandResult RunChecked(const CommandRunner& run, const std::vector<std::string>& command, bool notFoundIsAnswer)
-{
-    CommandResult result = run(command);
-    if (result.Status != 0 && !(notFoundIsAnswer && result.Status == kNotFound))
-        throw Error("cannot run '" + CommandLine(command) + "': exit status " + std::to_string(result.Status) +
-                    (result.Output.empty() ? "" : ": " + Trim(result.Output)));
-    return result;
-}
-
 // The number of an entry of "passwd" or "group" (its third field), or none when there is none.
 std::optional<unsigned> LookUpId(const CommandRunner& run, const char* database, std::string_view name)
 {
     const std::vector<std::string> command{"getent", database, std::string(name)};
-    const CommandResult result = RunChecked(run, command, true);
+    const CommandResult result = RunChecked(run, command, {kNotFound});
     if (result.Status == kNotFound)
         return std::nullopt;
     const std::vector<std::string> fields = SplitText(Trim(result.Output), ':');
@@ -43,7 +34,7 @@ unsigned ProvideId(const CommandRunner& run, const char* database, std::string_v
 {
     if (const std::optional<unsigned> id = LookUpId(run, database, name))
         return *id;
-    RunChecked(run, make, false);
+    RunChecked(run, make);
     if (const std::optional<unsigned> id = LookUpId(run, database, name))
         return *id;
     throw Error("cannot find '" + std::string(name) + "' after '" + CommandLine(make) + "'");

@@ -67,12 +67,6 @@ void ServiceInstaller::Uninstall()
     Run({"systemctl", "daemon-reload"});
 }
 
-void ServiceInstaller::Run(const std::vector<std::string>& command)
-{
-    const int status = runner_(command).Status;
-    if (status == 0)
-        return;
-    throw Error("cannot run '" + CommandLine(command) + "': exit status " + std::to_string(status));
-}
+void ServiceInstaller::Run(const std::vector<std::string>& command) { RunChecked(runner_, command); }
 
 }  // namespace zelmora::host

@@ -1,5 +1,10 @@
 #include "server/host/SystemCommand.h"
 
+#include "platform/Errors.h"
+#include "platform/Utf8Text.h"
+
+#include <algorithm>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
@@ -60,6 +65,22 @@ std::string CommandLine(const std::vector<std::string>& command)
     for (const std::string& part : command)
         line += (line.empty() ? "" : " ") + part;
     return line;
+}
+
+CommandResult RunChecked(const CommandRunner& run, const std::vector<std::string>& command,
+                         std::initializer_list<int> answers)
+{
+    CommandResult result = run(command);
+    if (result.Status == 0 || std::find(answers.begin(), answers.end(), result.Status) != answers.end())
+        return result;
+    std::string said;
+    for (const std::string& line : SplitText(result.Output, '\n')) {
+        const std::string trimmed = Trim(line);
+        if (!trimmed.empty())
+            said += (said.empty() ? "" : " ") + trimmed;
+    }
+    throw Error("cannot run '" + CommandLine(command) + "': exit status " + std::to_string(result.Status) +
+                (said.empty() ? "" : ": " + said));
 }
 
 }  // namespace zelmora::host

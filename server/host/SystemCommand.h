@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,11 @@ CommandResult RunSystemCommand(const std::vector<std::string>& command);
 
 // The command as one line for a message: its words joined by blanks.
 std::string CommandLine(const std::vector<std::string>& command);
+
+// Runs the command and returns what it gave when its status is 0 or one of `answers` (statuses
+// that answer a question, such as getent's "not found"); otherwise raises Error "cannot run
+// '<command>': exit status <n>: <what it said, its lines joined>".
+CommandResult RunChecked(const CommandRunner& run, const std::vector<std::string>& command,
+                         std::initializer_list<int> answers = {});
 
 }  // namespace zelmora::host

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,6 +48,13 @@ bool CanRead(const fs::path& path, uid_t uid, const std::vector<gid_t>& groups)
                ::close(fd);
                return 0;
            }) == 0;
+}
+
+unsigned ModeOf(const fs::path& path)
+{
+    struct stat info{};
+    ::lstat(path.c_str(), &info);
+    return info.st_mode & 07777;
 }
 
 void OpenForPassage(const fs::path& folder)

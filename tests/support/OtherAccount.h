@@ -25,6 +25,9 @@ int RunAs(uid_t uid, const std::vector<gid_t>& groups, const std::function<int()
 // Whether the account can open the path for reading: a file's bytes, a folder's list of names.
 bool CanRead(const std::filesystem::path& path, uid_t uid, const std::vector<gid_t>& groups = {});
 
+// The permission bits of a path, the set-group-ID bit among them; a link is not followed.
+unsigned ModeOf(const std::filesystem::path& path);
+
 // Lets every account walk through the folder and the folders above it that the tests made, so
 // that only the modes of what lies in it decide who reads it.
 void OpenForPassage(const std::filesystem::path& folder);

@@ -6,13 +6,16 @@
 #include "console/server/tests/NoUnit.h"
 
 #include "server/host/tests/ChildProcess.h"
+#include "tests/support/OtherAccount.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <memory>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace zelmora::console {
 namespace {
@@ -173,6 +176,44 @@ TEST_F(ProcessServerTest, TheConsoleKeepsTheFolderWhileItWorksOnIt)
 
     // A folder no server has claimed yet has no lock to keep.
     EXPECT_FALSE(Manager(two).KeepStopped()->Holds());
+}
+
+// The log lies among the folder's own files: in a data folder shared with the server's group (as
+// "relaybrook INSTALL" leaves it) every administrator's console appends to it, whatever its umask,
+// and no other account reads it; elsewhere it is the account's own. A log an older console made
+// for its account alone is opened to the group too.
+TEST_F(ProcessServerTest, TheLogKeepsTheAccessOfTheDataFolder)
+{
+    using namespace zelmora::testing;
+    const fs::path three = root.Path() / "three";
+    fs::create_directories(three / "data");
+    for (const fs::path& folder : {one, three}) {
+        const fs::path data = folder / "data";
+        if (RunningAsRoot())
+            ASSERT_EQ(::chown(data.c_str(), 0, kServerGid), 0);
+        fs::permissions(data, fs::perms::set_gid | fs::perms::owner_all | fs::perms::group_all);
+    }
+    const fs::path earlier = ProcessServer::LogFile(one);
+    std::ofstream(earlier) << "an earlier start\n";
+    fs::permissions(earlier, fs::perms::owner_read | fs::perms::owner_write);
+    const mode_t umask = ::umask(022);
+    const struct {
+        const char* name;
+        fs::path folder;
+        unsigned mode;
+    } cases[] = {
+        {"shared data folder, log made earlier", one, 0660},
+        {"shared data folder, no log yet", three, 0660},
+        {"data folder of the console's account", two, 0600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Manager(c.folder).StartServer();
+        EXPECT_EQ(ModeOf(ProcessServer::LogFile(c.folder)), c.mode);
+    }
+    ::umask(umask);
+    testing::KillServerOf(three);
+    EXPECT_EQ(testing::LogOf(one).rfind("an earlier start\n", 0), 0u) << "the log is appended to";
 }
 
 // A server that cannot serve ends at once; the console says so and where the reason is.

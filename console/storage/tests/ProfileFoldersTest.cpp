@@ -3,6 +3,9 @@
 #include "console/storage/tests/StorageFixture.h"
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
+#include "tests/support/OtherAccount.h"
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +97,54 @@ TEST_F(ProfileFoldersTest, ProfilesAreAddedListedInEitherCaseLoadedAndReplacedWh
     } catch (const Error& error) {
         EXPECT_STREQ(error.what(), "Cannot load Xml File");
     }
+}
+
+// The profiles lie among the programs' own files: in folders shared with the server's group (as
+// "relaybrook INSTALL" leaves them) a profile the console adds or saves stays readable and
+// writable by that group and by no other account, whatever the console's umask; elsewhere it is
+// the account's own.
+TEST_F(ProfileFoldersTest, AProfileWrittenKeepsTheAccessOfItsFolder)
+{
+    using namespace zelmora::testing;
+    const struct {
+        const char* name;
+        bool shared;
+        unsigned mode;
+    } cases[] = {
+        {"folders of the console's account", false, 0600},
+        {"folders shared with the server's group", true, 0660},
+    };
+    const mode_t umask = ::umask(022);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const fs::path& folder : {views_, marks_}) {
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            OpenForPassage(folder);
+            if (c.shared) {
+                if (RunningAsRoot())
+                    ASSERT_EQ(::chown(folder.c_str(), 0, kServerGid), 0);
+                fs::permissions(folder, fs::perms::set_gid | fs::perms::owner_all | fs::perms::group_all);
+            }
+        }
+        folders_.AddViewProfile("Экзамен.XML", TViewProfile());
+        folders_.AddMarkProfile("Пятибалльная.XML", MarkProfile("2", 50, "3"));
+        const fs::path view = views_ / "Экзамен.XML";
+        const fs::path mark = marks_ / "Пятибалльная.XML";
+        EXPECT_EQ(ModeOf(view), c.mode) << "added";
+        EXPECT_EQ(ModeOf(mark), c.mode) << "added";
+        folders_.UpdateViewProfile("Экзамен.XML", TViewProfile());
+        folders_.UpdateMarkProfile("Пятибалльная.XML", MarkProfile("2", 60, "4"));
+        EXPECT_EQ(ModeOf(view), c.mode) << "saved";
+        EXPECT_EQ(ModeOf(mark), c.mode) << "saved";
+        if (!RunningAsRoot())
+            continue;
+        for (const fs::path& file : {view, mark}) {
+            EXPECT_FALSE(CanRead(file, kStrangerUid)) << file;
+            EXPECT_EQ(CanRead(file, kMemberUid, {kMemberUid, kServerGid}), c.shared) << file;
+        }
+    }
+    ::umask(umask);
 }
 
 TEST_F(ProfileFoldersTest, ANameTakenInAnyCaseOrNotAPlainFileNameIsRefusedBeforeAnythingIsWritten)

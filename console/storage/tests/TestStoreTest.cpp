@@ -39,12 +39,7 @@ void SetEntryMode(const fs::path& archive, const std::string& entry, unsigned mo
     ASSERT_EQ(zip_close(zip), 0);
 }
 
-unsigned ModeOf(const fs::path& path)
-{
-    struct stat info{};
-    ::lstat(path.c_str(), &info);
-    return info.st_mode & 07777;
-}
+using zelmora::testing::ModeOf;
 
 class TestStoreTest : public testing::StorageTest {
 protected:

@@ -24,12 +24,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using Command = std::vector<std::string>;
 
-unsigned ModeOf(const fs::path& path)
-{
-    struct stat info{};
-    ::lstat(path.c_str(), &info);
-    return info.st_mode & 07777;
-}
+using zelmora::testing::ModeOf;
 
 // An installer over temporary unit and rule folders that records the commands instead of running
 // them, fails the one named in `failing_`, and keeps the accounts of a pretended system: getent
@@ -45,7 +40,7 @@ protected:
         return ServiceInstaller(std::move(folders), [this](const Command& command) {
             commands_.push_back(command);
             if (command == failing_)
-                return CommandResult{1, "failed"};
+                return CommandResult{1, failingOutput_};
             if (command.front() == "getent") {
                 const bool group = command[1] == "group";
                 if (!(group ? groups_ : users_).contains(command[2]))
@@ -66,6 +61,7 @@ protected:
     zelmora::testing::TempFolder folder_;
     std::vector<Command> commands_;
     Command failing_;
+    std::string failingOutput_ = "failed";
     std::set<std::string> users_{"zelmora"};
     std::set<std::string> groups_{"zelmora"};
     uid_t uid_ = zelmora::testing::RunningAsRoot() ? zelmora::testing::kServerUid : ::getuid();
@@ -200,13 +196,34 @@ TEST_F(ServiceInstallerTest, FailuresAreReportedByName)
     }
     EXPECT_TRUE(commands_.empty());
 
-    failing_ = {"systemctl", "enable", "ZelmoraServer.service"};
-    try {
-        installer.Install(Executable(), Programs());
-        FAIL() << "a failed enable passed for success";
-    } catch (const Error& error) {
-        EXPECT_STREQ(error.what(), "cannot run 'systemctl enable ZelmoraServer.service': exit status 1");
+    // What systemctl said is the cause the administrator reads, e.g. on a machine where systemd
+    // does not run (a container, a chroot).
+    const struct {
+        Command failing;
+        std::string said;
+        std::string message;
+    } systemctlFailures[] = {
+        {{"systemctl", "enable", "ZelmoraServer.service"}, "failed\n",
+         "cannot run 'systemctl enable ZelmoraServer.service': exit status 1: failed"},
+        {{"systemctl", "daemon-reload"},
+         "System has not been booted with systemd as init system (PID 1). Can't operate.\n"
+         "Failed to connect to bus: Host is down\n",
+         "cannot run 'systemctl daemon-reload': exit status 1: System has not been booted with systemd as init "
+         "system (PID 1). Can't operate. Failed to connect to bus: Host is down"},
+        {{"systemctl", "enable", "ZelmoraServer.service"}, "", "cannot run 'systemctl enable ZelmoraServer.service': exit status 1"},
+    };
+    for (const auto& c : systemctlFailures) {
+        SCOPED_TRACE(c.message);
+        failing_ = c.failing;
+        failingOutput_ = c.said;
+        try {
+            installer.Install(Executable(), Programs());
+            FAIL() << "a failed systemctl passed for success";
+        } catch (const Error& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
     }
+    failingOutput_ = "failed";
 
     failing_ = {"systemctl", "disable", "ZelmoraServer.service"};
     EXPECT_THROW(installer.Uninstall(), Error);

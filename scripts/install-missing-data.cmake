@@ -1,0 +1,20 @@
+# Run by "cmake --install": copies each file of the staged data folder (ZELMORA_STAGED_DATA) into
+# the installed program folder's data/ unless a file of that name is there, making only the
+# folders that are missing; what is there keeps its contents, owner and mode.
+set(target "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/Programs/data")
+file(GLOB_RECURSE staged RELATIVE "${ZELMORA_STAGED_DATA}" LIST_DIRECTORIES true "${ZELMORA_STAGED_DATA}/*")
+list(SORT staged)
+foreach(entry IN LISTS staged)
+  set(from "${ZELMORA_STAGED_DATA}/${entry}")
+  set(to "${target}/${entry}")
+  if(EXISTS "${to}" OR IS_SYMLINK "${to}")
+    continue()
+  endif()
+  if(IS_DIRECTORY "${from}")
+    message(STATUS "Installing: ${to}")
+    file(MAKE_DIRECTORY "${to}")
+  else()
+    get_filename_component(folder "${to}" DIRECTORY)
+    file(INSTALL "${from}" DESTINATION "${folder}" USE_SOURCE_PERMISSIONS)
+  endif()
+endforeach()

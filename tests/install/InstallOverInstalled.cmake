@@ -1,0 +1,60 @@
+# Installs the build into WORK, changes the installed data/ as a school and "relaybrook INSTALL"
+# do (a profile edited, the folders shared with the server's group, a profile removed), installs
+# again over it and checks that the edit and the modes stayed and that what was missing came back.
+# cmake -DBUILD=<build folder> -DWORK=<a folder of its own> -P InstallOverInstalled.cmake
+
+function(install_build)
+  execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${WORK}
+                  RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed (${status}): ${errors}")
+  endif()
+endfunction()
+
+function(mode_of path variable)
+  execute_process(COMMAND stat -c %a ${path} OUTPUT_VARIABLE mode OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(${variable} "${mode}" PARENT_SCOPE)
+endfunction()
+
+set(failures "")
+function(expect what actual expected)
+  if(NOT "${actual}" STREQUAL "${expected}")
+    set(failures "${failures}\n  ${what}: '${actual}', expected '${expected}'" PARENT_SCOPE)
+  endif()
+endfunction()
+
+file(REMOVE_RECURSE ${WORK})
+install_build()
+set(data ${WORK}/Programs/data)
+set(edited ${data}/MarkProfiles/five-point.xml)
+set(removed ${data}/ViewProfiles/list.xml)
+foreach(file ${edited} ${removed})
+  if(NOT EXISTS ${file})
+    message(FATAL_ERROR "a fresh install has no '${file}'")
+  endif()
+endforeach()
+file(WRITE ${edited} "<mark-profile><for-minimum>edited by the school</for-minimum></mark-profile>\n")
+execute_process(COMMAND chmod 2770 ${data} ${data}/MarkProfiles ${data}/ViewProfiles)
+execute_process(COMMAND chmod 0660 ${edited})
+file(REMOVE ${removed})
+
+install_build()
+file(READ ${edited} text)
+expect("the edited profile" "${text}" "<mark-profile><for-minimum>edited by the school</for-minimum></mark-profile>\n")
+foreach(folder ${data} ${data}/MarkProfiles ${data}/ViewProfiles)
+  mode_of(${folder} mode)
+  expect("the mode of '${folder}'" "${mode}" "2770")
+endforeach()
+mode_of(${edited} mode)
+expect("the mode of the edited profile" "${mode}" "660")
+if(NOT EXISTS ${removed})
+  set(failures "${failures}\n  '${removed}' was not put back")
+endif()
+if(NOT EXISTS ${WORK}/Programs/relaybrook)
+  set(failures "${failures}\n  the programs were not installed")
+endif()
+
+if(failures)
+  message(FATAL_ERROR "an install over an installed folder changed its data:${failures}")
+endif()
+file(REMOVE_RECURSE ${WORK})
