@@ -11,6 +11,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zelmora::journal {
@@ -71,6 +72,9 @@ void WriteReplacing(const fs::path& file, std::string_view data)
     if (fd < 0)
         throw Error("cannot write '" + temporary.string() + "': " + SystemError(errno));
     try {
+        // Shared with the server's group in an installed folder, whatever the umask.
+        if (::fchmod(fd, static_cast<mode_t>(PrivateFileMode(file.parent_path()))) != 0)
+            throw Error("cannot restrict the access to '" + temporary.string() + "': " + SystemError(errno));
         WriteAll(fd, data, temporary);
         SyncFile(fd, temporary);
     } catch (...) {

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace zelmora::journal {
 namespace {
@@ -184,6 +185,34 @@ TEST_F(RunJournalTest, TheNextServerFindsTheRunsNotStoredWithTheirTestFiles)
         EXPECT_EQ(runs[0].Moves[0], Move(TMoveKind::Next, 2500, {{"0", "1", "1"}}));
         EXPECT_EQ(FileText(next->TestCopy(runs[0].Start.TestCopy)), "<test>1</test>");
     }
+}
+
+// In a folder shared with the server's group (an installed program folder), the journal and the
+// copies of the test files are the group's too, whatever the umask of whoever started the server:
+// the service account must take up the runs of a server an administrator started by hand.
+TEST_F(RunJournalTest, InASharedFolderEveryFileItWritesIsTheGroups)
+{
+    fs::permissions(root_.Path(), fs::perms::owner_all | fs::perms::group_all | fs::perms::set_gid);
+    const mode_t umask = ::umask(022);
+    {
+        auto journal = Open(Folder());
+        journal->TakeLeftRuns();
+        journal->Open();
+        TRunStart start = Start(1);
+        const auto ticket = journal->Started(start, "/storage/capitals/Content.xml", [] { return "<test/>"; });
+        ASSERT_TRUE(journal->WaitDurable(ticket, std::chrono::seconds(10)));
+        journal->Stop();
+    }
+    ::umask(umask);
+    const auto group = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write;
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(Folder())) {
+        if (!entry.is_regular_file())
+            continue;
+        ++files;
+        EXPECT_EQ(entry.status().permissions(), group) << entry.path();
+    }
+    EXPECT_EQ(files, 2) << "the journal and one copy of the test file";
 }
 
 TEST_F(RunJournalTest, ATornLastRecordIsCutOffAndLogged)
