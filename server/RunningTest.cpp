@@ -525,11 +525,18 @@ void TRunningTest::Journal(journal::TMoveKind kind, std::vector<journal::TPosted
     ticket_ = modules_.Journal->Moved(runId_, journal::TRunMove{kind, std::move(answers), Millis(Elapsed(at))});
 }
 
-std::function<bool()> TRunningTest::ChangesDurable() const
+TRunningTest::TChangesDurable TRunningTest::ChangesDurable() const
 {
-    if (modules_.Journal == nullptr || ticket_ == 0)
-        return [] { return true; };
-    return [journal = modules_.Journal, ticket = ticket_] { return journal->IsDurable(ticket); };
+    return TChangesDurable(ticket_ == 0 ? nullptr : modules_.Journal, ticket_);
+}
+
+bool TRunningTest::TChangesDurable::Done() const { return journal_ == nullptr || journal_->IsDurable(ticket_); }
+
+void TRunningTest::TChangesDurable::WhenDone(TWatermark::TWakeUp wakeUp) const
+{
+    if (journal_ == nullptr)
+        return wakeUp();
+    journal_->WhenDurable(ticket_, std::move(wakeUp));
 }
 
 void TRunningTest::Replay(const journal::TRunMove& move)

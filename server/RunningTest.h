@@ -83,10 +83,21 @@ public:
     // Takes up the run: its test from the journal's copy, its draws, every move it made, and the
     // time it had used. Raises when the copy cannot be read; the object is then as new.
     TRestored Restore(const journal::TRunHistory& run);
-    // Tells whether every change of the run made so far is on disk (always, without a journal): a
-    // page turn is answered only then. The check touches nothing of this object, so it may run
-    // after the line's lock is released.
-    std::function<bool()> ChangesDurable() const;
+    // Whether every change of the run made so far is on disk (always, without a journal): a page
+    // turn is answered only then. It touches nothing of this object, so it may be used after the
+    // line's lock is released.
+    class TChangesDurable {
+    public:
+        TChangesDurable(journal::TRunJournal* journal, std::uint64_t ticket) : journal_(journal), ticket_(ticket) {}
+        bool Done() const;
+        // Calls `wakeUp` once they are on disk, from the journal's thread, or at once when they are.
+        void WhenDone(TWatermark::TWakeUp wakeUp) const;
+
+    private:
+        journal::TRunJournal* journal_;
+        std::uint64_t ticket_;
+    };
+    TChangesDurable ChangesDurable() const;
 
     // The HTML of the current test page. Raises when no test has been started.
     std::string GetHtml();

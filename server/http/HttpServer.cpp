@@ -78,6 +78,7 @@ public:
 
     void Stop()
     {
+        state_.wakeGate->Close();
         context_.stop();
         acceptContext_.stop();
         preparingContext_.stop();

@@ -83,7 +83,7 @@ protected:
     // run's last change is.
     fs::path Kill(const TRunningTest& run)
     {
-        EXPECT_TRUE(testing::Eventually(run.ChangesDurable()));
+        EXPECT_TRUE(testing::Eventually([durable = run.ChangesDurable()] { return durable.Done(); }));
         // A heartbeat after the last change, as a live server writes every second.
         const auto file = root_.Path() / "journal" / journal::TRunJournal::kFileName;
         const auto size = fs::file_size(file);
