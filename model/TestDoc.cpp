@@ -19,8 +19,7 @@ void TTestDoc::Clear()
 
 void TTestDoc::SeedDraws(std::uint64_t seed)
 {
-    draws_ = std::make_unique<Random>();
-    draws_->Seed(seed);
+    draws_ = std::make_unique<Random>(seed);
 }
 
 int TTestDoc::Prepare()

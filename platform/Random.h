@@ -16,6 +16,8 @@ public:
     static Random& Instance();
     // An engine of its own, seeded from the system's entropy.
     Random();
+    // An engine of its own whose draws `seed` sets, as Seed does.
+    explicit Random(std::uint64_t seed) : engine_(seed) {}
 
     // A value drawn uniformly from 0 .. bound-1; bound must be above 0.
     std::uint32_t Below(std::uint32_t bound);

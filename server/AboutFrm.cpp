@@ -2,18 +2,23 @@
 
 #include "platform/Clock.h"
 #include "platform/Errors.h"
+#include "platform/Processors.h"
 #include "server/ErrorManager.h"
 #include "server/ServerException.h"
 #include "server/SettingsManager.h"
+#include "server/StorageStamps.h"
 #include "server/TransformProcessor.h"
 #include "server/journal/RunJournal.h"
 #include "server/http/DocumentPath.h"
 #include "server/http/RequestContext.h"
 #include "server/http/RequestOrigin.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <ostream>
+#include <thread>
 #include <utility>
 
 namespace zelmora {
@@ -197,36 +202,51 @@ std::size_t TAboutFrm::TakeUpRuns(journal::TRunJournal& journal)
 {
     if (!modules_)
         return 0;
-    std::size_t going = 0;
-    std::size_t ended = 0;
-    std::size_t failed = 0;
-    for (const journal::TRunHistory& run : journal.TakeLeftRuns()) {
-        auto test = std::make_unique<TRunningTest>(run.Start.UserId, *modules_);
-        try {
-            switch (test->Restore(run)) {
-            case TRunningTest::TRestored::Going:
-                ++going;
-                break;
-            case TRunningTest::TRestored::Ended: ++ended; break;
-            case TRunningTest::TRestored::StoredBefore: break;
+    const std::vector<journal::TRunHistory> runs = journal.TakeLeftRuns();
+    TStorageStamps stamps(modules_->Settings.CacheFolder());
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> going{0};
+    std::atomic<std::size_t> ended{0};
+    std::atomic<std::size_t> failed{0};
+    // Runs are independent of each other, as they are while served: every processor takes them up.
+    const auto takeUp = [&] {
+        for (std::size_t index = next++; index < runs.size(); index = next++) {
+            const journal::TRunHistory& run = runs[index];
+            std::unique_ptr<TRunningTest> test;
+            try {
+                test = std::make_unique<TRunningTest>(run.Start.UserId, *modules_);
+                switch (test->Restore(run, &stamps)) {
+                case TRunningTest::TRestored::Going: ++going; break;
+                case TRunningTest::TRestored::Ended: ++ended; break;
+                case TRunningTest::TRestored::StoredBefore: break;
+                }
+            } catch (const std::exception& error) {
+                ++failed;
+                log_.Line("cannot take up the run of user '" + std::to_string(run.Start.UserId) + "' in test '" +
+                          std::to_string(run.Start.TestId) + "': " + error.what() + "; the run journal keeps it");
+                continue;
             }
-        } catch (const std::exception& error) {
-            ++failed;
-            log_.Line("cannot take up the run of user '" + std::to_string(run.Start.UserId) + "' in test '" +
-                      std::to_string(run.Start.TestId) + "': " + error.what() + "; the run journal keeps it");
-            continue;
+            if (!test->IsRunning())
+                continue;
+            const std::lock_guard table(requestLock_);
+            sessions_.Adopt(run.Start.UserId, std::move(test));
         }
-        if (!test->IsRunning())
-            continue;
-        const std::lock_guard table(requestLock_);
-        sessions_.Adopt(run.Start.UserId, std::move(test));
-    }
-    runsInProgress_.store(going);
+    };
+    // A helper thread is worth its start only with some runs to take up.
+    constexpr std::size_t kRunsPerHelper = 64;
+    const std::size_t helpers = std::min<std::size_t>(UsableProcessors() - 1, runs.size() / kRunsPerHelper);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < helpers; ++i)
+        threads.emplace_back(takeUp);
+    takeUp();
+    for (std::thread& thread : threads)
+        thread.join();
+    runsInProgress_.store(going.load());
     if (going + ended + failed > 0)
-        log_.Line("took up " + std::to_string(going) + " runs in progress from the run journal; " +
-                  std::to_string(ended) + " ended on the way back and are recorded" +
-                  (failed > 0 ? "; " + std::to_string(failed) + " could not be taken up" : std::string()));
-    return going;
+        log_.Line("took up " + std::to_string(going.load()) + " runs in progress from the run journal; " +
+                  std::to_string(ended.load()) + " ended on the way back and are recorded" +
+                  (failed > 0 ? "; " + std::to_string(failed.load()) + " could not be taken up" : std::string()));
+    return going.load();
 }
 
 void TAboutFrm::SessionEnded(const std::string& sessionId)

@@ -21,20 +21,19 @@ constexpr std::chrono::milliseconds kRecordWait{2000};
 constexpr std::chrono::milliseconds kJournalWait{10'000};
 
 // The answer to a change of the run waits until the change is on disk, and for a run that has just
-// ended, a little for it to be stored, so that its end page can say so.
+// ended, a little for it to be stored, so that its end page can say so. The journal and the
+// recorder wake the answer the moment each is done.
 void AwaitRunSaved(http::RequestContext& context, const TRunningTest& test, bool ended)
 {
-    std::function<bool()> durable = test.ChangesDurable();
-    std::shared_ptr<const TRecordState> record = ended ? test.LastRecord() : nullptr;
-    if (durable() && record == nullptr)
-        return;
-    const auto recordDeadline = std::chrono::steady_clock::now() + kRecordWait;
-    context.Response().AwaitBeforeComplete(
-        [durable = std::move(durable), record = std::move(record), recordDeadline] {
-            return durable() &&
-                   (record == nullptr || record->Saved() || std::chrono::steady_clock::now() >= recordDeadline);
-        },
-        kJournalWait);
+    http::HttpResponse& response = context.Response();
+    const TRunningTest::TChangesDurable durable = test.ChangesDurable();
+    if (!durable.Done())
+        response.AwaitBeforeComplete([durable] { return durable.Done(); }, kJournalWait,
+                                     [durable](http::HttpResponse::WakeUp wakeUp) { durable.WhenDone(std::move(wakeUp)); });
+    const std::shared_ptr<const TRecordState> record = ended ? test.LastRecord() : nullptr;
+    if (record != nullptr && !record->Saved())
+        response.AwaitBeforeComplete([record] { return record->Saved(); }, kRecordWait,
+                                     [record](http::HttpResponse::WakeUp wakeUp) { record->WhenSaved(std::move(wakeUp)); });
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TResultRecorder::~TResultRecorder() { Stop(); }
 std::shared_ptr<const TRecordState> TRecordState::AlreadySaved()
 {
     auto state = std::make_shared<TRecordState>();
-    state->saved_.store(true);
+    state->saved_.Raise(1);
     return state;
 }
 
@@ -170,7 +170,7 @@ bool TResultRecorder::Attempt(const TBatch& runs)
         return false;
     }
     for (const auto run : runs) {
-        run->state->saved_.store(true, std::memory_order_release);
+        run->state->saved_.Raise(1);
         if (run->hooks.AfterStore)
             run->hooks.AfterStore();
         if (run->attempts > 1)

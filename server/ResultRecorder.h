@@ -3,6 +3,7 @@
 #include "platform/Database.h"
 #include "platform/Random.h"
 #include "database/DataRecords.h"
+#include "server/Watermark.h"
 
 #include <atomic>
 #include <chrono>
@@ -25,13 +26,16 @@ class TServerLog;
 // Whether one finished run has been stored yet: its end page asks, the recorder answers.
 class TRecordState {
 public:
-    bool Saved() const { return saved_.load(std::memory_order_acquire); }
+    bool Saved() const { return saved_.Reached(1); }
+    // Calls `wakeUp` once the run is stored: from the recorder's thread right after its batch is
+    // committed, or at once when it is stored already.
+    void WhenSaved(TWatermark::TWakeUp wakeUp) const { saved_.WhenReached(1, std::move(wakeUp)); }
     // The state of a run found stored already.
     static std::shared_ptr<const TRecordState> AlreadySaved();
 
 private:
     friend class TResultRecorder;
-    std::atomic<bool> saved_{false};
+    mutable TWatermark saved_;
 };
 
 // How patiently finished runs are stored.

@@ -525,11 +525,18 @@ void TRunningTest::Journal(journal::TMoveKind kind, std::vector<journal::TPosted
     ticket_ = modules_.Journal->Moved(runId_, journal::TRunMove{kind, std::move(answers), Millis(Elapsed(at))});
 }
 
-std::function<bool()> TRunningTest::ChangesDurable() const
+TRunningTest::TChangesDurable TRunningTest::ChangesDurable() const
 {
-    if (modules_.Journal == nullptr || ticket_ == 0)
-        return [] { return true; };
-    return [journal = modules_.Journal, ticket = ticket_] { return journal->IsDurable(ticket); };
+    return TChangesDurable(ticket_ == 0 ? nullptr : modules_.Journal, ticket_);
+}
+
+bool TRunningTest::TChangesDurable::Done() const { return journal_ == nullptr || journal_->IsDurable(ticket_); }
+
+void TRunningTest::TChangesDurable::WhenDone(TWatermark::TWakeUp wakeUp) const
+{
+    if (journal_ == nullptr)
+        return wakeUp();
+    journal_->WhenDurable(ticket_, std::move(wakeUp));
 }
 
 void TRunningTest::Replay(const journal::TRunMove& move)
@@ -551,7 +558,7 @@ void TRunningTest::Replay(const journal::TRunMove& move)
     waitingBytes_ = 0;
 }
 
-TRunningTest::TRestored TRunningTest::Restore(const journal::TRunHistory& run)
+TRunningTest::TRestored TRunningTest::Restore(const journal::TRunHistory& run, TStorageStamps* stamps)
 {
     const journal::TRunStart& start = run.Start;
     testId_ = start.TestId;
@@ -606,9 +613,8 @@ TRunningTest::TRestored TRunningTest::Restore(const journal::TRunHistory& run)
         return TRestored::Ended;
     }
     const std::string name = "the run of user '" + std::to_string(userId_) + "' in test '" + std::to_string(testId_) + "'";
-    const auto storageFile = FindInFolderNoCase(modules_.Settings.CacheFolder(), testFolder_);
-    const auto content = storageFile ? FindInFolderNoCase(*storageFile, "Content.xml") : std::nullopt;
-    const std::string stamp = content ? TTestFileCache::StampOf(*content) : std::string();
+    const std::string stamp =
+        stamps != nullptr ? stamps->Of(testFolder_) : TStorageStamps::Read(modules_.Settings.CacheFolder(), testFolder_);
     if (stamp != start.TestStamp) {
         modules_.Log.Line(name + " ends with what was answered: its test file " +
                           (stamp.empty() ? std::string("is gone") : std::string("was changed")) +

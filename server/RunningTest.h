@@ -7,6 +7,7 @@
 #include "database/DataRecords.h"
 #include "server/ResultRecorder.h"
 #include "server/SelfRegistration.h"
+#include "server/StorageStamps.h"
 #include "server/ServerModules.h"
 #include "server/TestFileCache.h"
 #include "server/UserNames.h"
@@ -81,12 +82,24 @@ public:
         StoredBefore,
     };
     // Takes up the run: its test from the journal's copy, its draws, every move it made, and the
-    // time it had used. Raises when the copy cannot be read; the object is then as new.
-    TRestored Restore(const journal::TRunHistory& run);
-    // Tells whether every change of the run made so far is on disk (always, without a journal): a
-    // page turn is answered only then. The check touches nothing of this object, so it may run
-    // after the line's lock is released.
-    std::function<bool()> ChangesDurable() const;
+    // time it had used. Raises when the copy cannot be read; the object is then as new. The test
+    // file in the storage is looked up in `stamps` (when given: runs taken up together share it).
+    TRestored Restore(const journal::TRunHistory& run, TStorageStamps* stamps = nullptr);
+    // Whether every change of the run made so far is on disk (always, without a journal): a page
+    // turn is answered only then. It touches nothing of this object, so it may be used after the
+    // line's lock is released.
+    class TChangesDurable {
+    public:
+        TChangesDurable(journal::TRunJournal* journal, std::uint64_t ticket) : journal_(journal), ticket_(ticket) {}
+        bool Done() const;
+        // Calls `wakeUp` once they are on disk, from the journal's thread, or at once when they are.
+        void WhenDone(TWatermark::TWakeUp wakeUp) const;
+
+    private:
+        journal::TRunJournal* journal_;
+        std::uint64_t ticket_;
+    };
+    TChangesDurable ChangesDurable() const;
 
     // The HTML of the current test page. Raises when no test has been started.
     std::string GetHtml();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelmora::http {
 
@@ -58,17 +59,32 @@ public:
     // Holds the answer back, after the request lock is released and before the completion runs,
     // until `ready` is true or `within` has passed, without holding a thread meanwhile: a page that
     // shows the outcome of work done outside the lock (a run being recorded) then shows it done.
-    // `ready` runs on the connection's thread and must touch nothing that the lock guards.
+    // `ready` runs on the connection's thread and must touch nothing that the lock guards; what it
+    // throws counts as ready. The work tells when to look again: `wakeOn` is given a wake-up and
+    // must see that it is called, from any thread and without any lock of the work held, once
+    // `ready` may have turned true (at once when it may be true already); a wake-up called later
+    // or more often is harmless. Without `wakeOn`, `ready` is looked at again only when `within`
+    // has passed. Each call adds a wait: the answer goes once every one is over.
     using Readiness = std::function<bool()>;
-    void AwaitBeforeComplete(Readiness ready, std::chrono::milliseconds within)
+    using WakeUp = std::function<void()>;
+    using WakeOn = std::function<void(WakeUp)>;
+    struct Await {
+        Readiness ready;
+        std::chrono::milliseconds within{0};
+        WakeOn wakeOn;
+    };
+    void AwaitBeforeComplete(Readiness ready, std::chrono::milliseconds within, WakeOn wakeOn = {})
     {
-        ready_ = std::move(ready);
-        awaitWithin_ = within;
+        awaits_.push_back(Await{std::move(ready), within, std::move(wakeOn)});
     }
-    bool HasAwait() const { return static_cast<bool>(ready_); }
-    const Readiness& Ready() const { return ready_; }
-    std::chrono::milliseconds AwaitWithin() const { return awaitWithin_; }
-    void ClearAwait() { ready_ = nullptr; }
+    bool HasAwait() const { return !awaits_.empty(); }
+    // Hands the waits over to whoever holds the answer; the response has none left.
+    std::vector<Await> TakeAwaits()
+    {
+        std::vector<Await> taken;
+        taken.swap(awaits_);
+        return taken;
+    }
 
 private:
     int status_ = 200;
@@ -76,8 +92,7 @@ private:
     std::string body_;
     std::optional<std::filesystem::path> file_;
     Completion completion_;
-    Readiness ready_;
-    std::chrono::milliseconds awaitWithin_{0};
+    std::vector<Await> awaits_;
 };
 
 }  // namespace zelmora::http

@@ -1,6 +1,7 @@
 #include "server/http/HttpServer.h"
 
 #include "platform/Errors.h"
+#include "platform/Processors.h"
 #include "server/http/Listener.h"
 #include "server/http/RequestProcessor.h"
 #include "server/http/ServerState.h"
@@ -10,9 +11,6 @@
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/steady_timer.hpp>
 
-#include <sched.h>
-
-#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -24,15 +22,9 @@ namespace {
 
 unsigned ThreadCount(unsigned asked)
 {
-    if (asked > 0)
-        return asked;
-    // The processors this process may run on, not all the machine has: a server confined to two
-    // turns pages fastest with two threads, which then never wait for each other's processor.
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0)
-        return static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed)));
-    return std::max(1u, std::thread::hardware_concurrency());
+    // A server confined to two processors turns pages fastest with two threads, which then never
+    // wait for each other's processor.
+    return asked > 0 ? asked : UsableProcessors();
 }
 
 }  // namespace
@@ -78,6 +70,7 @@ public:
 
     void Stop()
     {
+        state_.wakeGate->Close();
         context_.stop();
         acceptContext_.stop();
         preparingContext_.stop();

@@ -24,27 +24,11 @@ constexpr std::chrono::seconds kLingerTime{2};
 constexpr std::size_t kLingerRead = 4096;
 constexpr std::size_t kLingerBytes = 1024 * 1024;
 
-// A held answer checks its work often at first, when it is most likely done, then less often.
-constexpr std::chrono::milliseconds kFirstPoll{2};
-constexpr std::chrono::milliseconds kLongestPoll{50};
-
 }  // namespace
-
-struct HttpSession::HeldAnswer {
-    explicit HeldAnswer(const net::any_io_executor& executor) : timer(executor) {}
-
-    HttpResponse response;
-    unsigned version = 11;
-    bool keepAlive = true;
-    bool head = false;
-    std::chrono::steady_clock::time_point deadline;
-    std::chrono::milliseconds interval = kFirstPoll;
-    net::steady_timer timer;
-};
 
 HttpSession::HttpSession(net::ip::tcp::socket&& socket, ServerState& state,
                          std::unique_ptr<ConnectionRegistry::Entry> place)
-    : stream_(std::move(socket)), state_(state), place_(std::move(place))
+    : stream_(std::move(socket)), executor_(stream_.get_executor()), state_(state), place_(std::move(place))
 {
 }
 
@@ -175,34 +159,47 @@ void HttpSession::Finish(const HttpRequest& request, std::shared_ptr<const void>
 
 void HttpSession::Hold(HttpResponse&& response, unsigned version, bool keepAlive, bool head)
 {
-    held_ = std::make_unique<HeldAnswer>(stream_.get_executor());
-    held_->deadline = std::chrono::steady_clock::now() + response.AwaitWithin();
-    held_->response = std::move(response);
-    held_->version = version;
-    held_->keepAlive = keepAlive;
-    held_->head = head;
-    PollHeld();
+    held_ = std::make_unique<HeldAnswer>(std::move(response), version, keepAlive, head, stream_.get_executor());
+    if (held_->Over(HeldAnswer::Clock::now()))
+        return LookAtHeld(false);
+    held_->AskForWakeUps(HeldWakeUp());
+    WaitForHeldDeadline();
 }
 
-void HttpSession::PollHeld()
+HttpResponse::WakeUp HttpSession::HeldWakeUp()
 {
-    bool ready = true;  // a check that fails is not waited for any longer
-    try {
-        ready = held_->response.Ready()();
-    } catch (...) {
-    }
-    const auto now = std::chrono::steady_clock::now();
-    if (!ready && now < held_->deadline) {
-        held_->timer.expires_at(std::min(now + held_->interval, held_->deadline));
-        held_->interval = std::min(held_->interval * 3 / 2, kLongestPoll);
-        held_->timer.async_wait([self = shared_from_this()](beast::error_code error) {
-            if (!error)
-                self->PollHeld();
+    // Holds neither the connection nor its executor: the work may keep it long after both are gone.
+    return [gate = state_.wakeGate, weak = weak_from_this()] {
+        gate->Through([&weak] {
+            std::shared_ptr<HttpSession> self = weak.lock();
+            if (!self)
+                return;
+            const net::any_io_executor executor = self->executor_;
+            net::post(executor, [self = std::move(self)] { self->LookAtHeld(false); });
         });
+    };
+}
+
+void HttpSession::WaitForHeldDeadline()
+{
+    held_->WaitForDeadline([self = shared_from_this()](beast::error_code error) {
+        if (!error)
+            self->LookAtHeld(true);
+    });
+}
+
+void HttpSession::LookAtHeld(bool atDeadline)
+{
+    // A late wake-up finds the answer sent already, or the next one held.
+    if (!held_)
+        return;
+    if (!held_->Over(HeldAnswer::Clock::now())) {
+        // After a wake-up the timer set before still stands; after it fired, the next wait's deadline.
+        if (atDeadline)
+            WaitForHeldDeadline();
         return;
     }
     const std::unique_ptr<HeldAnswer> held = std::move(held_);
-    held->response.ClearAwait();
     RequestProcessor::Complete(held->response);
     Deliver(std::move(held->response), held->version, held->keepAlive, held->head);
 }

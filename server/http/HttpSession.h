@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/http/ConnectionRegistry.h"
+#include "server/http/HeldAnswer.h"
 #include "server/http/ServerState.h"
 #include "server/http/WireMessages.h"
 
@@ -16,7 +17,7 @@ namespace zelmora::http {
 // goes on while the client keeps the connection alive. Requests of a pipelining client are
 // answered one after another in order; the next one is not read before the answer before it is
 // written, so no connection ever holds more than one answer. An answer that awaits outside work
-// is held back on a timer, holding no thread, until the work is done or its time is up. Header
+// is held back, holding no thread, until the work wakes it or its time is up. Header
 // and body size, the wait for the first request and between requests, the time a request may
 // take to arrive and the time its answer may take to leave are all bounded. An idle connection
 // holds no thread, only a small buffer and a timer, and may be closed to make room for a new one.
@@ -31,8 +32,6 @@ public:
     void Run();
 
 private:
-    struct HeldAnswer;
-
     void WaitForRequest();
     void OnRequestStarts(boost::beast::error_code error, std::size_t bytes);
     void ReadRequest();
@@ -45,7 +44,12 @@ private:
     void Finish(const HttpRequest& request, std::shared_ptr<const void> prepared, const std::string& session,
                 unsigned version, bool keepAlive, bool head);
     void Hold(HttpResponse&& response, unsigned version, bool keepAlive, bool head);
-    void PollHeld();
+    // What the held answer's work calls, from any thread, when it may be done: the answer is
+    // looked at again on this connection's executor. It keeps the connection only while posted.
+    HttpResponse::WakeUp HeldWakeUp();
+    // Looks at the held answer again, if any, and sends it once its waits are over.
+    void LookAtHeld(bool atDeadline);
+    void WaitForHeldDeadline();
     void Deliver(HttpResponse&& response, unsigned version, bool keepAlive, bool head);
     void Refuse(int status, std::string_view text, std::string page = {});
     template <class Message>
@@ -55,6 +59,8 @@ private:
     void Close();
 
     boost::beast::tcp_stream stream_;
+    // The connection's strand, as other threads may read it.
+    const boost::asio::any_io_executor executor_;
     boost::beast::flat_buffer buffer_;
     ServerState& state_;
     std::unique_ptr<ConnectionRegistry::Entry> place_;

@@ -4,8 +4,11 @@
 #include "server/http/HttpServerOptions.h"
 #include "server/http/RequestProcessor.h"
 #include "server/http/SessionGate.h"
+#include "server/http/WakeGate.h"
 
 #include <boost/asio/io_context.hpp>
+
+#include <memory>
 
 namespace zelmora::http {
 
@@ -20,6 +23,8 @@ struct ServerState {
     const HttpLimits limits;
     ConnectionRegistry connections;
     SessionGate sessions;
+    // Shared with the wake-ups that held answers leave with outside work, which may outlive the server.
+    std::shared_ptr<WakeGate> wakeGate = std::make_shared<WakeGate>();
     // Where the handler's slow preparations run; null: on the connection's own thread.
     boost::asio::io_context* preparing = nullptr;
 };

@@ -208,8 +208,7 @@ void TRunJournal::Stored(std::uint64_t runId)
 
 bool TRunJournal::WaitDurable(TTicket ticket, std::chrono::milliseconds within) const
 {
-    std::unique_lock lock(mutex_);
-    return written_.wait_for(lock, within, [this, ticket] { return IsDurable(ticket); });
+    return durable_.WaitFor(ticket, within);
 }
 
 std::size_t TRunJournal::KeptRuns() const { return liveCount_.load(); }
@@ -278,7 +277,6 @@ void TRunJournal::Work()
             }
         }
         lock.lock();
-        written_.notify_all();
         if (stopping && queue_.empty())
             return;
     }
@@ -338,8 +336,9 @@ bool TRunJournal::Write(std::vector<TQueued>& batch)
         Account(batch[i].record, sizes[i]);
         last = std::max(last, batch[i].ticket);
     }
+    // The page turns waiting for these records go on now, before any compacting.
     if (last > 0)
-        durable_.store(last, std::memory_order_release);
+        durable_.Raise(last);
     return true;
 }
 

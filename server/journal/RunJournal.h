@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/Watermark.h"
 #include "server/journal/RunHistory.h"
 #include "server/journal/RunRecords.h"
 
@@ -72,9 +73,12 @@ public:
     TTicket Moved(std::uint64_t runId, TRunMove move);
     // The run is stored: the journal lets it go.
     void Stored(std::uint64_t runId);
-    bool IsDurable(TTicket ticket) const { return durable_.load(std::memory_order_acquire) >= ticket; }
+    bool IsDurable(TTicket ticket) const { return durable_.Reached(ticket); }
     // Waits until the ticket is durable; false when `within` passed first.
     bool WaitDurable(TTicket ticket, std::chrono::milliseconds within) const;
+    // Calls `wakeUp` once the ticket is durable: from the writer's thread right after the sync that
+    // made it so, holding none of the journal's locks, or at once when it is durable already.
+    void WhenDurable(TTicket ticket, TWatermark::TWakeUp wakeUp) { durable_.WhenReached(ticket, std::move(wakeUp)); }
 
     // Begins writing, once the left runs have been taken up: the file is rewritten with the runs
     // still going, then the records that came meanwhile follow.
@@ -119,10 +123,9 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    mutable std::condition_variable written_;
     std::vector<TQueued> queue_;
     TTicket lastTicket_ = 0;
-    std::atomic<TTicket> durable_{0};
+    TWatermark durable_;
     bool stopping_ = false;
     bool opened_ = false;
     // The test copies made or found, by name.

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <deque>
 #include <map>
 
 namespace zelmora {
@@ -12,7 +14,8 @@ namespace {
 using ::testing::HasSubstr;
 
 // Runs that end at once, as when a class finishes together: every run is stored with its own
-// report, and one that the database refuses holds up nobody else.
+// report, and one that the database refuses holds up nobody else. Whoever waits for a run (its end
+// page) is woken once it is stored, and not before.
 class ResultRecorderTest : public testing::RunFixture {
 protected:
     // A finished run told apart by its rating, which its report repeats.
@@ -47,11 +50,15 @@ TEST_F(ResultRecorderTest, RunsEndedTogetherAreEachStoredOnceAndARefusedOneHolds
     Sql() << "CREATE TRIGGER refuse BEFORE INSERT ON Reports WHEN NEW.RATING = " + std::to_string(kRefused) +
                  " BEGIN SELECT RAISE(ABORT, 'disk full'); END";
     std::vector<std::shared_ptr<const TRecordState>> runs;
-    for (int rating = 0; rating < kRuns; ++rating)
+    std::deque<std::atomic<int>> wakeUps(kRuns);
+    for (int rating = 0; rating < kRuns; ++rating) {
         runs.push_back(Submit(testId, rating));
+        runs.back()->WhenSaved([&wakeUps, rating] { ++wakeUps[rating]; });
+    }
 
     ASSERT_TRUE(testing::Eventually([&] { return StoredReports().size() == kRuns - 1; })) << RecorderLog();
     EXPECT_FALSE(runs[kRefused]->Saved());
+    EXPECT_EQ(wakeUps[kRefused], 0);
     EXPECT_THAT(RecorderLog(), HasSubstr("disk full"));
 
     Sql() << "DROP TRIGGER refuse";
@@ -63,8 +70,13 @@ TEST_F(ResultRecorderTest, RunsEndedTogetherAreEachStoredOnceAndARefusedOneHolds
         EXPECT_EQ(ReadFileBytes(Programs() / "data/Reports" / file), "<report rating=\"" + std::to_string(rating) + "\"/>")
             << "each row points to its own report";
     }
-    for (const auto& run : runs)
-        EXPECT_TRUE(run->Saved());
+    for (int rating = 0; rating < kRuns; ++rating) {
+        EXPECT_TRUE(runs[rating]->Saved());
+        EXPECT_EQ(wakeUps[rating], 1) << rating;
+    }
+    // A run stored already wakes its waiter at once.
+    runs[0]->WhenSaved([&wakeUps] { ++wakeUps[0]; });
+    EXPECT_EQ(wakeUps[0], 2);
 }
 
 }  // namespace

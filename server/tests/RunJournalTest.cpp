@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 
 namespace zelmora::journal {
 namespace {
@@ -213,6 +214,36 @@ TEST_F(RunJournalTest, InASharedFolderEveryFileItWritesIsTheGroups)
         EXPECT_EQ(entry.status().permissions(), group) << entry.path();
     }
     EXPECT_EQ(files, 2) << "the journal and one copy of the test file";
+
+// A page turn waiting for its record is woken by the writer once the record is synced, never
+// before, and at once when it is synced already.
+TEST_F(RunJournalTest, WhoWaitsForATicketIsWokenOnceItIsWrittenAndNotBefore)
+{
+    auto journal = Open(Folder());
+    TRunStart start = Start(3);
+    const auto started = journal->Started(start, "/t/Content.xml", [] { return "<test/>"; });
+    const auto moved = journal->Moved(3, Move(TMoveKind::Next, 100));
+    std::atomic<int> startWoken{0};
+    std::atomic<int> moveWoken{0};
+    std::atomic<bool> wokenElsewhere{true};
+    const auto test = std::this_thread::get_id();
+    journal->WhenDurable(started, [&] {
+        wokenElsewhere = wokenElsewhere && std::this_thread::get_id() != test;
+        ++startWoken;
+    });
+    journal->WhenDurable(moved, [&] { ++moveWoken; });
+    // Nothing is written before the journal opens.
+    EXPECT_EQ(startWoken + moveWoken, 0);
+
+    journal->Open();
+    ASSERT_TRUE(testing::Eventually([&] { return startWoken == 1 && moveWoken == 1; }));
+    EXPECT_TRUE(journal->IsDurable(moved));
+    EXPECT_TRUE(wokenElsewhere) << "woken by the journal's writer";
+    journal->WhenDurable(started, [&] { ++startWoken; });
+    EXPECT_EQ(startWoken, 2);
+    journal->Stop();
+    EXPECT_EQ(startWoken, 2);
+    EXPECT_EQ(moveWoken, 1);
 }
 
 TEST_F(RunJournalTest, ATornLastRecordIsCutOffAndLogged)

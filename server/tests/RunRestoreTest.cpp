@@ -1,6 +1,7 @@
 #include "platform/FileNames.h"
 #include "platform/Utf8Text.h"
 #include "platform/XmlDocument.h"
+#include "server/AboutFrm.h"
 #include "server/RunningTest.h"
 #include "server/journal/RunJournal.h"
 #include "server/tests/RunFixture.h"
@@ -83,7 +84,7 @@ protected:
     // run's last change is.
     fs::path Kill(const TRunningTest& run)
     {
-        EXPECT_TRUE(testing::Eventually(run.ChangesDurable()));
+        EXPECT_TRUE(testing::Eventually([durable = run.ChangesDurable()] { return durable.Done(); }));
         // A heartbeat after the last change, as a live server writes every second.
         const auto file = root_.Path() / "journal" / journal::TRunJournal::kFileName;
         const auto size = fs::file_size(file);
@@ -287,6 +288,37 @@ TEST_F(RunRestoreTest, ARunWhoseTestChangedWhileTheServerWasDownEndsWithWhatWasA
 
 // A run that ended before the kill is recorded once: by the next server when it was not stored,
 // and not again when it was.
+// A class killed together is taken up together, on every processor: each examinee finds his own
+// run, on the page where he was, and nobody finds another's or none.
+TEST_F(RunRestoreTest, AClassTakenUpTogetherGivesEveryExamineeHisOwnRun)
+{
+    const int testId = AddDemo(TViewRunMode::Step);
+    AppointToAll(testId);
+    constexpr int kExaminees = 300;  // enough for the take-up to share them out
+    std::map<int, std::string> pages;
+    std::vector<std::unique_ptr<TRunningTest>> runs;
+    for (int i = 0; i < kExaminees; ++i) {
+        const int user = AddUser("examinee" + std::to_string(i));
+        runs.push_back(std::make_unique<TRunningTest>(user, Journaled(*journal_)));
+        runs.back()->Start(testId);
+        for (int turn = 0; turn < i % 4; ++turn)
+            Turn(*runs.back());
+        pages[user] = PageOf(*runs.back());
+    }
+    const fs::path killed = Kill(*runs.back());
+    const fs::path folder = root_.Path() / "class";
+    fs::copy(killed, folder, fs::copy_options::recursive);
+    taken_.push_back(OpenJournal(folder));
+    TAboutFrm commands(Journaled(*taken_.back()));
+    EXPECT_EQ(commands.TakeUpRuns(*taken_.back()), static_cast<std::size_t>(kExaminees));
+
+    const std::lock_guard lock(commands.RequestLock());
+    std::map<int, std::string> taken;
+    for (const auto& line : commands.Sessions().Lines())
+        taken[line->UserId] = PageOf(*line->Test);
+    EXPECT_EQ(taken, pages);
+}
+
 TEST_F(RunRestoreTest, ARunThatEndedIsRecordedOnceWhateverTheKillInterrupted)
 {
     const int testId = AddDemo(TViewRunMode::List);

@@ -1,3 +1,4 @@
+#include "server/http/tests/FakeWork.h"
 #include "server/http/tests/StubServer.h"
 #include "tests/support/TestSupport.h"
 
@@ -29,8 +30,8 @@ protected:
         }
     }
 
-    // What the handler of an answer held back reads; outlives the server.
-    std::atomic<bool> workDone_{false};
+    // What an answer held back waits for; outlives the server.
+    testing::FakeWork work_;
     std::atomic<int> handled_{0};
     StubServer server_;
 };
@@ -99,7 +100,7 @@ TEST_F(ConnectionLimitsTest, AConnectionWithARequestInHandIsNeverClosedToMakeRoo
     server_.options.limits.maxConnections = 2;
     server_.handler.answer = [this](RequestContext& context) {
         ++handled_;
-        context.Response().AwaitBeforeComplete([this] { return workDone_.load(); }, 60s);
+        context.Response().AwaitBeforeComplete([this] { return work_.Done(); }, 60s, work_.Waker());
         context.Response().CompleteAfterUnlock([](HttpResponse& response) { response.SetBody("done"); });
     };
     server_.Start();
@@ -110,7 +111,7 @@ TEST_F(ConnectionLimitsTest, AConnectionWithARequestInHandIsNeverClosedToMakeRoo
 
     TestConnection newcomer = server_.Connect();
     EXPECT_TRUE(newcomer.ClosedByServer(kAtOnce));
-    workDone_ = true;
+    work_.Finish();
     for (TestConnection& connection : busy)
         EXPECT_EQ(connection.ReadResponse().body, "done");
 }
