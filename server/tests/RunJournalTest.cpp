@@ -214,6 +214,7 @@ TEST_F(RunJournalTest, InASharedFolderEveryFileItWritesIsTheGroups)
         EXPECT_EQ(entry.status().permissions(), group) << entry.path();
     }
     EXPECT_EQ(files, 2) << "the journal and one copy of the test file";
+}
 
 // A page turn waiting for its record is woken by the writer once the record is synced, never
 // before, and at once when it is synced already.
