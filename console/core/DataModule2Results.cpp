@@ -3,6 +3,8 @@
 #include "platform/DatabaseValues.h"
 #include "platform/Utf8Text.h"
 
+#include <array>
+
 namespace zelmora::console {
 
 namespace {
@@ -53,23 +55,46 @@ int IntAt(const soci::row& row, std::size_t column) { return static_cast<int>(db
 
 std::vector<TResultRow> TDataModule2::FillResults(const TResultConditions& conditions)
 {
+    std::vector<TResultRow> results;
+    FillResults(conditions, [&](const TResultRow& result) { results.push_back(result); });
+    return results;
+}
+
+void TDataModule2::FillResults(const TResultConditions& conditions,
+                               const std::function<void(const TResultRow&)>& each)
+{
     db::Database& database = Connection();
     const std::string sql = std::string("SELECT Reports.REP_ID,Reports.BEGDATE,Tests.TESTNAME,Users.LASTNAME,"
                                         "Users.FIRSTNAME,Users.PATRONYMIC,Groops.GRNAME") +
                             kResultJoins + kResultConditions;
     const TConditionValues values(conditions);
-    return database.Run([&] {
-        std::vector<TResultRow> results;
-        for (const soci::row& row : values.Select(database.Session(), sql)) {
-            TResultRow result;
-            result.Id = IntAt(row, 0);
-            result.BegDate = db::ParseStoredTime(db::TextAt(row, 1)).value_or(LocalDateTime{});
-            result.TestName = Trim(db::TextAt(row, 2));
-            result.Fio = Fio(db::TextAt(row, 3), db::TextAt(row, 4), db::TextAt(row, 5));
-            result.GroupName = Trim(db::TextAt(row, 6));
-            results.push_back(std::move(result));
+    database.Run([&] {
+        // Typed columns rather than rows of any type, and one record for every row: a school's list is
+        // a hundred thousand rows long.
+        long long id = 0;
+        std::array<std::string, 6> texts;
+        std::array<soci::indicator, 6> nulls{};
+        soci::statement statement =
+            (database.Session().prepare << sql, soci::into(id), soci::into(texts[0], nulls[0]),
+             soci::into(texts[1], nulls[1]), soci::into(texts[2], nulls[2]), soci::into(texts[3], nulls[3]),
+             soci::into(texts[4], nulls[4]), soci::into(texts[5], nulls[5]), soci::use(values.byDate, "parByDate"),
+             soci::use(values.dateFrom, "parDateFrom"), soci::use(values.dateTo, "parDateTo"),
+             soci::use(values.byTest, "parByTest"), soci::use(values.testId, "parTestId"),
+             soci::use(values.byUser, "parByUser"), soci::use(values.userId, "parUserId"),
+             soci::use(values.byGroup, "parByGroup"), soci::use(values.groupId, "parGroupId"));
+        const auto text = [&](std::size_t column) -> std::string_view {
+            return nulls[column] == soci::i_null ? std::string_view() : std::string_view(texts[column]);
+        };
+        TResultRow result;
+        statement.execute();
+        while (statement.fetch()) {
+            result.Id = static_cast<int>(id);
+            result.BegDate = db::ParseStoredTime(text(0)).value_or(LocalDateTime{});
+            result.TestName = TrimmedView(text(1));
+            AssignFio(result.Fio, text(2), text(3), text(4));
+            result.GroupName = TrimmedView(text(5));
+            each(result);
         }
-        return results;
     });
 }
 
