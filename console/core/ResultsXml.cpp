@@ -5,6 +5,7 @@
 #include "platform/FileNames.h"
 #include "platform/Utf8Text.h"
 
+#include <libxml/dict.h>
 #include <libxml/parser.h>
 #include <unistd.h>
 
@@ -22,23 +23,23 @@ void AddTestXml(xmlNode* parent, int testId, const std::string& testName)
 
 }  // namespace
 
-std::optional<TUserNames> TResultsXml::ReadUser(int userId)
+std::shared_ptr<const TUserNames> TResultsXml::ReadUser(int userId)
 {
     db::Database& database = module_.Connection();
-    return database.Run([&]() -> std::optional<TUserNames> {
+    return database.Run([&]() -> std::shared_ptr<const TUserNames> {
         soci::session& sql = database.Session();
         soci::row row;
         sql << "SELECT Users.FIRSTNAME,Users.LASTNAME,Users.PATRONYMIC,Groops.GRNAME FROM Users "
                "JOIN Groops ON Users.GROOP=Groops.GROOP_ID WHERE Users.USER_ID=:parUserId",
             soci::use(userId, "parUserId"), soci::into(row);
         if (!sql.got_data())
-            return std::nullopt;
-        return TUserNames{Trim(db::TextAt(row, 0)), Trim(db::TextAt(row, 1)), Trim(db::TextAt(row, 2)),
-                          Trim(db::TextAt(row, 3))};
+            return nullptr;
+        return std::make_shared<const TUserNames>(TUserNames{Trim(db::TextAt(row, 0)), Trim(db::TextAt(row, 1)),
+                                                             Trim(db::TextAt(row, 2)), Trim(db::TextAt(row, 3))});
     });
 }
 
-void TResultsXml::AddUserNode(xmlNode* parent, const std::optional<TUserNames>& names)
+void TResultsXml::AddUserNode(xmlNode* parent, const TUserNames* names)
 {
     if (!names)
         return;
@@ -51,7 +52,7 @@ void TResultsXml::AddUserNode(xmlNode* parent, const std::optional<TUserNames>& 
 
 void TResultsXml::AddUserXml(xmlNode* parent, int userId)
 {
-    AddUserNode(parent, ReadUser(userId));
+    AddUserNode(parent, ReadUser(userId).get());
 }
 
 void TResultsXml::AddResultXml(xmlNode* parent, const TResultSelection& result)
@@ -62,7 +63,7 @@ void TResultsXml::AddResultXml(xmlNode* parent, const TResultSelection& result)
 void TResultsXml::AddResultNode(xmlNode* parent, const TResultEntry& entry)
 {
     xmlNode* node = xml::AddElement(parent, "result");
-    AddUserNode(node, entry.User);
+    AddUserNode(node, entry.User.get());
     AddTestXml(node, entry.Result.TestId, entry.Result.TestName);
     AddSummaryNode(node, entry.Result.Summary);
 }
@@ -96,6 +97,9 @@ TResultList TResultsXml::ReadResultList(const char* rootName, const TResultCondi
 xml::DocPtr TResultsXml::ListDocument(const TResultList& list, std::size_t from, std::size_t to)
 {
     xml::DocPtr document = xml::NewDocument(list.RootName.c_str());
+    // Names and texts kept once in the document's dictionary rather than copied into every element:
+    // a result has some thirty elements, and the same figures recur in every result.
+    document->dict = xmlDictCreate();
     xmlNode* root = xmlDocGetRootElement(document.get());
     for (std::size_t at = from; at < to && at < list.Entries.size(); ++at)
         AddResultNode(root, list.Entries[at]);

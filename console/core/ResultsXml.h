@@ -4,6 +4,7 @@
 #include "platform/XmlDocument.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -16,10 +17,11 @@ struct TUserNames {
     std::string First, Last, Patronymic, Group;
 };
 
-// A row of the results table with its user's names; none when the user is gone.
+// A row of the results table with its user's names, shared by the rows of the same user; none when
+// the user is gone.
 struct TResultEntry {
     TResultSelection Result;
-    std::optional<TUserNames> User;
+    std::shared_ptr<const TUserNames> User;
 };
 
 // The rows of a results table document, read once: enough to build the document, or any run of
@@ -58,10 +60,10 @@ public:
 private:
     // The users of a list read once each: a school's table names the same few hundred users
     // over and over.
-    using TUserCache = std::unordered_map<int, std::optional<TUserNames>>;
+    using TUserCache = std::unordered_map<int, std::shared_ptr<const TUserNames>>;
 
-    std::optional<TUserNames> ReadUser(int userId);
-    static void AddUserNode(xmlNode* parent, const std::optional<TUserNames>& names);
+    std::shared_ptr<const TUserNames> ReadUser(int userId);
+    static void AddUserNode(xmlNode* parent, const TUserNames* names);
     static void AddResultNode(xmlNode* parent, const TResultEntry& entry);
 
     TDataModule2& module_;

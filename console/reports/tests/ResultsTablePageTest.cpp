@@ -48,7 +48,8 @@ protected:
             summary.Percent = summary.Rating * 5;
             summary.Mark = i % 5 == 0 ? "" : "отлично" + std::to_string(i);
             if (i % 3 != 2)
-                entry.User = TUserNames{"Имя" + std::to_string(i % 3), "Фамилия", i % 3 == 0 ? "" : "Отчество", "9А"};
+                entry.User = std::make_shared<const TUserNames>(
+                    TUserNames{"Имя" + std::to_string(i % 3), "Фамилия", i % 3 == 0 ? "" : "Отчество", "9А"});
             list.Entries.push_back(std::move(entry));
         }
         return list;
