@@ -80,6 +80,9 @@ int CompareRows(const TListRow& a, const TListRow& b, int column)
     const TListCell& y = b.Cells[size];
     if (x.Numeric && y.Numeric)
         return x.SortNumber < y.SortNumber ? -1 : x.SortNumber > y.SortNumber ? 1 : 0;
+    // Cells of a pool share their text: a long list sorted by test or group compares mostly equals.
+    if (x.SortText.constData() == y.SortText.constData() && x.SortText.size() == y.SortText.size())
+        return 0;
     const int order = x.SortText.compare(y.SortText);
     return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
