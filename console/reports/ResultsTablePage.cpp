@@ -5,6 +5,8 @@
 #include <libxslt/transform.h>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <thread>
 
@@ -113,7 +115,9 @@ unsigned ThreadsOf(const TTableBlocks& blocks)
     return blocks.Threads > 0 ? blocks.Threads : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
 }
 
-// The page joined from the blocks; nothing when a block turns out not to be joinable.
+// The page joined from the blocks; nothing when a block turns out not to be joinable. A block after
+// the first two that does so has its earlier ones counted already: the single run that follows
+// counts them again, and the progress bar stops at its end.
 std::optional<std::string> JoinBlocks(const TTablePainter& painter, std::size_t count, TTableBlocks blocks,
                                       const TProgressInc& onProgressInc)
 {
