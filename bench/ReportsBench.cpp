@@ -1,11 +1,13 @@
-// The console's results table of 100,000 results: the report XML read from the database, then drawn
-// by the report style sheet (the installed one when the source tree has it, else a plain table of
-// the same data) with one progress step per result.
+// The console's results table of 100,000 results: the rows read from the database, then drawn by
+// the report style sheet (the installed one when the source tree has it, else a plain table of the
+// same data) with one progress step per result. peak_MB is the most memory the process has held.
 #include "bench/SchoolFolder.h"
 #include "console/reports/ReportMaker.h"
 #include "console/settings/AppSettings.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -85,6 +87,9 @@ void BM_ResultsTableOf100000(benchmark::State& state)
         else
             state.counters["html_MB"] = static_cast<double>(report->Html.size()) / 1e6;
     }
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1e3;
 }
 
 BENCHMARK(BM_ResultsTableOf100000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace zelmora {
 
@@ -35,5 +36,15 @@ inline constexpr std::size_t kSummaryColumnCount = 11;
 
 // The summary held by the leading kSummaryColumns of a row; the time left is never below 0.
 TSummaryRec SummaryAt(const soci::row& row);
+
+// The leading kSummaryColumns read as typed values, a NULL as 0 or empty.
+struct TSummaryColumns {
+    std::string_view BeginDate;
+    long long QuestCount = 0, QuestAnswered = 0, SectCount = 0, SectAnswered = 0, PassTime = 0, MaxRating = 0,
+              Rating = 0, Percent = 0;
+    std::string_view Mark;
+    long long TotalTime = 0;
+};
+TSummaryRec SummaryOf(const TSummaryColumns& columns);
 
 }  // namespace zelmora

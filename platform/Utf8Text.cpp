@@ -164,7 +164,18 @@ std::string TrimRight(std::string_view text)
     return std::string(text.substr(0, end));
 }
 
-std::string Trim(std::string_view text) { return TrimRight(TrimLeft(text)); }
+std::string_view TrimmedView(std::string_view text)
+{
+    std::size_t start = 0;
+    while (start < text.size() && static_cast<unsigned char>(text[start]) <= ' ')
+        ++start;
+    std::size_t end = text.size();
+    while (end > start && static_cast<unsigned char>(text[end - 1]) <= ' ')
+        --end;
+    return text.substr(start, end - start);
+}
+
+std::string Trim(std::string_view text) { return std::string(TrimmedView(text)); }
 
 std::vector<std::string> SplitText(std::string_view text, char separator)
 {

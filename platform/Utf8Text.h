@@ -31,6 +31,8 @@ int CompareTextNoCase(std::string_view a, std::string_view b);
 // Trimming drops every character up to and including the space (control characters too), as the
 // editor's users have always seen it: " \t\r\n" and the rest of C0 go, a no-break space stays.
 std::string Trim(std::string_view text);
+// The same part of `text` without a copy.
+std::string_view TrimmedView(std::string_view text);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
 

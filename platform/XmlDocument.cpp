@@ -148,8 +148,21 @@ DocPtr NewDocument(const char* rootName)
 xmlNode* AddElement(xmlNode* parent, const char* name, std::string_view text)
 {
     xmlNode* child = xmlNewChild(parent, nullptr, X(name), nullptr);
-    if (!text.empty())
-        xmlNodeAddContentLen(child, reinterpret_cast<const xmlChar*>(text.data()), static_cast<int>(text.size()));
+    if (text.empty())
+        return child;
+    const auto* bytes = reinterpret_cast<const xmlChar*>(text.data());
+    const int size = static_cast<int>(text.size());
+    xmlDict* dict = child->doc != nullptr ? child->doc->dict : nullptr;
+    if (dict == nullptr) {
+        xmlNodeAddContentLen(child, bytes, size);
+        return child;
+    }
+    // A document with a dictionary keeps its texts there too, as the parser does: the same few
+    // figures and names recur in every result of a long list. The library frees only what the
+    // dictionary does not own.
+    xmlNode* content = xmlNewDocText(child->doc, nullptr);
+    content->content = const_cast<xmlChar*>(xmlDictLookup(dict, bytes, size));
+    xmlAddChild(child, content);
     return child;
 }
 

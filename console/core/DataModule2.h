@@ -9,14 +9,18 @@
 #include "platform/Database.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zelmora::console {
 
 // The parts of a full name, trimmed, joined by single blanks; empty parts are left out.
 std::string Fio(const std::string& last, const std::string& first, const std::string& patronymic);
+// The same into `fio`, whose room is used again.
+void AssignFio(std::string& fio, std::string_view last, std::string_view first, std::string_view patronymic);
 
 // Where the console's data lies; InProgramFolder is the one place that names these folders.
 struct TDataPaths {
@@ -120,6 +124,8 @@ public:
     void PurgeDeleted(TProcessSensor& sensor);
     // Results of deleted users and tests count like any other.
     std::vector<TResultRow> FillResults(const TResultConditions& conditions);
+    // The same rows handed over one by one as they are read, in the same record each time.
+    void FillResults(const TResultConditions& conditions, const std::function<void(const TResultRow&)>& each);
     // `orderBy` is a whole ORDER BY clause over the columns of Reports, Tests, Users and Groops.
     std::vector<TResultSelection> SelectResults(const TResultConditions& conditions, const std::string& orderBy);
     // Nothing for a result whose row, user, group or test is gone.

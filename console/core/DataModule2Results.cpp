@@ -3,6 +3,8 @@
 #include "platform/DatabaseValues.h"
 #include "platform/Utf8Text.h"
 
+#include <array>
+
 namespace zelmora::console {
 
 namespace {
@@ -34,12 +36,12 @@ struct TConditionValues {
     {
     }
 
-    soci::rowset<soci::row> Select(soci::session& session, const std::string& sql) const
+    // Binds the values to a statement being prepared.
+    void Bind(soci::details::prepare_temp_type& statement) const
     {
-        return (session.prepare << sql, soci::use(byDate, "parByDate"), soci::use(dateFrom, "parDateFrom"),
-                soci::use(dateTo, "parDateTo"), soci::use(byTest, "parByTest"), soci::use(testId, "parTestId"),
-                soci::use(byUser, "parByUser"), soci::use(userId, "parUserId"), soci::use(byGroup, "parByGroup"),
-                soci::use(groupId, "parGroupId"));
+        statement, soci::use(byDate, "parByDate"), soci::use(dateFrom, "parDateFrom"), soci::use(dateTo, "parDateTo"),
+            soci::use(byTest, "parByTest"), soci::use(testId, "parTestId"), soci::use(byUser, "parByUser"),
+            soci::use(userId, "parUserId"), soci::use(byGroup, "parByGroup"), soci::use(groupId, "parGroupId");
     }
 
     int byDate, byTest, byUser, byGroup;
@@ -53,23 +55,44 @@ int IntAt(const soci::row& row, std::size_t column) { return static_cast<int>(db
 
 std::vector<TResultRow> TDataModule2::FillResults(const TResultConditions& conditions)
 {
+    std::vector<TResultRow> results;
+    FillResults(conditions, [&](const TResultRow& result) { results.push_back(result); });
+    return results;
+}
+
+void TDataModule2::FillResults(const TResultConditions& conditions,
+                               const std::function<void(const TResultRow&)>& each)
+{
     db::Database& database = Connection();
     const std::string sql = std::string("SELECT Reports.REP_ID,Reports.BEGDATE,Tests.TESTNAME,Users.LASTNAME,"
                                         "Users.FIRSTNAME,Users.PATRONYMIC,Groops.GRNAME") +
                             kResultJoins + kResultConditions;
     const TConditionValues values(conditions);
-    return database.Run([&] {
-        std::vector<TResultRow> results;
-        for (const soci::row& row : values.Select(database.Session(), sql)) {
-            TResultRow result;
-            result.Id = IntAt(row, 0);
-            result.BegDate = db::ParseStoredTime(db::TextAt(row, 1)).value_or(LocalDateTime{});
-            result.TestName = Trim(db::TextAt(row, 2));
-            result.Fio = Fio(db::TextAt(row, 3), db::TextAt(row, 4), db::TextAt(row, 5));
-            result.GroupName = Trim(db::TextAt(row, 6));
-            results.push_back(std::move(result));
+    database.Run([&] {
+        // Typed columns rather than rows of any type, and one record for every row: a school's list is
+        // a hundred thousand rows long.
+        long long id = 0;
+        std::array<std::string, 6> texts;
+        std::array<soci::indicator, 6> nulls{};
+        soci::details::prepare_temp_type prepared = (database.Session().prepare << sql);
+        prepared, soci::into(id), soci::into(texts[0], nulls[0]), soci::into(texts[1], nulls[1]),
+            soci::into(texts[2], nulls[2]), soci::into(texts[3], nulls[3]), soci::into(texts[4], nulls[4]),
+            soci::into(texts[5], nulls[5]);
+        values.Bind(prepared);
+        soci::statement statement(prepared);
+        const auto text = [&](std::size_t column) -> std::string_view {
+            return nulls[column] == soci::i_null ? std::string_view() : std::string_view(texts[column]);
+        };
+        TResultRow result;
+        statement.execute();
+        while (statement.fetch()) {
+            result.Id = static_cast<int>(id);
+            result.BegDate = db::ParseStoredTime(text(0)).value_or(LocalDateTime{});
+            result.TestName = TrimmedView(text(1));
+            AssignFio(result.Fio, text(2), text(3), text(4));
+            result.GroupName = TrimmedView(text(5));
+            each(result);
         }
-        return results;
     });
 }
 
@@ -82,13 +105,42 @@ std::vector<TResultSelection> TDataModule2::SelectResults(const TResultCondition
                             orderBy;
     const TConditionValues values(conditions);
     return database.Run([&] {
+        // Typed columns, as for the results list: a table of a school's results reads as many rows.
+        std::string begin, mark, testName;
+        std::array<long long, 11> numbers{};
+        std::array<soci::indicator, 14> nulls{};
+        soci::details::prepare_temp_type prepared = (database.Session().prepare << sql);
+        prepared, soci::into(begin, nulls[0]);
+        for (std::size_t column = 1; column <= 8; ++column)
+            prepared, soci::into(numbers[column - 1], nulls[column]);
+        prepared, soci::into(mark, nulls[9]), soci::into(numbers[8], nulls[10]), soci::into(numbers[9], nulls[11]),
+            soci::into(numbers[10], nulls[12]), soci::into(testName, nulls[13]);
+        values.Bind(prepared);
+        soci::statement statement(prepared);
+        const auto number = [&](std::size_t at, std::size_t column) { return nulls[column] == soci::i_null ? 0 : numbers[at]; };
+        const auto text = [&](const std::string& value, std::size_t column) {
+            return nulls[column] == soci::i_null ? std::string_view() : std::string_view(value);
+        };
         std::vector<TResultSelection> results;
-        for (const soci::row& row : values.Select(database.Session(), sql)) {
+        statement.execute();
+        while (statement.fetch()) {
+            TSummaryColumns columns;
+            columns.BeginDate = text(begin, 0);
+            columns.QuestCount = number(0, 1);
+            columns.QuestAnswered = number(1, 2);
+            columns.SectCount = number(2, 3);
+            columns.SectAnswered = number(3, 4);
+            columns.PassTime = number(4, 5);
+            columns.MaxRating = number(5, 6);
+            columns.Rating = number(6, 7);
+            columns.Percent = number(7, 8);
+            columns.Mark = text(mark, 9);
+            columns.TotalTime = number(8, 10);
             TResultSelection result;
-            result.Summary = SummaryAt(row);
-            result.UserId = IntAt(row, kSummaryColumnCount);
-            result.TestId = IntAt(row, kSummaryColumnCount + 1);
-            result.TestName = Trim(db::TextAt(row, kSummaryColumnCount + 2));
+            result.Summary = SummaryOf(columns);
+            result.UserId = static_cast<int>(number(9, 11));
+            result.TestId = static_cast<int>(number(10, 12));
+            result.TestName = TrimmedView(text(testName, 13));
             results.push_back(std::move(result));
         }
         return results;

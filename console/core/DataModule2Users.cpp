@@ -49,12 +49,21 @@ int IdByName(db::Database& database, const char* table, const char* key, const c
 std::string Fio(const std::string& last, const std::string& first, const std::string& patronymic)
 {
     std::string fio;
-    for (const std::string* part : {&last, &first, &patronymic}) {
-        const std::string trimmed = Trim(*part);
-        if (!trimmed.empty())
-            fio += (fio.empty() ? "" : " ") + trimmed;
-    }
+    AssignFio(fio, last, first, patronymic);
     return fio;
+}
+
+void AssignFio(std::string& fio, std::string_view last, std::string_view first, std::string_view patronymic)
+{
+    fio.clear();
+    for (const std::string_view part : {last, first, patronymic}) {
+        const std::string_view trimmed = TrimmedView(part);
+        if (trimmed.empty())
+            continue;
+        if (!fio.empty())
+            fio += ' ';
+        fio += trimmed;
+    }
 }
 
 int TDataModule2::GroupIdByName(const std::string& name)

@@ -5,6 +5,7 @@
 #include "platform/FileNames.h"
 #include "platform/Utf8Text.h"
 
+#include <libxml/dict.h>
 #include <libxml/parser.h>
 #include <unistd.h>
 
@@ -22,23 +23,23 @@ void AddTestXml(xmlNode* parent, int testId, const std::string& testName)
 
 }  // namespace
 
-std::optional<TResultsXml::TUserNames> TResultsXml::ReadUser(int userId)
+std::shared_ptr<const TUserNames> TResultsXml::ReadUser(int userId)
 {
     db::Database& database = module_.Connection();
-    return database.Run([&]() -> std::optional<TUserNames> {
+    return database.Run([&]() -> std::shared_ptr<const TUserNames> {
         soci::session& sql = database.Session();
         soci::row row;
         sql << "SELECT Users.FIRSTNAME,Users.LASTNAME,Users.PATRONYMIC,Groops.GRNAME FROM Users "
                "JOIN Groops ON Users.GROOP=Groops.GROOP_ID WHERE Users.USER_ID=:parUserId",
             soci::use(userId, "parUserId"), soci::into(row);
         if (!sql.got_data())
-            return std::nullopt;
-        return TUserNames{Trim(db::TextAt(row, 0)), Trim(db::TextAt(row, 1)), Trim(db::TextAt(row, 2)),
-                          Trim(db::TextAt(row, 3))};
+            return nullptr;
+        return std::make_shared<const TUserNames>(TUserNames{Trim(db::TextAt(row, 0)), Trim(db::TextAt(row, 1)),
+                                                             Trim(db::TextAt(row, 2)), Trim(db::TextAt(row, 3))});
     });
 }
 
-void TResultsXml::AddUserNode(xmlNode* parent, const std::optional<TUserNames>& names)
+void TResultsXml::AddUserNode(xmlNode* parent, const TUserNames* names)
 {
     if (!names)
         return;
@@ -51,58 +52,69 @@ void TResultsXml::AddUserNode(xmlNode* parent, const std::optional<TUserNames>& 
 
 void TResultsXml::AddUserXml(xmlNode* parent, int userId)
 {
-    AddUserNode(parent, ReadUser(userId));
+    AddUserNode(parent, ReadUser(userId).get());
 }
 
 void TResultsXml::AddResultXml(xmlNode* parent, const TResultSelection& result)
 {
-    TUserCache users;
-    AddResultXml(parent, result, users);
+    AddResultNode(parent, {result, ReadUser(result.UserId)});
 }
 
-void TResultsXml::AddResultXml(xmlNode* parent, const TResultSelection& result, TUserCache& users)
+void TResultsXml::AddResultNode(xmlNode* parent, const TResultEntry& entry)
 {
     xmlNode* node = xml::AddElement(parent, "result");
-    auto found = users.find(result.UserId);
-    if (found == users.end())
-        found = users.emplace(result.UserId, ReadUser(result.UserId)).first;
-    AddUserNode(node, found->second);
-    AddTestXml(node, result.TestId, result.TestName);
-    AddSummaryNode(node, result.Summary);
+    AddUserNode(node, entry.User.get());
+    AddTestXml(node, entry.Result.TestId, entry.Result.TestName);
+    AddSummaryNode(node, entry.Result.Summary);
 }
 
-xml::DocPtr TResultsXml::BuildList(const char* rootName, const TResultConditions& conditions,
-                                   const std::string& orderBy, TProcessSensor* sensor)
+TResultList TResultsXml::ReadResultList(const char* rootName, const TResultConditions& conditions,
+                                        const std::string& orderBy, TProcessSensor* sensor)
 {
-    const std::vector<TResultSelection> results = module_.SelectResults(conditions, orderBy);
-    xml::DocPtr document = xml::NewDocument(rootName);
-    xmlNode* root = xmlDocGetRootElement(document.get());
+    std::vector<TResultSelection> results = module_.SelectResults(conditions, orderBy);
+    TResultList list{rootName, {}};
+    list.Entries.reserve(results.size());
     if (sensor != nullptr) {
         sensor->SetMin(1);
         sensor->SetMax(static_cast<int>(results.size()));
         sensor->SetPosition(1);
     }
     TUserCache users;
-    for (const TResultSelection& result : results) {
+    for (TResultSelection& result : results) {
         if (sensor != nullptr && sensor->Cancelled)
             break;
-        AddResultXml(root, result, users);
+        auto found = users.find(result.UserId);
+        if (found == users.end())
+            found = users.emplace(result.UserId, ReadUser(result.UserId)).first;
+        list.Entries.push_back({std::move(result), found->second});
         // The window processes its pending messages, and so sees a cancel, in the sensor's handler.
         if (sensor != nullptr)
             sensor->SetPosition(sensor->Position + 1);
     }
+    return list;
+}
+
+xml::DocPtr TResultsXml::ListDocument(const TResultList& list, std::size_t from, std::size_t to)
+{
+    xml::DocPtr document = xml::NewDocument(list.RootName.c_str());
+    // Names and texts kept once in the document's dictionary rather than copied into every element:
+    // a result has some thirty elements, and the same figures recur in every result.
+    document->dict = xmlDictCreate();
+    xmlNode* root = xmlDocGetRootElement(document.get());
+    for (std::size_t at = from; at < to && at < list.Entries.size(); ++at)
+        AddResultNode(root, list.Entries[at]);
     return document;
 }
 
 xml::DocPtr TResultsXml::BuildResultList(const TResultConditions& conditions, const std::string& orderBy)
 {
-    return BuildList("result-list", conditions, orderBy, nullptr);
+    return ListDocument(ReadResultList("result-list", conditions, orderBy));
 }
 
 xml::DocPtr TResultsXml::BuildResultListProgress(const TResultConditions& conditions, const std::string& orderBy,
                                                  TProcessSensor& sensor)
 {
-    return BuildList("results-list", conditions, orderBy, &sensor);
+    return ListDocument(ReadResultList("results-list", conditions, orderBy, &sensor));
 }
 
 xml::DocPtr TResultsXml::BuildProtocolXml(int reportId, fs::path& testFolder)

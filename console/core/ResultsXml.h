@@ -4,11 +4,31 @@
 #include "platform/XmlDocument.h"
 
 #include <filesystem>
-#include <optional>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace zelmora::console {
+
+// The names a `user` element holds, trimmed.
+struct TUserNames {
+    std::string First, Last, Patronymic, Group;
+};
+
+// A row of the results table with its user's names, shared by the rows of the same user; none when
+// the user is gone.
+struct TResultEntry {
+    TResultSelection Result;
+    std::shared_ptr<const TUserNames> User;
+};
+
+// The rows of a results table document, read once: enough to build the document, or any run of
+// its results, without the database.
+struct TResultList {
+    std::string RootName;
+    std::vector<TResultEntry> Entries;
+};
 
 // The documents the console's style sheet turns into the results table and a testing protocol.
 class TResultsXml {
@@ -21,6 +41,14 @@ public:
     // the rows built so far.
     xml::DocPtr BuildResultListProgress(const TResultConditions& conditions, const std::string& orderBy,
                                         TProcessSensor& sensor);
+    // The rows those two documents hold, under their root's name; with a sensor, one step per row
+    // read, and a cancel keeps the rows read so far.
+    TResultList ReadResultList(const char* rootName, const TResultConditions& conditions, const std::string& orderBy,
+                               TProcessSensor* sensor = nullptr);
+    // The document of the list's results [from, to).
+    static xml::DocPtr ListDocument(const TResultList& list, std::size_t from, std::size_t to);
+    static xml::DocPtr ListDocument(const TResultList& list) { return ListDocument(list, 0, list.Entries.size()); }
+
     // `test-report` of one stored result; `testFolder` receives the folder of the test's pictures.
     xml::DocPtr BuildProtocolXml(int reportId, std::filesystem::path& testFolder);
 
@@ -29,18 +57,13 @@ public:
     void AddResultXml(xmlNode* parent, const TResultSelection& result);
 
 private:
-    struct TUserNames {
-        std::string First, Last, Patronymic, Group;
-    };
     // The users of a list read once each: a school's table names the same few hundred users
     // over and over.
-    using TUserCache = std::unordered_map<int, std::optional<TUserNames>>;
+    using TUserCache = std::unordered_map<int, std::shared_ptr<const TUserNames>>;
 
-    std::optional<TUserNames> ReadUser(int userId);
-    static void AddUserNode(xmlNode* parent, const std::optional<TUserNames>& names);
-    void AddResultXml(xmlNode* parent, const TResultSelection& result, TUserCache& users);
-    xml::DocPtr BuildList(const char* rootName, const TResultConditions& conditions, const std::string& orderBy,
-                          TProcessSensor* sensor);
+    std::shared_ptr<const TUserNames> ReadUser(int userId);
+    static void AddUserNode(xmlNode* parent, const TUserNames* names);
+    static void AddResultNode(xmlNode* parent, const TResultEntry& entry);
 
     TDataModule2& module_;
 };

@@ -80,6 +80,9 @@ int CompareRows(const TListRow& a, const TListRow& b, int column)
     const TListCell& y = b.Cells[size];
     if (x.Numeric && y.Numeric)
         return x.SortNumber < y.SortNumber ? -1 : x.SortNumber > y.SortNumber ? 1 : 0;
+    // Cells of a pool share their text: a long list sorted by test or group compares mostly equals.
+    if (x.SortText.constData() == y.SortText.constData() && x.SortText.size() == y.SortText.size())
+        return 0;
     const int order = x.SortText.compare(y.SortText);
     return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
@@ -108,15 +111,55 @@ TListRow TestListRow(const TTestRow& test)
 
 TListRow ProfileListRow(const std::string& fileName, int image) { return TextRow(-1, image, {Q(fileName)}); }
 
+const TListCell& TListCellPool::Text(const std::string& text)
+{
+    auto found = cells_.find(text);
+    if (found == cells_.end())
+        found = cells_.emplace(text, TListCell::OfText(Q(text))).first;
+    return found->second;
+}
+
 QString ResultDateText(const LocalDateTime& at)
 {
-    QString text = QString::asprintf("%02d.%02d.%04d", at.day, at.month, at.year);
-    if (at.hour != 0 || at.minute != 0 || at.second != 0)
-        text += QString::asprintf(" %02d:%02d:%02d", at.hour, at.minute, at.second);
-    return text;
+    const bool midnight = at.hour == 0 && at.minute == 0 && at.second == 0;
+    const auto inRange = [](int value, int limit) { return value >= 0 && value < limit; };
+    if (!inRange(at.day, 100) || !inRange(at.month, 100) || !inRange(at.year, 10000) || !inRange(at.hour, 100) ||
+        !inRange(at.minute, 100) || !inRange(at.second, 100)) {
+        QString text = QString::asprintf("%02d.%02d.%04d", at.day, at.month, at.year);
+        if (!midnight)
+            text += QString::asprintf(" %02d:%02d:%02d", at.hour, at.minute, at.second);
+        return text;
+    }
+    // Written digit by digit: a list of a hundred thousand results spends most of its dates' time
+    // in a formatter.
+    char text[19];
+    const auto put = [&](int at, int value, int digits) {
+        for (int digit = digits - 1; digit >= 0; --digit, value /= 10)
+            text[at + digit] = static_cast<char>('0' + value % 10);
+    };
+    put(0, at.day, 2);
+    text[2] = '.';
+    put(3, at.month, 2);
+    text[5] = '.';
+    put(6, at.year, 4);
+    if (midnight)
+        return QString::fromLatin1(text, 10);
+    text[10] = ' ';
+    put(11, at.hour, 2);
+    text[13] = ':';
+    put(14, at.minute, 2);
+    text[16] = ':';
+    put(17, at.second, 2);
+    return QString::fromLatin1(text, 19);
 }
 
 TListRow ResultListRow(const TResultRow& result)
+{
+    TListCellPool pool;
+    return ResultListRow(result, pool);
+}
+
+TListRow ResultListRow(const TResultRow& result, TListCellPool& pool)
 {
     const LocalDateTime& at = result.BegDate;
     const qint64 moment = ((((qint64(at.year) * 100 + at.month) * 100 + at.day) * 100 + at.hour) * 100 + at.minute) *
@@ -125,8 +168,8 @@ TListRow ResultListRow(const TResultRow& result)
     TListRow row;
     row.Key = result.Id;
     row.Image = images::kResult;
-    row.Cells = {TListCell::OfText(Q(result.TestName)), TListCell::OfNumber(ResultDateText(at), moment),
-                 TListCell::OfText(Q(result.Fio)), TListCell::OfText(Q(result.GroupName))};
+    row.Cells = {pool.Text(result.TestName), TListCell::OfNumber(ResultDateText(at), moment), pool.Text(result.Fio),
+                 pool.Text(result.GroupName)};
     return row;
 }
 
@@ -155,9 +198,12 @@ std::vector<TListRow> SectionRows(TSectionType type, TDataModule2& module, TAppS
     case TSectionType::Tests:
         fill(module.FillTests(false), [](const TTestRow& test) { return TestListRow(test); });
         break;
-    case TSectionType::Results:
-        fill(FillResults(module, settings.ResultFilter), [](const TResultRow& result) { return ResultListRow(result); });
+    case TSectionType::Results: {
+        TListCellPool pool;
+        module.FillResults(settings.ResultFilter.Conditions(),
+                           [&](const TResultRow& result) { rows.push_back(ResultListRow(result, pool)); });
         break;
+    }
     case TSectionType::MarkProfiles:
         fill(module.ProfileFolders().GetMarkProfileNames(),
              [](const std::string& name) { return ProfileListRow(name, images::kMarkProfile); });

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zelmora::console {
@@ -99,9 +100,20 @@ TListRow GroupListRow(int groupId, const TGroopInfo& group);
 TListRow TestListRow(const TTestRow& test);
 TListRow ProfileListRow(const std::string& fileName, int image);
 
+// Cells of the texts a long list repeats (test, group and user names), made once and shared by
+// every row that shows them.
+class TListCellPool {
+public:
+    const TListCell& Text(const std::string& text);
+
+private:
+    std::unordered_map<std::string, TListCell> cells_;
+};
+
 // "dd.mm.yyyy", then " hh:mm:ss" unless the time is exactly midnight.
 QString ResultDateText(const LocalDateTime& at);
 TListRow ResultListRow(const TResultRow& result);
+TListRow ResultListRow(const TResultRow& result, TListCellPool& pool);
 
 // The results the filter lets through, results of deleted users and tests included.
 std::vector<TResultRow> FillResults(TDataModule2& module, TRFilter& filter);

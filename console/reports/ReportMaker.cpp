@@ -1,6 +1,7 @@
 #include "console/reports/ReportMaker.h"
 
 #include "console/core/ResultsXml.h"
+#include "console/reports/ResultsTablePage.h"
 #include "console/settings/AppSettings.h"
 #include "platform/FileNames.h"
 #include "platform/Utf8Text.h"
@@ -180,7 +181,7 @@ std::optional<TReport> TReportMaker::MakeResultsTable(TReportSteps* steps)
     const std::string orderBy = settings_.ResultsTable.GetOrderBy(SortColumn, SortAscending);
     TResultsXml builder(module_);
     if (steps == nullptr) {
-        report.Document = builder.BuildResultList(conditions, orderBy);
+        report.Table = builder.ReadResultList("result-list", conditions, orderBy);
     } else {
         TProcessSensor sensor;
         sensor.Cancelled = steps->Cancelled;
@@ -193,7 +194,7 @@ std::optional<TReport> TReportMaker::MakeResultsTable(TReportSteps* steps)
             s.Cancelled = steps->Cancelled;
         };
         steps->Stage = 0;
-        report.Document = builder.BuildResultListProgress(conditions, orderBy, sensor);
+        report.Table = builder.ReadResultList("results-list", conditions, orderBy, &sensor);
         if (steps->Cancelled)
             return std::nullopt;
         steps->Stage = 1;
@@ -210,8 +211,8 @@ std::optional<TReport> TReportMaker::MakeResultsTable(TReportSteps* steps)
     }
     report.Folders = {StyleFolder()};
     try {
-        report.Html = ApplyPageStyle(report.Document.get(), settings_.DefaultStyleFile, report.Params, StyleFolder(),
-                                     onProgressInc);
+        report.Html = DrawResultsTable(report.Table, settings_.DefaultStyleFile, report.Params, StyleFolder(),
+                                       onProgressInc);
     } catch (const Error&) {
         if (steps != nullptr && steps->Cancelled)
             return std::nullopt;
@@ -243,7 +244,9 @@ void TReportMaker::Export(const TReport& report, const fs::path& file) const
 {
     const bool rtf = report.Kind == TReportKind::Protocol || IsRtfName(file);
     const fs::path style = rtf ? settings_.RtfExportStyleFile : settings_.CsvExportStyleFile;
-    const std::string document = ApplyReportStyle(report.Document.get(), style, report.Params);
+    const xml::DocPtr table =
+        report.Kind == TReportKind::ResultsTable ? TResultsXml::ListDocument(report.Table) : nullptr;
+    const std::string document = ApplyReportStyle(table ? table.get() : report.Document.get(), style, report.Params);
 
     // A viewer per export: each kind starts from its own font and page.
     print::XpdViewer viewer;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/core/DataModule2.h"
+#include "console/core/ResultsXml.h"
 #include "console/reports/ReportTransform.h"
 
 #include <atomic>
@@ -20,7 +21,10 @@ enum class TReportKind { ResultsTable = 0, Protocol = 1 };
 struct TReport {
     TReportKind Kind = TReportKind::ResultsTable;
     std::string Caption;
+    // A protocol's document; a results table keeps its rows instead, far smaller than their
+    // document, and makes the document again for an export.
     xml::DocPtr Document;
+    TResultList Table;
     xml::XslParams Params;
     std::string Html;
     // The folders the page may load files from: the style sheet's, and a protocol's test folder

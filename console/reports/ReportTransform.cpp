@@ -32,10 +32,10 @@ struct XPathObjectDeleter {
     void operator()(xmlXPathObject* object) const { xmlXPathFreeObject(object); }
 };
 
-// Collects what the transform says, line by line, and counts the progress messages among it.
+// Collects what the transform says, line by line, and hands each progress message on.
 struct MessageSink {
     xsltTransformContext* context = nullptr;
-    const TProgressInc* onProgressInc = nullptr;
+    const TProgressHook* onProgress = nullptr;
     std::string line;
 
     void Add(const char* text)
@@ -45,7 +45,7 @@ struct MessageSink {
                 line += *c;
                 continue;
             }
-            if (line == "progress-inc" && onProgressInc && *onProgressInc && !(*onProgressInc)())
+            if (line == "progress-inc" && onProgress && *onProgress && !(*onProgress)(*context))
                 context->state = XSLT_STATE_STOPPED;
             line.clear();
         }
@@ -62,37 +62,11 @@ void CollectMessage(void* sink, const char* format, ...)
     static_cast<MessageSink*>(sink)->Add(buffer);
 }
 
-// Runs the sheet and hands its result tree to `use` while the compiled sheet is still alive.
-template <class Use>
-std::string Transform(xmlDoc* doc, const fs::path& styleFile, const xml::XslParams& params,
-                      const TProgressInc& onProgressInc, Use use)
+TProgressHook HookOf(const TProgressInc& onProgressInc)
 {
-    const std::shared_ptr<xsltStylesheet> style = xml::CompileStyle(styleFile, kCannotApplyStyle);
-    xml::ErrorCapture errors;
-    std::unique_ptr<xsltSecurityPrefs, PrefsDeleter> prefs(xsltNewSecurityPrefs());
-    std::unique_ptr<xsltTransformContext, ContextDeleter> context(xsltNewTransformContext(style.get(), doc));
-    if (!prefs || !context)
-        throw Error(kCannotApplyStyle);
-    for (const xsltSecurityOption option : {XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY,
-                                            XSLT_SECPREF_READ_NETWORK, XSLT_SECPREF_WRITE_NETWORK})
-        xsltSetSecurityPrefs(prefs.get(), option, xsltSecurityForbid);
-    xsltSetCtxtSecurityPrefs(prefs.get(), context.get());
-    xsltSetCtxtParseOptions(context.get(), XML_PARSE_NONET | XML_PARSE_NOCDATA);
-    MessageSink sink{context.get(), &onProgressInc, {}};
-    xsltSetTransformErrorFunc(context.get(), &sink, CollectMessage);
-    if (!xml::SetQuotedParams(context.get(), params))
-        throw Error(kCannotApplyStyle);
-    xml::DocPtr result(xsltApplyStylesheetUser(style.get(), doc, nullptr, nullptr, nullptr, context.get()));
-    if (!result || context->state != XSLT_STATE_OK)
-        throw Error(kCannotApplyStyle);
-    use(result.get());
-    xmlChar* text = nullptr;
-    int length = 0;
-    if (xsltSaveResultToString(&text, &length, result.get(), style.get()) != 0)
-        throw Error(kCannotApplyStyle);
-    std::string output(text ? reinterpret_cast<const char*>(text) : "", static_cast<std::size_t>(length));
-    xmlFree(text);
-    return output;
+    if (!onProgressInc)
+        return {};
+    return [&onProgressInc](xsltTransformContext&) { return onProgressInc(); };
 }
 
 bool IsNamed(const xmlNode* node, const char* name)
@@ -100,7 +74,9 @@ bool IsNamed(const xmlNode* node, const char* name)
     return node->type == XML_ELEMENT_NODE && xmlStrcasecmp(node->name, BAD_CAST name) == 0;
 }
 
-void InsertBase(xmlDoc* result, const std::string& baseUrl)
+}  // namespace
+
+void InsertPageBase(xmlDoc* result, const fs::path& baseFolder)
 {
     xmlNode* html = xmlDocGetRootElement(result);
     if (html == nullptr || !IsNamed(html, "html"))
@@ -117,8 +93,10 @@ void InsertBase(xmlDoc* result, const std::string& baseUrl)
         xmlAddPrevSibling(html->children, head);
     }
     xmlNode* base = xmlNewChild(head, nullptr, BAD_CAST "base", nullptr);
-    xmlSetProp(base, BAD_CAST "href", BAD_CAST baseUrl.c_str());
+    xmlSetProp(base, BAD_CAST "href", BAD_CAST FolderUrl(baseFolder).c_str());
 }
+
+namespace {
 
 bool IsRelativeReference(const std::string& value)
 {
@@ -142,17 +120,55 @@ xml::XslParams ParamsFromLines(const std::vector<std::string>& lines)
     return params;
 }
 
+xml::DocPtr RunReportStyle(xsltStylesheet* style, xmlDoc* doc, const xml::XslParams& params,
+                           const TProgressHook& onProgress)
+{
+    xml::ErrorCapture errors;
+    std::unique_ptr<xsltSecurityPrefs, PrefsDeleter> prefs(xsltNewSecurityPrefs());
+    std::unique_ptr<xsltTransformContext, ContextDeleter> context(xsltNewTransformContext(style, doc));
+    if (!prefs || !context)
+        throw Error(kCannotApplyStyle);
+    for (const xsltSecurityOption option : {XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY,
+                                            XSLT_SECPREF_READ_NETWORK, XSLT_SECPREF_WRITE_NETWORK})
+        xsltSetSecurityPrefs(prefs.get(), option, xsltSecurityForbid);
+    xsltSetCtxtSecurityPrefs(prefs.get(), context.get());
+    xsltSetCtxtParseOptions(context.get(), XML_PARSE_NONET | XML_PARSE_NOCDATA);
+    MessageSink sink{context.get(), &onProgress, {}};
+    xsltSetTransformErrorFunc(context.get(), &sink, CollectMessage);
+    if (!xml::SetQuotedParams(context.get(), params))
+        throw Error(kCannotApplyStyle);
+    xml::DocPtr result(xsltApplyStylesheetUser(style, doc, nullptr, nullptr, nullptr, context.get()));
+    if (!result || context->state != XSLT_STATE_OK)
+        throw Error(kCannotApplyStyle);
+    return result;
+}
+
+std::string SaveReportOutput(xmlDoc* result, xsltStylesheet* style)
+{
+    xmlChar* text = nullptr;
+    int length = 0;
+    if (xsltSaveResultToString(&text, &length, result, style) != 0)
+        throw Error(kCannotApplyStyle);
+    std::string output(text ? reinterpret_cast<const char*>(text) : "", static_cast<std::size_t>(length));
+    xmlFree(text);
+    return output;
+}
+
 std::string ApplyReportStyle(xmlDoc* doc, const fs::path& styleFile, const xml::XslParams& params,
                              const TProgressInc& onProgressInc)
 {
-    return Transform(doc, styleFile, params, onProgressInc, [](xmlDoc*) {});
+    const std::shared_ptr<xsltStylesheet> style = xml::CompileStyle(styleFile, kCannotApplyStyle);
+    const xml::DocPtr result = RunReportStyle(style.get(), doc, params, HookOf(onProgressInc));
+    return SaveReportOutput(result.get(), style.get());
 }
 
 std::string ApplyPageStyle(xmlDoc* doc, const fs::path& styleFile, const xml::XslParams& params,
                            const fs::path& baseFolder, const TProgressInc& onProgressInc)
 {
-    const std::string baseUrl = FolderUrl(baseFolder);
-    return Transform(doc, styleFile, params, onProgressInc, [&](xmlDoc* result) { InsertBase(result, baseUrl); });
+    const std::shared_ptr<xsltStylesheet> style = xml::CompileStyle(styleFile, kCannotApplyStyle);
+    const xml::DocPtr result = RunReportStyle(style.get(), doc, params, HookOf(onProgressInc));
+    InsertPageBase(result.get(), baseFolder);
+    return SaveReportOutput(result.get(), style.get());
 }
 
 std::string FolderUrl(const fs::path& folder)

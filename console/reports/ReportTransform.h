@@ -19,6 +19,18 @@ xml::XslParams ParamsFromLines(const std::vector<std::string>& lines);
 
 // Called for every <xsl:message>progress-inc</xsl:message>; false stops the transform.
 using TProgressInc = std::function<bool()>;
+// The same with the running transform, on the thread that runs it.
+using TProgressHook = std::function<bool(xsltTransformContext& context)>;
+
+// Runs a compiled report sheet over `doc` and gives its result tree. A failure raises
+// Error(kCannotApplyStyle); so does a stop asked by `onProgress`.
+xml::DocPtr RunReportStyle(xsltStylesheet* style, xmlDoc* doc, const xml::XslParams& params,
+                           const TProgressHook& onProgress = {});
+// A result tree as text, as the sheet's xsl:output asks for it.
+std::string SaveReportOutput(xmlDoc* result, xsltStylesheet* style);
+// Makes the relative references of a report page resolve against `baseFolder` through a <base>
+// element in its head; a result without an <html> element raises the style sheet error the user sees.
+void InsertPageBase(xmlDoc* result, const std::filesystem::path& baseFolder);
 
 // Runs `styleFile` over `doc` and gives the output as the sheet's xsl:output asks for it. A
 // failure raises Error(kCannotApplyStyle); so does a stop asked by `onProgressInc`, which the
