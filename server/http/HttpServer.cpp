@@ -5,7 +5,6 @@
 #include "server/http/RequestProcessor.h"
 #include "server/http/ServerState.h"
 
-#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -35,6 +34,13 @@ unsigned ThreadCount(unsigned asked)
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+PreparationOptions WithThreads(PreparationOptions options, unsigned serving)
+{
+    if (options.threads == 0)
+        options.threads = serving;
+    return options;
+}
+
 }  // namespace
 
 class HttpServer::Impl {
@@ -43,10 +49,10 @@ public:
         : options_(std::move(options)),
           processor_(handler, options_.sessionTimeout, options_.sessionCapacity),
           state_(processor_, options_.limits),
-          preparingWork_(preparingContext_.get_executor()),
+          preparations_(WithThreads(options_.preparations, ThreadCount(options_.threads))),
           tick_(context_)
     {
-        state_.preparing = &preparingContext_;
+        state_.preparing = &preparations_;
     }
 
     ~Impl() { Stop(); }
@@ -68,10 +74,7 @@ public:
         for (unsigned i = 0; i < count; ++i)
             threads_.emplace_back([this] { RunContext(context_); });
         threads_.emplace_back([this] { RunContext(acceptContext_); });
-        // Of the same priority as the serving threads: below them, a wave of pages would starve
-        // the logins. Being as many, they take at most half the processors while pages wait.
-        for (unsigned i = 0; i < count; ++i)
-            threads_.emplace_back([this] { RunContext(preparingContext_); });
+        preparations_.Start();
     }
 
     unsigned short Port() const { return listener_ ? listener_->Port() : 0; }
@@ -80,10 +83,11 @@ public:
     {
         context_.stop();
         acceptContext_.stop();
-        preparingContext_.stop();
         for (std::thread& thread : threads_)
             thread.join();
         threads_.clear();
+        // The connections' threads are gone: nothing submits any more.
+        preparations_.Stop();
         state_.sessions.Clear();
     }
 
@@ -130,8 +134,7 @@ private:
     net::io_context acceptContext_;
     // The handler's slow preparations (password checks), first come first served, so that no
     // login waits behind those that came after it, and none holds up a page of those already in.
-    net::io_context preparingContext_;
-    net::executor_work_guard<net::io_context::executor_type> preparingWork_;
+    PreparationQueue preparations_;
     net::steady_timer tick_;
     std::chrono::steady_clock::time_point nextTick_;
     std::shared_ptr<Listener> listener_;

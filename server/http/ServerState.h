@@ -2,10 +2,9 @@
 
 #include "server/http/ConnectionRegistry.h"
 #include "server/http/HttpServerOptions.h"
+#include "server/http/PreparationQueue.h"
 #include "server/http/RequestProcessor.h"
 #include "server/http/SessionGate.h"
-
-#include <boost/asio/io_context.hpp>
 
 namespace zelmora::http {
 
@@ -21,7 +20,7 @@ struct ServerState {
     ConnectionRegistry connections;
     SessionGate sessions;
     // Where the handler's slow preparations run; null: on the connection's own thread.
-    boost::asio::io_context* preparing = nullptr;
+    PreparationQueue* preparing = nullptr;
 };
 
 }  // namespace zelmora::http
