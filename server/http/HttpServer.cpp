@@ -9,6 +9,7 @@
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -71,9 +72,10 @@ public:
         nextTick_ = std::chrono::steady_clock::now() + options_.tickInterval;
         ScheduleTick();
         const unsigned count = ThreadCount(options_.threads);
+        // Named, so that the processor time of each kind can be told apart (top -H, perf).
         for (unsigned i = 0; i < count; ++i)
-            threads_.emplace_back([this] { RunContext(context_); });
-        threads_.emplace_back([this] { RunContext(acceptContext_); });
+            threads_.emplace_back([this] { RunContext(context_, "http-serving"); });
+        threads_.emplace_back([this] { RunContext(acceptContext_, "http-accepting"); });
         preparations_.Start();
     }
 
@@ -96,8 +98,9 @@ public:
     std::size_t SessionCount() { return processor_.SessionCount(); }
 
 private:
-    static void RunContext(net::io_context& context)
+    static void RunContext(net::io_context& context, const char* name)
     {
+        ::pthread_setname_np(::pthread_self(), name);
         // Every completion handler keeps its own failures; this loop is the last guard, so that
         // nothing thrown can take a serving thread away.
         for (;;) {

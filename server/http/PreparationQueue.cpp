@@ -1,5 +1,7 @@
 #include "server/http/PreparationQueue.h"
 
+#include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,10 +14,18 @@ namespace {
 // follow a change of pace, one slow piece does not.
 constexpr int kSmoothing = 8;
 
+PreparationQueue::Clock::duration ThreadProcessorTime()
+{
+    timespec used{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
+}
+
 }  // namespace
 
 PreparationQueue::PreparationQueue(PreparationOptions options)
-    : options_(options), threads_(std::max(1u, options.threads)), estimate_(options.firstEstimate)
+    : options_(options), threads_(std::max(1u, options.threads)), estimate_(options.firstEstimate),
+      processorEstimate_(options.firstEstimate)
 {
 }
 
@@ -68,7 +78,7 @@ std::optional<std::chrono::seconds> PreparationQueue::Submit(std::function<void(
             // Back when the queue as it is now has half the bound left to go, or a piece's time after
             // the one refused before him.
             const Clock::time_point back = std::max(nextReturn_, now + within - options_.bound / 2);
-            nextReturn_ = back + estimate_ / static_cast<Clock::rep>(threads_);
+            nextReturn_ = back + processorEstimate_ / static_cast<Clock::rep>(threads_);
             return std::max(std::chrono::seconds(1), std::chrono::ceil<std::chrono::seconds>(back - now));
         }
         waiting_.push_back(std::move(work));
@@ -79,6 +89,7 @@ std::optional<std::chrono::seconds> PreparationQueue::Submit(std::function<void(
 
 void PreparationQueue::Serve()
 {
+    ::pthread_setname_np(::pthread_self(), "http-preparing");
     // The serving threads go first; raising one's own niceness needs no privilege.
     if (options_.lowerPriority > 0) {
         [[maybe_unused]] const int niceness = ::nice(options_.lowerPriority);
@@ -93,12 +104,15 @@ void PreparationQueue::Serve()
         ++running_;
         lock.unlock();
         const Clock::time_point began = Clock::now();
+        const Clock::duration processorBefore = ThreadProcessorTime();
         work();
         const Clock::duration took = Clock::now() - began;
+        const Clock::duration used = ThreadProcessorTime() - processorBefore;
         work = nullptr;
         lock.lock();
         --running_;
         estimate_ += (took - estimate_) / kSmoothing;
+        processorEstimate_ += (used - processorEstimate_) / kSmoothing;
     }
 }
 
@@ -106,6 +120,12 @@ std::chrono::microseconds PreparationQueue::Estimate() const
 {
     const std::lock_guard lock(mutex_);
     return std::chrono::duration_cast<std::chrono::microseconds>(estimate_);
+}
+
+std::chrono::microseconds PreparationQueue::ProcessorEstimate() const
+{
+    const std::lock_guard lock(mutex_);
+    return std::chrono::duration_cast<std::chrono::microseconds>(processorEstimate_);
 }
 
 std::size_t PreparationQueue::Waiting() const

@@ -31,9 +31,12 @@ struct PreparationOptions {
 // only while it can be done within the bound: the time it would wait is estimated from the work
 // ahead of it and the time one piece took lately (measured by the clock on the wall, so that it
 // counts the processors the work gets, not only what it needs). Work refused is told when to try
-// again: the moment the queue as it is now will have room, and each further refusal a piece's time
-// later, so that those refused come back one after another at the pace the queue goes, in the
-// order they were refused. Thread-safe.
+// again: the moment the queue as it is now will have half the bound to go, and each further
+// refusal later by the processor time of a piece (shared among the threads), so that those refused
+// come back one after another, in the order they were refused, at the pace the queue goes when
+// its threads have the processors to themselves: never slower, so that the queue does not run dry
+// while they wait, and when it is slower after all, the queue fills up to its bound again and the
+// latest are sent on further. Thread-safe.
 class PreparationQueue {
 public:
     using Clock = std::chrono::steady_clock;
@@ -58,8 +61,9 @@ public:
     // The same, with the time taken as given (for tests).
     std::optional<std::chrono::seconds> Submit(std::function<void()> work, Clock::time_point now);
 
-    // How long one piece of work is taken to last now.
+    // How long one piece of work is taken to last now, and how much of its thread's processor.
     std::chrono::microseconds Estimate() const;
+    std::chrono::microseconds ProcessorEstimate() const;
     std::size_t Waiting() const;
     unsigned Threads() const { return threads_; }
 
@@ -75,8 +79,9 @@ private:
     std::deque<std::function<void()>> waiting_;
     std::size_t running_ = 0;
     bool stopping_ = false;
-    // The time one piece took, smoothed.
+    // The time one piece took, smoothed: on the wall, and of its thread's processor.
     Clock::duration estimate_;
+    Clock::duration processorEstimate_;
     // When the next one refused is to come back: refusals take turns a piece's time apart.
     Clock::time_point nextReturn_{};
     std::vector<std::thread> workers_;

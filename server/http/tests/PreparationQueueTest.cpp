@@ -125,7 +125,7 @@ TEST(PreparationQueueTest, TellsThoseRefusedToComeBackOneAfterAnotherAtTheQueues
     EXPECT_FALSE(queue.Submit(work.Piece(7)));
 }
 
-// The estimate follows the time pieces take: a guess far too long at start does not keep refusing.
+// The estimates follow the time pieces take: a guess far too long at start does not keep refusing.
 TEST(PreparationQueueTest, TheEstimateFollowsTheTimeThePiecesTake)
 {
     PreparationQueue queue(Options(1, 10'000ms, 5s));
@@ -140,6 +140,8 @@ TEST(PreparationQueueTest, TheEstimateFollowsTheTimeThePiecesTake)
     }
     EXPECT_LT(queue.Estimate(), 1s);
     EXPECT_GE(queue.Estimate(), 2ms);
+    // Pieces that sleep take the wall's time, not the processor's.
+    EXPECT_LT(queue.ProcessorEstimate(), queue.Estimate());
 }
 
 TEST(PreparationQueueTest, StopLetsTheRunningPieceEndAndDropsTheWaiting)
