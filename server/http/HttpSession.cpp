@@ -149,11 +149,13 @@ void HttpSession::Serve(std::shared_ptr<const HttpRequest> request, const std::s
 {
     if (state_.preparing == nullptr || !state_.processor.PreparesSlowly(*request))
         return Finish(*request, state_.processor.Prepare(*request), std::nullopt, session, version, keepAlive, head);
-    const std::optional<std::chrono::seconds> refused =
-        state_.preparing->Submit([self = shared_from_this(), request, session, version, keepAlive, head] {
-            std::shared_ptr<const void> prepared = self->state_.processor.Prepare(*request);
-            net::post(self->stream_.get_executor(), [self, request, prepared, session, version, keepAlive, head] {
-                self->Finish(*request, prepared, std::nullopt, session, version, keepAlive, head);
+    const std::optional<std::chrono::seconds> refused = state_.preparing->Submit(
+        [self = shared_from_this(), request, session, version, keepAlive, head](
+            std::optional<std::chrono::seconds> tooLate) {
+            std::shared_ptr<const void> prepared = tooLate ? nullptr : self->state_.processor.Prepare(*request);
+            net::post(self->stream_.get_executor(), [self, request, prepared, tooLate, session, version, keepAlive,
+                                                     head] {
+                self->Finish(*request, prepared, tooLate, session, version, keepAlive, head);
             });
         });
     if (refused)

@@ -43,7 +43,7 @@ void PreparationQueue::Start()
 void PreparationQueue::Stop()
 {
     std::vector<std::thread> workers;
-    std::deque<std::function<void()>> dropped;
+    std::deque<TPiece> dropped;
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -62,26 +62,27 @@ PreparationQueue::Clock::duration PreparationQueue::DoneWithin() const
     return estimate_ * ahead / static_cast<Clock::rep>(threads_) + estimate_;
 }
 
-std::optional<std::chrono::seconds> PreparationQueue::Submit(std::function<void()> work)
+std::chrono::seconds PreparationQueue::ComeBackAfter(Clock::duration within, Clock::time_point now)
 {
-    return Submit(std::move(work), Clock::now());
+    // Back when the queue as it is now has half the bound left to go, or a piece's processor time
+    // after the one refused before him.
+    const Clock::time_point back = std::max(nextReturn_, now + within - options_.bound / 2);
+    nextReturn_ = back + processorEstimate_ / static_cast<Clock::rep>(threads_);
+    return std::max(std::chrono::seconds(1), std::chrono::ceil<std::chrono::seconds>(back - now));
 }
 
-std::optional<std::chrono::seconds> PreparationQueue::Submit(std::function<void()> work, Clock::time_point now)
+std::optional<std::chrono::seconds> PreparationQueue::Submit(Work work) { return Submit(std::move(work), Clock::now()); }
+
+std::optional<std::chrono::seconds> PreparationQueue::Submit(Work work, Clock::time_point now)
 {
     {
         const std::lock_guard lock(mutex_);
         if (stopping_)
             return std::nullopt;
         const Clock::duration within = DoneWithin();
-        if (within > options_.bound) {
-            // Back when the queue as it is now has half the bound left to go, or a piece's time after
-            // the one refused before him.
-            const Clock::time_point back = std::max(nextReturn_, now + within - options_.bound / 2);
-            nextReturn_ = back + processorEstimate_ / static_cast<Clock::rep>(threads_);
-            return std::max(std::chrono::seconds(1), std::chrono::ceil<std::chrono::seconds>(back - now));
-        }
-        waiting_.push_back(std::move(work));
+        if (within > options_.bound)
+            return ComeBackAfter(within, now);
+        waiting_.push_back(TPiece{std::move(work), now});
     }
     wake_.notify_one();
     return std::nullopt;
@@ -99,16 +100,24 @@ void PreparationQueue::Serve()
         wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
         if (stopping_)
             return;
-        std::function<void()> work = std::move(waiting_.front());
+        TPiece piece = std::move(waiting_.front());
         waiting_.pop_front();
+        const Clock::time_point began = Clock::now();
+        if (began - piece.submitted > options_.bound) {
+            const std::chrono::seconds retry = ComeBackAfter(DoneWithin(), began);
+            lock.unlock();
+            piece.work(retry);
+            piece.work = nullptr;
+            lock.lock();
+            continue;
+        }
         ++running_;
         lock.unlock();
-        const Clock::time_point began = Clock::now();
         const Clock::duration processorBefore = ThreadProcessorTime();
-        work();
+        piece.work(std::nullopt);
         const Clock::duration took = Clock::now() - began;
         const Clock::duration used = ThreadProcessorTime() - processorBefore;
-        work = nullptr;
+        piece.work = nullptr;
         lock.lock();
         --running_;
         estimate_ += (took - estimate_) / kSmoothing;

@@ -36,7 +36,9 @@ struct PreparationOptions {
 // come back one after another, in the order they were refused, at the pace the queue goes when
 // its threads have the processors to themselves: never slower, so that the queue does not run dry
 // while they wait, and when it is slower after all, the queue fills up to its bound again and the
-// latest are sent on further. Thread-safe.
+// latest are sent on further. Work that has waited longer than the bound all the same (the pace
+// fell after it was taken) is not done either when its turn comes: it is told it came too late, and
+// when to try again, so that no caller waits much beyond the bound. Thread-safe.
 class PreparationQueue {
 public:
     using Clock = std::chrono::steady_clock;
@@ -53,13 +55,17 @@ public:
     // afterwards is dropped. Calling it again does nothing.
     void Stop();
 
-    // Queues `work` to run on one of the threads once the work before it has been taken; or, when
-    // it would not be done within the bound, queues nothing and returns how long the caller should
-    // wait before trying again (whole seconds, at least one). `work` must not throw.
-    std::optional<std::chrono::seconds> Submit(std::function<void()> work);
+    // A piece of work, run on one of the threads; told, instead of nothing, how long to wait
+    // before trying again when it has waited past the bound. Must not throw.
+    using Work = std::function<void(std::optional<std::chrono::seconds> tooLate)>;
+
+    // Queues `work` to run once the work before it has been taken; or, when it would not be done
+    // within the bound, queues nothing and returns how long the caller should wait before trying
+    // again (whole seconds, at least one).
+    std::optional<std::chrono::seconds> Submit(Work work);
 
     // The same, with the time taken as given (for tests).
-    std::optional<std::chrono::seconds> Submit(std::function<void()> work, Clock::time_point now);
+    std::optional<std::chrono::seconds> Submit(Work work, Clock::time_point now);
 
     // How long one piece of work is taken to last now, and how much of its thread's processor.
     std::chrono::microseconds Estimate() const;
@@ -69,14 +75,21 @@ public:
 
 private:
     void Serve();
+    struct TPiece {
+        Work work;
+        Clock::time_point submitted;
+    };
+
     // Under mutex_: how long work submitted now would take to be done.
     Clock::duration DoneWithin() const;
+    // Under mutex_: when one refused now, whose work would be done `within`, is to come back.
+    std::chrono::seconds ComeBackAfter(Clock::duration within, Clock::time_point now);
 
     const PreparationOptions options_;
     const unsigned threads_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::function<void()>> waiting_;
+    std::deque<TPiece> waiting_;
     std::size_t running_ = 0;
     bool stopping_ = false;
     // The time one piece took, smoothed: on the wall, and of its thread's processor.

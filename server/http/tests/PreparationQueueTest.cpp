@@ -29,9 +29,9 @@ PreparationOptions Options(unsigned threads, std::chrono::milliseconds bound, st
 // Work that holds its thread until the test lets every piece go.
 class HeldWork {
 public:
-    std::function<void()> Piece(int number)
+    PreparationQueue::Work Piece(int number)
     {
-        return [this, number] {
+        return [this, number](std::optional<std::chrono::seconds>) {
             ++started_;
             gate_.wait();
             const std::lock_guard lock(mutex_);
@@ -125,6 +125,28 @@ TEST(PreparationQueueTest, TellsThoseRefusedToComeBackOneAfterAnotherAtTheQueues
     EXPECT_FALSE(queue.Submit(work.Piece(7)));
 }
 
+// A piece whose turn comes after it has waited past the bound (the pace fell after it was taken)
+// is not done: it is told to come back, and the next piece's turn comes.
+TEST(PreparationQueueTest, APieceThatWaitedPastTheBoundIsToldToComeBackInsteadOfDone)
+{
+    HeldWork work;
+    PreparationQueue queue(Options(1, 1000ms, 1ms));
+    queue.Start();
+    ASSERT_FALSE(queue.Submit(work.Piece(0)));
+    ASSERT_TRUE(Eventually([&] { return work.Started() == 1; }));
+    std::promise<std::optional<std::chrono::seconds>> told;
+    // Taken as if it came two seconds ago: by its turn it has waited longer than the bound.
+    ASSERT_FALSE(queue.Submit([&told](std::optional<std::chrono::seconds> tooLate) { told.set_value(tooLate); },
+                              PreparationQueue::Clock::now() - 2s));
+    ASSERT_FALSE(queue.Submit(work.Piece(2)));
+    work.LetGo();
+    const std::optional<std::chrono::seconds> tooLate = told.get_future().get();
+    ASSERT_TRUE(tooLate);
+    EXPECT_GE(tooLate->count(), 1);
+    ASSERT_TRUE(Eventually([&] { return work.Done().size() == 2; }));
+    EXPECT_EQ(work.Done(), (std::vector<int>{0, 2}));
+}
+
 // The estimates follow the time pieces take: a guess far too long at start does not keep refusing.
 TEST(PreparationQueueTest, TheEstimateFollowsTheTimeThePiecesTake)
 {
@@ -132,7 +154,7 @@ TEST(PreparationQueueTest, TheEstimateFollowsTheTimeThePiecesTake)
     queue.Start();
     std::atomic<int> done{0};
     for (int i = 0; i < 30; ++i) {
-        ASSERT_FALSE(queue.Submit([&done] {
+        ASSERT_FALSE(queue.Submit([&done](std::optional<std::chrono::seconds>) {
             std::this_thread::sleep_for(2ms);
             ++done;
         }));
