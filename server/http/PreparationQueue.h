@@ -24,7 +24,7 @@ struct PreparationOptions {
     std::chrono::microseconds firstEstimate{10'000};
     // Added to the niceness of the queue's threads, so that the serving threads, and the pages of
     // those already in, go first whenever both want a processor.
-    int lowerPriority = 10;
+    int lowerPriority = 5;
 };
 
 // A queue of slow work served first come first served by a fixed number of threads. Work is taken
