@@ -12,6 +12,7 @@ if(TARGET relaybrook)
   add_executable(zelmora-load
     ${CMAKE_CURRENT_LIST_DIR}/load/Main.cpp
     ${CMAKE_CURRENT_LIST_DIR}/load/Browser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/load/CheckTime.cpp
     ${CMAKE_CURRENT_LIST_DIR}/load/Examinee.cpp
     ${CMAKE_CURRENT_LIST_DIR}/load/LoadClient.cpp
     ${CMAKE_CURRENT_LIST_DIR}/load/DatabaseLock.cpp

@@ -18,6 +18,14 @@ namespace {
 
 constexpr const char* kWrongLogin = "101";
 constexpr const char* kNotFoundCode = "404";
+constexpr int kBusyStatus = 503;
+
+// The examinee's error page of a login, with the server's own words instead of the wrong password's.
+EServerException BusyLogin(std::chrono::seconds retryAfter)
+{
+    return EServerException(kWrongLogin, "Сервер занят: сейчас входят очень многие. Повторите попытку через " +
+                                             std::to_string(retryAfter.count()) + " с.");
+}
 
 }  // namespace
 
@@ -70,6 +78,13 @@ void TAboutFrm::Autch(http::RequestContext& context)
     TDataManager& data = Data();
     // Refused before the password is looked at, so that guessing gains nothing while it waits.
     limits_.Logins.Check(login, request.ClientAddress(), now);
+    // Too many logins wait for their password checks already: this one could not be checked in
+    // time, and is told at once when to try again rather than left waiting.
+    if (const std::optional<std::chrono::seconds>& retryAfter = context.PreparationRefused()) {
+        context.Response().SetStatus(kBusyStatus);
+        context.Response().SetHeader("Retry-After", std::to_string(retryAfter->count()));
+        throw BusyLogin(*retryAfter);
+    }
     // The password hash takes milliseconds: checked before the lock was taken, unless that failed.
     const auto checked = std::static_pointer_cast<const TCheckedLogin>(context.Prepared());
     const int userId = checked ? checked->UserId : data.CheckLogin(login, request.FieldValue("password").value_or(""));

@@ -53,6 +53,14 @@ int MatchLogin(const TLoginCandidates& candidates, const std::string& password)
     return found;
 }
 
+std::chrono::microseconds TimePasswordCheck()
+{
+    SpendPasswordCheck({});
+    const auto began = std::chrono::steady_clock::now();
+    SpendPasswordCheck({});
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
+}
+
 TLoginLookup::TLoginLookup(std::filesystem::path databaseFile) : file_(std::move(databaseFile)) {}
 
 int TLoginLookup::Check(const std::string& login, const std::string& password)

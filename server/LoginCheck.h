@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -24,6 +25,10 @@ TLoginCandidates FindLoginCandidates(db::Database& database, const std::string& 
 // are not asked), or -1. A password not hashed yet is compared as stored. This is the slow part of
 // a login: a password hash is checked, also for a login that nobody holds.
 int MatchLogin(const TLoginCandidates& candidates, const std::string& password);
+
+// How long one password check takes here, measured now (the first check made also readies the
+// hash that unknown logins are checked against).
+std::chrono::microseconds TimePasswordCheck();
 
 // Checks logins on a read connection of its own, so that the slow hash check of a login needs
 // no lock of the server's nor its connection. Thread-safe: the lookup is serialised,

@@ -51,6 +51,7 @@ void TServerProgram::Start()
         commands_ = std::make_unique<TAboutFrm>(settings_, errors_, transformer_, log_);
         return;
     }
+    passwordCheck_ = TimePasswordCheck();
     plainPasswords_ = std::make_unique<TPlainPasswords>(settings_.DatabaseFile(), log_);
     recorder_ = std::make_unique<TResultRecorder>(settings_.DatabaseFile(), settings_.ReportFolder(), log_);
     TServerModules modules{settings_, *data_, errors_, parser_, testFiles_, transformer_, *recorder_, log_};
@@ -70,6 +71,8 @@ http::HttpServerOptions TServerProgram::ServerOptions() const
     options.port = settings_.Port();
     options.sessionTimeout = settings_.SessionTimeOut();
     options.limits.maxConnectionsPerAddress = settings_.ClientLimits().ConnectionsPerAddress;
+    if (passwordCheck_)
+        options.preparations.firstEstimate = *passwordCheck_;
     return options;
 }
 

@@ -50,7 +50,7 @@ public:
     bool HasDatabase() const { return data_ != nullptr; }
 
     // The HTTP front as relaybrook.ini sets it: the port, the session time-out and the connections
-    // per address.
+    // per address; the logins' password checks are expected to take as long as one took at start.
     http::HttpServerOptions ServerOptions() const;
 
     // Readies the folder that an installed service will start on: the database, made with its
@@ -69,6 +69,8 @@ private:
     TServerLog log_;
     std::optional<TFolderLock> folderLock_;
     TRunClock runClock_;
+    // One password check as measured at start; none without a database.
+    std::optional<std::chrono::microseconds> passwordCheck_;
     std::unique_ptr<TDataManager> data_;
     // Hashes the passwords an older version stored as typed, while the server already answers.
     std::unique_ptr<TPlainPasswords> plainPasswords_;

@@ -96,6 +96,15 @@ awaitable<std::string> Browser::Redirected(http::verb method, std::string target
     co_return std::string(response_[http::field::location]);
 }
 
+awaitable<Browser::Answer> Browser::Ask(http::verb method, std::string target, std::string body)
+{
+    co_await Send(method, target, std::move(body));
+    Answer answer{response_.result_int(), std::string(response_[http::field::location])};
+    if (const auto retry = response_[http::field::retry_after]; !retry.empty())
+        answer.retryAfter = std::stod(std::string(retry));
+    co_return answer;
+}
+
 void Browser::Release()
 {
     buffer_.clear();

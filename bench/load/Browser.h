@@ -51,6 +51,15 @@ public:
     boost::asio::awaitable<std::string> Redirected(boost::beast::http::verb method, std::string target,
                                                    std::string body = {});
 
+    // Any answer: its status, where it redirects, and when a busy server says to try again.
+    struct Answer {
+        unsigned status = 0;
+        std::string location;
+        // Seconds of Retry-After; 0 when there is none.
+        double retryAfter = 0;
+    };
+    boost::asio::awaitable<Answer> Ask(boost::beast::http::verb method, std::string target, std::string body = {});
+
     // Gives back the read buffer while the examinee thinks: thousands of them hold a connection
     // each, and a page's worth of buffer apiece would be most of the client's memory.
     void Release();

@@ -111,12 +111,19 @@ awaitable<void> Examinee::Run()
 awaitable<void> Examinee::EnterRun(bool again)
 {
     // From the login page, and on from the main page: each carries the token of its session.
-    const std::string login = co_await browser.Expect(http::verb::get, "/", 200, "");
-    const std::string credentials = "user=" + SchoolFolder::Login(index_) + "&token=" + PageToken(login);
-    if (!again && index_ % 100 < room_.pace.hallMistyped)
-        co_await browser.Expect(http::verb::post, "/autch", 200, "", credentials + "&password=mistyped");
-    const std::string where = co_await browser.Redirected(http::verb::post, "/autch",
-                                                          credentials + "&password=" + SchoolFolder::Password());
+    const std::string loginPage = co_await browser.Expect(http::verb::get, "/", 200, "");
+    const std::string credentials = "user=" + SchoolFolder::Login(index_) + "&token=" + PageToken(loginPage);
+    if (!again && index_ % 100 < room_.pace.hallMistyped) {
+        const Browser::Answer mistyped = co_await PostLogin(credentials + "&password=mistyped", true);
+        if (mistyped.status != 200)
+            throw std::runtime_error("/autch with a wrong password answered " + std::to_string(mistyped.status));
+    }
+    const Browser::Answer answer = co_await PostLogin(credentials + "&password=" + SchoolFolder::Password(), !again);
+    if (answer.status != 302)
+        throw std::runtime_error("/autch answered " + std::to_string(answer.status));
+    if (!again)
+        login.answered = Since();
+    const std::string& where = answer.location;
     if (again && where == "testview") {
         started_ = true;
     } else if (where != "home") {
@@ -137,6 +144,22 @@ awaitable<void> Examinee::EnterRun(bool again)
     page_ = co_await browser.Expect(http::verb::get, "/testview", 200, "");
     if (again)
         ledger.CameBackTo(AskedQuestion(page_));
+}
+
+awaitable<Browser::Answer> Examinee::PostLogin(std::string form, bool first)
+{
+    constexpr unsigned kBusy = 503;
+    if (first && !login.posted)
+        login.posted = Since();
+    for (;;) {
+        const Browser::Answer answer = co_await browser.Ask(http::verb::post, "/autch", form);
+        if (answer.status != kBusy)
+            co_return answer;
+        if (answer.retryAfter <= 0)
+            throw std::runtime_error("/autch answered busy without saying when to try again");
+        ++login.busyAnswers;
+        co_await Pause(answer.retryAfter);
+    }
 }
 
 awaitable<void> Examinee::AnswerPages()

@@ -75,10 +75,16 @@ public:
     std::optional<double> lastBack;
     // He came back to find his run ended (the last page's post had been taken).
     bool endedAway = false;
+    // His first login: from its first post to the answer that let him in, the busy server's
+    // answers and the waits they asked for included.
+    LoginTimes login;
     TurnLedger ledger;
 
 private:
     boost::asio::awaitable<void> EnterRun(bool again);
+    // Posts the login form until the server takes it up: while it answers that it is busy, he
+    // waits as long as it asks and posts again, as a browser's user would. Returns the last answer.
+    boost::asio::awaitable<Browser::Answer> PostLogin(std::string form, bool first);
     boost::asio::awaitable<void> AnswerPages();
     boost::asio::awaitable<void> Pause(double seconds);
     double Since() const;

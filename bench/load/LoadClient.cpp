@@ -95,6 +95,7 @@ PhaseResult RunExaminees(unsigned short port, int testId, int examinees, const P
         if (one.startLatency)
             result.startLatency.push_back(*one.startLatency);
         result.examineeTimes.push_back(one.road);
+        result.logins.push_back(one.login);
         if (!one.firstPage.empty())
             result.samplePage = one.firstPage;
         if (one.failure.empty())

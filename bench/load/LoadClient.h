@@ -50,6 +50,8 @@ struct PhaseResult {
     // examinee that got that far, and each examinee's road in seconds from the phase's start.
     std::vector<double> startLatency;
     std::vector<ExamineeTimes> examineeTimes;
+    // Each examinee's first login.
+    std::vector<LoginTimes> logins;
     // The first test page as the server sent it.
     std::string samplePage;
     std::vector<std::string> failures;

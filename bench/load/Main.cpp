@@ -2,6 +2,7 @@
 // program folder, starts the server pinned to its processors, runs each phase of examinees, checks
 // that every run left its report file and Reports row, on request measures nginx serving one of
 // its pages for comparison, then holds thousands of idle connections.
+#include "CheckTime.h"
 #include "DatabaseLock.h"
 #include "LoadClient.h"
 #include "LoadOptions.h"
@@ -110,9 +111,39 @@ struct RunningMemory {
     double serverProcessorSeconds = 0;
 };
 
+// One password check on a processor of the server, right before a phase and right after it.
+struct CheckTimes {
+    int serverCpus = 1;
+    double beforeMs = 0;
+    double afterMs = 0;
+};
+
+// How many checks one takes the median of.
+constexpr int kChecksTimed = 25;
+// A login answered later than this after its first post has waited too long.
+constexpr double kLongLoginWaitMs = 10'000;
+
+// The logins of the phase's start wave beside what the server's processors could check at most.
+void ReportLogins(const PhaseResult& phase, const CheckTimes& check)
+{
+    const LoginWave wave = FindLoginWave(phase.logins);
+    const double checkMs = (check.beforeMs + check.afterMs) / 2;
+    const double most = checkMs > 0 ? check.serverCpus * 1000 / checkMs : 0;
+    std::printf("  logins: %zu in %.2f s (%.2f-%.2f s) = %.0f logins/s; one password check here %.2f ms before "
+                "the phase, %.2f ms after: %d cpus / %.2f ms = %.0f checks/s, the logins made %.0f%% of it\n",
+                wave.logins, wave.to - wave.from, wave.from, wave.to, wave.perSecond, check.beforeMs, check.afterMs,
+                check.serverCpus, checkMs, most, most > 0 ? 100 * wave.perSecond / most : 0.0);
+    PrintLatency("login wait ms (first post to being let in)", Summarise(wave.waitMicros));
+    const auto waitedLong = std::count_if(wave.waitMicros.begin(), wave.waitMicros.end(),
+                                          [](double micros) { return micros > kLongLoginWaitMs * 1000; });
+    std::printf("  logins that waited over %.0f s: %td; busy answers: %d, to %d examinees\n",
+                kLongLoginWaitMs / 1000, waitedLong, wave.busyAnswers, wave.busyExaminees);
+}
+
 bool ReportPhase(const PhaseResult& phase, const Pace& pace, int recordedBefore,
                  const SchoolFolder::Recorded& recorded, const std::optional<RunningMemory>& running,
-                 const ServerProcess::Memory& atEnd, const ServerProcess::Memory& settled, double processorAtEnd)
+                 const ServerProcess::Memory& atEnd, const ServerProcess::Memory& settled, double processorAtEnd,
+                 const CheckTimes& check)
 {
     const double turnsPerSecond = phase.seconds > 0 ? static_cast<double>(phase.turns) / phase.seconds : 0;
     std::printf("examinees %d%s: finished %d, %zu page turns in %.2f s = %.0f turns/s (%.0f requests/s)\n",
@@ -131,6 +162,7 @@ bool ReportPhase(const PhaseResult& phase, const Pace& pace, int recordedBefore,
                         used * 1e6 / static_cast<double>(late.turns));
     }
     PrintLatency("starts ms (login + first page)", Summarise(phase.startLatency));
+    ReportLogins(phase, check);
     PrintLatency("request latency ms", Summarise(phase.requestLatency));
     PrintLatency("page turn latency ms (post + page), whole run", Summarise(phase.turnLatency));
     if (steady.Empty()) {
@@ -287,10 +319,15 @@ int Run(const LoadOptions& options)
         const auto sampleMemory = [&running, &server] {
             running = RunningMemory{server.ResidentMemory(), ClientResidentKiB(), server.ProcessorSeconds()};
         };
+        CheckTimes check;
+        const std::vector<int> serverCpus = NumberList(options.serverCpus);
+        check.serverCpus = static_cast<int>(serverCpus.size());
+        check.beforeMs = MedianPasswordCheckMs(serverCpus.front(), kChecksTimed);
         PhaseResult phase = RunExaminees(port, school.TestId(), examinees, kill ? comingBack : pace, threads,
                                          options.phaseLimit, sampleMemory);
         // A killed server's successor counts its processor time from naught: nothing to compare.
         const double processorAtEnd = kill ? 0 : server.ProcessorSeconds();
+        check.afterMs = MedianPasswordCheckMs(serverCpus.front(), kChecksTimed);
         if (lock)
             lock->Join();
         if (kill)
@@ -301,7 +338,8 @@ int Run(const LoadOptions& options)
         // The server lets go of ended runs on its one-second tick and gives pages back to the system
         // a little later: a second look after an idle pause shows what really stays.
         std::this_thread::sleep_for(kSettleTime);
-        sound = ReportPhase(phase, pace, before, recorded, running, atEnd, server.ResidentMemory(), processorAtEnd) &&
+        sound = ReportPhase(phase, pace, before, recorded, running, atEnd, server.ResidentMemory(), processorAtEnd,
+                            check) &&
                 sound;
         if (lock)
             sound = ReportLock(phase, *lock) && sound;

@@ -26,6 +26,29 @@ LatencySummary Summarise(const std::vector<double>& micros)
     return {sorted.size(), at(0.5), at(0.95), at(0.99), sorted.back() / 1000};
 }
 
+LoginWave FindLoginWave(const std::vector<LoginTimes>& logins)
+{
+    LoginWave wave;
+    wave.from = std::numeric_limits<double>::infinity();
+    for (const LoginTimes& login : logins) {
+        wave.busyAnswers += login.busyAnswers;
+        wave.busyExaminees += login.busyAnswers > 0 ? 1 : 0;
+        if (!login.posted || !login.answered)
+            continue;
+        ++wave.logins;
+        wave.from = std::min(wave.from, *login.posted);
+        wave.to = std::max(wave.to, *login.answered);
+        wave.waitMicros.push_back((*login.answered - *login.posted) * 1e6);
+    }
+    if (wave.logins == 0) {
+        wave.from = 0;
+        return wave;
+    }
+    if (wave.to > wave.from)
+        wave.perSecond = static_cast<double>(wave.logins) / (wave.to - wave.from);
+    return wave;
+}
+
 LatePart FindLatePart(const std::vector<ExamineeTimes>& examinees, const std::vector<TurnTimes>& turns)
 {
     LatePart part;

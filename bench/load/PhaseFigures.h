@@ -28,6 +28,29 @@ struct ExamineeTimes {
     double left = 0;
 };
 
+// An examinee's first login, in seconds from the phase's start: when he first posted it, and when
+// the answer that let him in came (busy answers and the waits they asked for in between).
+struct LoginTimes {
+    std::optional<double> posted;
+    std::optional<double> answered;
+    int busyAnswers = 0;
+};
+
+// The logins of a phase's start wave: how many got in, from the first post to the last answer that
+// let one in, their rate over that time, and each one's wait in microseconds.
+struct LoginWave {
+    std::size_t logins = 0;
+    double from = 0;
+    double to = 0;
+    double perSecond = 0;
+    std::vector<double> waitMicros;
+    // Busy answers, and the examinees who got at least one.
+    int busyAnswers = 0;
+    int busyExaminees = 0;
+};
+
+LoginWave FindLoginWave(const std::vector<LoginTimes>& logins);
+
 // One page turn: when the post went out and when the page after it arrived, in seconds from the
 // phase's start.
 struct TurnTimes {

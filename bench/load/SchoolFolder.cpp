@@ -106,7 +106,9 @@ void SchoolFolder::AddTestAndUsers(int examinees)
     sql << "INSERT INTO Tests (TESTNAME,TESTFILE) VALUES ('Нагрузка','load') RETURNING TEST_ID", soci::into(testId_);
     sql << "INSERT INTO Appoint (FROMALL,TESTID) VALUES (1,:t)", soci::use(testId_, "t");
 
-    // The users are made as self-registration makes them, one transaction for them all.
+    // The users are made as self-registration makes them, one transaction for them all. The
+    // password is hashed for the first only and its hash given to the others: hashing ten thousand
+    // would take longer than the phases.
     const TRegFieldList fields = data.GetRegFields();
     soci::transaction transaction(sql);
     for (int i = 0; i < examinees; ++i) {
@@ -115,7 +117,7 @@ void SchoolFolder::AddTestAndUsers(int examinees)
             const std::string name = UpperText(field.FLNAME);
             if (name == "SYSLOGIN")
                 elements.push_back({field, Login(i)});
-            else if (name == "SYSPASSWORD")
+            else if (name == "SYSPASSWORD" && i == 0)
                 elements.push_back({field, Password()});
             else if (name == "FIRSTNAME")
                 elements.push_back({field, "Анна"});
@@ -124,6 +126,8 @@ void SchoolFolder::AddTestAndUsers(int examinees)
         }
         data.InsertUser(elements);
     }
+    sql << "UPDATE Users SET SYSPASSWORD=(SELECT SYSPASSWORD FROM Users WHERE SYSLOGIN=:first) WHERE SYSLOGIN<>:first",
+        soci::use(Login(0), "first");
     transaction.commit();
 }
 

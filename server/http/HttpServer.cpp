@@ -6,10 +6,11 @@
 #include "server/http/RequestProcessor.h"
 #include "server/http/ServerState.h"
 
-#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/steady_timer.hpp>
+
+#include <pthread.h>
 
 #include <thread>
 #include <vector>
@@ -27,6 +28,13 @@ unsigned ThreadCount(unsigned asked)
     return asked > 0 ? asked : UsableProcessors();
 }
 
+PreparationOptions WithThreads(PreparationOptions options, unsigned serving)
+{
+    if (options.threads == 0)
+        options.threads = serving;
+    return options;
+}
+
 }  // namespace
 
 class HttpServer::Impl {
@@ -35,10 +43,10 @@ public:
         : options_(std::move(options)),
           processor_(handler, options_.sessionTimeout, options_.sessionCapacity),
           state_(processor_, options_.limits),
-          preparingWork_(preparingContext_.get_executor()),
+          preparations_(WithThreads(options_.preparations, ThreadCount(options_.threads))),
           tick_(context_)
     {
-        state_.preparing = &preparingContext_;
+        state_.preparing = &preparations_;
     }
 
     ~Impl() { Stop(); }
@@ -57,13 +65,11 @@ public:
         nextTick_ = std::chrono::steady_clock::now() + options_.tickInterval;
         ScheduleTick();
         const unsigned count = ThreadCount(options_.threads);
+        // Named, so that the processor time of each kind can be told apart (top -H, perf).
         for (unsigned i = 0; i < count; ++i)
-            threads_.emplace_back([this] { RunContext(context_); });
-        threads_.emplace_back([this] { RunContext(acceptContext_); });
-        // Of the same priority as the serving threads: below them, a wave of pages would starve
-        // the logins. Being as many, they take at most half the processors while pages wait.
-        for (unsigned i = 0; i < count; ++i)
-            threads_.emplace_back([this] { RunContext(preparingContext_); });
+            threads_.emplace_back([this] { RunContext(context_, "http-serving"); });
+        threads_.emplace_back([this] { RunContext(acceptContext_, "http-accepting"); });
+        preparations_.Start();
     }
 
     unsigned short Port() const { return listener_ ? listener_->Port() : 0; }
@@ -73,10 +79,11 @@ public:
         state_.wakeGate->Close();
         context_.stop();
         acceptContext_.stop();
-        preparingContext_.stop();
         for (std::thread& thread : threads_)
             thread.join();
         threads_.clear();
+        // The connections' threads are gone: nothing submits any more.
+        preparations_.Stop();
         state_.sessions.Clear();
     }
 
@@ -85,8 +92,9 @@ public:
     std::size_t SessionCount() { return processor_.SessionCount(); }
 
 private:
-    static void RunContext(net::io_context& context)
+    static void RunContext(net::io_context& context, const char* name)
     {
+        ::pthread_setname_np(::pthread_self(), name);
         // Every completion handler keeps its own failures; this loop is the last guard, so that
         // nothing thrown can take a serving thread away.
         for (;;) {
@@ -123,8 +131,7 @@ private:
     net::io_context acceptContext_;
     // The handler's slow preparations (password checks), first come first served, so that no
     // login waits behind those that came after it, and none holds up a page of those already in.
-    net::io_context preparingContext_;
-    net::executor_work_guard<net::io_context::executor_type> preparingWork_;
+    PreparationQueue preparations_;
     net::steady_timer tick_;
     std::chrono::steady_clock::time_point nextTick_;
     std::shared_ptr<Listener> listener_;

@@ -10,9 +10,10 @@ namespace zelmora::http {
 
 // The test server's HTTP front: one io_context run by a small fixed pool of threads, so that
 // thousands of idle kept-alive connections cost no thread each, a thread of its own that only
-// accepts, so that newcomers get in however busy the others are, and as many threads again for
-// the handler's slow preparations (password checks), so that a wave of logins never stands between
-// those already in and their pages. Every request, every tick and
+// accepts, so that newcomers get in however busy the others are, and as many threads again, below
+// them in priority, for the handler's slow preparations (password checks), taken first come first
+// served while they can be done within a bound (PreparationQueue), so that a wave of logins never
+// stands between those already in and their pages. Every request, every tick and
 // every ended session reaches the handler under its RequestLock, one at a time, unless the handler
 // serves in parallel; the pages' rendering runs after it, in parallel.
 //

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/http/PreparationQueue.h"
+
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -43,6 +45,8 @@ struct HttpServerOptions {
     std::size_t sessionCapacity = 50'000;
     std::chrono::milliseconds tickInterval{1000};
     HttpLimits limits;
+    // The handler's slow preparations; threads 0: as many as the connections have.
+    PreparationOptions preparations;
 };
 
 }  // namespace zelmora::http

@@ -132,21 +132,27 @@ void HttpSession::Serve(std::shared_ptr<const HttpRequest> request, const std::s
                         bool keepAlive, bool head)
 {
     if (state_.preparing == nullptr || !state_.processor.PreparesSlowly(*request))
-        return Finish(*request, state_.processor.Prepare(*request), session, version, keepAlive, head);
-    net::post(*state_.preparing, [self = shared_from_this(), request, session, version, keepAlive, head] {
-        std::shared_ptr<const void> prepared = self->state_.processor.Prepare(*request);
-        net::post(self->stream_.get_executor(), [self, request, prepared, session, version, keepAlive, head] {
-            self->Finish(*request, prepared, session, version, keepAlive, head);
+        return Finish(*request, state_.processor.Prepare(*request), std::nullopt, session, version, keepAlive, head);
+    const std::optional<std::chrono::seconds> refused = state_.preparing->Submit(
+        [self = shared_from_this(), request, session, version, keepAlive, head](
+            std::optional<std::chrono::seconds> tooLate) {
+            std::shared_ptr<const void> prepared = tooLate ? nullptr : self->state_.processor.Prepare(*request);
+            net::post(self->stream_.get_executor(), [self, request, prepared, tooLate, session, version, keepAlive,
+                                                     head] {
+                self->Finish(*request, prepared, tooLate, session, version, keepAlive, head);
+            });
         });
-    });
+    if (refused)
+        Finish(*request, nullptr, refused, session, version, keepAlive, head);
 }
 
-void HttpSession::Finish(const HttpRequest& request, std::shared_ptr<const void> prepared, const std::string& session,
-                         unsigned version, bool keepAlive, bool head)
+void HttpSession::Finish(const HttpRequest& request, std::shared_ptr<const void> prepared,
+                         std::optional<std::chrono::seconds> refusedFor, const std::string& session, unsigned version,
+                         bool keepAlive, bool head)
 {
     HttpResponse response;
     try {
-        response = state_.processor.Process(request, std::move(prepared));
+        response = state_.processor.Process(request, std::move(prepared), refusedFor);
     } catch (...) {
         state_.sessions.Leave(session);
         throw;

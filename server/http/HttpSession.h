@@ -41,8 +41,10 @@ private:
     // when that is slow, then answers it.
     void Serve(std::shared_ptr<const HttpRequest> request, const std::string& session, unsigned version,
                bool keepAlive, bool head);
-    void Finish(const HttpRequest& request, std::shared_ptr<const void> prepared, const std::string& session,
-                unsigned version, bool keepAlive, bool head);
+    // `refusedFor`: the preparation was refused for want of time, and may be tried again after that.
+    void Finish(const HttpRequest& request, std::shared_ptr<const void> prepared,
+                std::optional<std::chrono::seconds> refusedFor, const std::string& session, unsigned version,
+                bool keepAlive, bool head);
     void Hold(HttpResponse&& response, unsigned version, bool keepAlive, bool head);
     // What the held answer's work calls, from any thread, when it may be done: the answer is
     // looked at again on this connection's executor. It keeps the connection only while posted.

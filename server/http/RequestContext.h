@@ -4,7 +4,9 @@
 #include "server/http/HttpRequest.h"
 #include "server/http/HttpResponse.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,11 @@ public:
     // What the handler's Prepare made of this request before the lock was taken; null when nothing.
     const std::shared_ptr<const void>& Prepared() const { return prepared_; }
     void SetPrepared(std::shared_ptr<const void> prepared) { prepared_ = std::move(prepared); }
+    // Set when the request's slow preparation was refused, the server being too busy to do it in
+    // time: the handler answers so at once, without doing the work itself, and tells the browser
+    // to try again after this long.
+    const std::optional<std::chrono::seconds>& PreparationRefused() const { return refused_; }
+    void SetPreparationRefused(std::chrono::seconds retryAfter) { refused_ = retryAfter; }
 
     // For the server, once the handler is done.
     bool SessionStarted() const { return started_; }
@@ -65,6 +72,7 @@ private:
     bool kept_ = false;
     std::vector<std::string> ended_;
     std::shared_ptr<const void> prepared_;
+    std::optional<std::chrono::seconds> refused_;
 };
 
 }  // namespace zelmora::http

@@ -41,7 +41,9 @@ public:
         return nullptr;
     }
     // True when Prepare does slow work for this request: the server then runs it on threads of its
-    // own, so that a wave of logins does not hold up the pages of those already in.
+    // own, so that a wave of logins does not hold up the pages of those already in. When those
+    // cannot do it in time, Prepare is not called, and HandleRequest finds the refusal in
+    // RequestContext::PreparationRefused.
     virtual bool PreparesSlowly(const HttpRequest& request) const
     {
         (void)request;

@@ -41,7 +41,8 @@ std::shared_ptr<const void> RequestProcessor::Prepare(const HttpRequest& request
 
 HttpResponse RequestProcessor::Process(const HttpRequest& request) { return Process(request, Prepare(request)); }
 
-HttpResponse RequestProcessor::Process(const HttpRequest& request, std::shared_ptr<const void> prepared)
+HttpResponse RequestProcessor::Process(const HttpRequest& request, std::shared_ptr<const void> prepared,
+                                       std::optional<std::chrono::seconds> refusedFor)
 {
     HttpResponse response;
     // Empty when the answer leaves the browser's cookie as it is.
@@ -54,6 +55,8 @@ HttpResponse RequestProcessor::Process(const HttpRequest& request, std::shared_p
             EndSessions(session.ended);
             RequestContext context(request, response, sessions_, std::move(session.id), session.started, now);
             context.SetPrepared(std::move(prepared));
+            if (refusedFor)
+                context.SetPreparationRefused(*refusedFor);
             try {
                 handler_.HandleRequest(context);
             } catch (...) {

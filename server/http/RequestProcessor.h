@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,8 +29,10 @@ public:
     // Never throws: a failure of the handler, of its completion or of the session store is a bare 500.
     // An answer that awaits outside work comes back with its completion still to run, through Complete.
     HttpResponse Process(const HttpRequest& request);
-    // The same, with what Prepare made of the request already.
-    HttpResponse Process(const HttpRequest& request, std::shared_ptr<const void> prepared);
+    // The same, with what Prepare made of the request already, or, with `refusedFor`, with its
+    // preparation refused for want of time (RequestContext::PreparationRefused).
+    HttpResponse Process(const HttpRequest& request, std::shared_ptr<const void> prepared,
+                         std::optional<std::chrono::seconds> refusedFor = std::nullopt);
     // The handler's slow work for the request, done before the request is processed; never throws.
     std::shared_ptr<const void> Prepare(const HttpRequest& request);
     bool PreparesSlowly(const HttpRequest& request) const { return handler_.PreparesSlowly(request); }

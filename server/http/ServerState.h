@@ -2,11 +2,10 @@
 
 #include "server/http/ConnectionRegistry.h"
 #include "server/http/HttpServerOptions.h"
+#include "server/http/PreparationQueue.h"
 #include "server/http/RequestProcessor.h"
 #include "server/http/SessionGate.h"
 #include "server/http/WakeGate.h"
-
-#include <boost/asio/io_context.hpp>
 
 #include <memory>
 
@@ -26,7 +25,7 @@ struct ServerState {
     // Shared with the wake-ups that held answers leave with outside work, which may outlive the server.
     std::shared_ptr<WakeGate> wakeGate = std::make_shared<WakeGate>();
     // Where the handler's slow preparations run; null: on the connection's own thread.
-    boost::asio::io_context* preparing = nullptr;
+    PreparationQueue* preparing = nullptr;
 };
 
 }  // namespace zelmora::http

@@ -113,7 +113,7 @@ void CommandServer::StopServer()
     program_.reset();
 }
 
-void CommandServer::StartServer()
+void CommandServer::StartServer(const std::function<void(http::HttpServerOptions&)>& adjust)
 {
     if (!program_)
         program_ = std::make_unique<TServerProgram>(Programs(), log_);
@@ -122,6 +122,8 @@ void CommandServer::StartServer()
     options.port = 0;
     options.threads = 2;
     options.tickInterval = 20ms;
+    if (adjust)
+        adjust(options);
     server_ = std::make_unique<http::HttpServer>(program_->Commands(), options);
     server_->Start();
 }

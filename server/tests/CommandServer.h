@@ -5,6 +5,7 @@
 #include "server/http/tests/HttpTestClient.h"
 #include "server/tests/RunFixture.h"
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -70,7 +71,8 @@ class CommandServer : public RunFixture {
 protected:
     ~CommandServer() override;
 
-    void StartServer();
+    // `adjust` may change the HTTP front's options before the server starts.
+    void StartServer(const std::function<void(http::HttpServerOptions&)>& adjust = {});
     Browser NewBrowser() const { return Browser(server_->Port()); }
     TAboutFrm& Commands() { return program_->Commands(); }
     // What the server has logged so far.

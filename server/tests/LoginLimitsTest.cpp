@@ -117,6 +117,36 @@ TEST_F(LoginLimitsTest, AHallOfTwoThousandBehindOneAddressGetsInWithoutWaiting)
                 Percentile(rightLogins, 1));
 }
 
+// When the password checks already waiting would keep a login past the bound, the examinee is
+// answered at once that the server is busy and when to try again: on his error page, with status
+// 503 and Retry-After. Such an answer checks nothing and counts as no failure, however often.
+TEST_F(LoginLimitsTest, ALoginThatCannotBeCheckedInTimeIsToldTheServerIsBusyAndWhenToTryAgain)
+{
+    // No check can be done within a millisecond: every login is refused.
+    StartServer([](http::HttpServerOptions& options) { options.preparations.bound = std::chrono::milliseconds(1); });
+    Browser browser = NewBrowser();
+    browser.Get("/");
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        const TestResponse busy = Attempt(browser, "anna", "secret");
+        EXPECT_EQ(busy.status, 503);
+        EXPECT_EQ(ErrorCode(busy), "101");
+        const std::optional<std::string> retryAfter = busy.Header("Retry-After");
+        ASSERT_TRUE(retryAfter);
+        EXPECT_GE(std::stoi(*retryAfter), 1);
+        EXPECT_NE(busy.body.find("Сервер занят: сейчас входят очень многие. Повторите попытку через " + *retryAfter +
+                                 " с."),
+                  std::string::npos);
+        EXPECT_EQ(Location(browser.Get("/home")), "/index") << "a busy answer let him in";
+    }
+
+    server_->Stop();
+    StartServer();
+    Browser again = NewBrowser();
+    again.Get("/");
+    EXPECT_EQ(Outcome(Attempt(again, "anna", "secret")), "home") << "the busy answers counted as failures";
+}
+
 // A guesser at other addresses holds up only himself: the owner's right password from his own
 // address gets in, also once the account has failed more often than relaybrook.ini lets it.
 TEST_F(LoginLimitsTest, TheOwnerGetsInWhileOtherAddressesGuessHisPassword)

@@ -115,5 +115,41 @@ TEST(LatePartTest, CountsTheTurnsBegunOnceEveryoneWasRunning)
     }
 }
 
+// The start wave's rate runs from the first post to the last answer that let one in; one never let
+// in counts neither there nor in the waits, but his busy answers count.
+TEST(LoginWaveTest, RatesTheLoginsFromTheFirstPostToTheLastAnswer)
+{
+    struct Case {
+        const char* name;
+        std::vector<LoginTimes> logins;
+        std::size_t count;
+        double from, to, perSecond;
+        std::vector<double> waitMicros;
+        int busyAnswers, busyExaminees;
+    };
+    const Case cases[] = {
+        {"none", {}, 0, 0, 0, 0, {}, 0, 0},
+        {"three, one told twice to come back",
+         {{0.5, 1.0, 0}, {1.0, 4.5, 2}, {2.0, 2.5, 0}},
+         3, 0.5, 4.5, 3 / 4.0, {500'000, 3'500'000, 500'000}, 2, 1},
+        {"one never let in",
+         {{1.0, 2.0, 0}, {1.5, std::nullopt, 3}},
+         1, 1.0, 2.0, 1.0, {1'000'000}, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoginWave wave = FindLoginWave(c.logins);
+        EXPECT_EQ(wave.logins, c.count);
+        EXPECT_DOUBLE_EQ(wave.from, c.from);
+        EXPECT_DOUBLE_EQ(wave.to, c.to);
+        EXPECT_DOUBLE_EQ(wave.perSecond, c.perSecond);
+        ASSERT_EQ(wave.waitMicros.size(), c.waitMicros.size());
+        for (std::size_t i = 0; i < c.waitMicros.size(); ++i)
+            EXPECT_NEAR(wave.waitMicros[i], c.waitMicros[i], 1e-6);
+        EXPECT_EQ(wave.busyAnswers, c.busyAnswers);
+        EXPECT_EQ(wave.busyExaminees, c.busyExaminees);
+    }
+}
+
 }  // namespace
 }  // namespace zelmora::load

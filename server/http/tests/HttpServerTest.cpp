@@ -385,6 +385,48 @@ TEST_F(HttpServerTest, HeldUpSlowPreparationsHoldUpNoPageAndAreEachAnsweredOnceL
         EXPECT_EQ(logins[i].get(), "checked u" + std::to_string(i));
 }
 
+// A login whose preparation could not be done within the bound is not queued behind the others:
+// its handler is told at once, with when to try again, and its preparation never runs.
+TEST_F(HttpServerTest, ASlowPreparationThatCannotBeDoneInTimeIsRefusedAtOnce)
+{
+    std::promise<void> letGo;
+    const std::shared_future<void> gate = letGo.get_future().share();
+    std::atomic<int> preparing{0};
+    options_.preparations.threads = 1;
+    options_.preparations.firstEstimate = 1s;
+    options_.preparations.bound = 1500ms;
+    handler_.preparesSlowly = [](const HttpRequest& request) { return request.Path() == "/login"; };
+    handler_.prepare = [&](const HttpRequest& request) -> std::shared_ptr<const void> {
+        ++preparing;
+        gate.wait();
+        return std::make_shared<const std::string>(request.FieldValue("user").value_or(""));
+    };
+    handler_.answer = [](RequestContext& context) {
+        if (const auto& retryAfter = context.PreparationRefused()) {
+            context.Response().SetStatus(503);
+            context.Response().SetBody("busy, again in " + std::to_string(retryAfter->count()) + " s");
+            return;
+        }
+        const auto checked = std::static_pointer_cast<const std::string>(context.Prepared());
+        context.Response().SetBody(checked ? "checked " + *checked : "unchecked");
+    };
+    StartServer();
+
+    auto first = std::async(std::launch::async, [this] { return Connect().Request("POST", "/login?user=u0").body; });
+    ASSERT_TRUE(Eventually([&] { return preparing == 1; }));
+    // A second preparation would take the one held up and its own: two seconds by the estimate.
+    auto second = std::async(std::launch::async, [this] { return Connect().Request("POST", "/login?user=u1"); });
+    const bool answeredWhileHeld = Eventually([&] { return second.wait_for(0s) == std::future_status::ready; });
+    letGo.set_value();
+
+    EXPECT_TRUE(answeredWhileHeld) << "the refused login waited for the one before it";
+    const TestResponse refused = second.get();
+    EXPECT_EQ(refused.status, 503);
+    EXPECT_EQ(refused.body, "busy, again in 2 s");
+    EXPECT_EQ(first.get(), "checked u0");
+    EXPECT_EQ(preparing, 1);
+}
+
 TEST_F(HttpServerTest, TheTickGoesOnWhenItFails)
 {
     handler_.tickFails = true;
