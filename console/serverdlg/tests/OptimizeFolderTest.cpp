@@ -4,6 +4,7 @@
 #include "console/server/tests/NoUnit.h"
 #include "console/serverdlg/OptimizeDlg.h"
 #include "console/serverdlg/tests/Pumped.h"
+#include "console/serverdlg/tests/StepImages.h"
 #include "desktop/Dialogs.h"
 #include "desktop/testing/OffscreenEnvironment.h"
 #include "server/host/tests/ChildProcess.h"
@@ -22,7 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 using desktop::TDialogs;
 using Image = TOptimizeSteps::Image;
+using testing::Images;
 using testing::Pumped;
+using testing::RowImages;
 using testing::LogOf;
 using testing::ServerOf;
 
@@ -65,22 +68,6 @@ private:
     fs::path exe_ = build_.Path() / "relaybrook";
     std::unique_ptr<zelmora::testing::ChildProcess> byHand_;
 };
-
-QList<int> RowImages(TOptimizeDlg& dialog)
-{
-    QList<int> images;
-    for (int row = 0; row < dialog.ListView1->count(); ++row)
-        images << dialog.ListView1->item(row)->data(Qt::UserRole).toInt();
-    return images;
-}
-
-QList<int> Images(std::initializer_list<Image> images)
-{
-    QList<int> list;
-    for (Image image : images)
-        list << static_cast<int>(image);
-    return list;
-}
 
 const QString kRunsQuestion = "Подтверждение: Сейчас тест проходят экзаменуемых: 2.\r\n"
                               "На время оптимизации сервер будет остановлен; их ответы сохранятся, и после "

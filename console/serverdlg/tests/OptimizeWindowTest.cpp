@@ -4,6 +4,7 @@
 #include "console/server/tests/NoUnit.h"
 #include "console/serverdlg/OptimizeDlg.h"
 #include "console/serverdlg/tests/Pumped.h"
+#include "console/serverdlg/tests/StepImages.h"
 #include "desktop/Dialogs.h"
 #include "desktop/testing/OffscreenEnvironment.h"
 #include "desktop/testing/WidgetDriving.h"
@@ -28,7 +29,9 @@ namespace fs = std::filesystem;
 using desktop::TDialogs;
 using desktop::testing::Find;
 using Image = TOptimizeSteps::Image;
+using testing::Images;
 using testing::Pumped;
+using testing::RowImages;
 
 // A program folder with the server's database, soft-deleted rows, a test storage and the built
 // relaybrook on a free port; whatever copy of it still runs at the end is killed.
@@ -100,22 +103,6 @@ private:
     fs::path exe_ = folder_.Path() / "relaybrook";
     unsigned short port_ = 0;
 };
-
-QList<int> RowImages(TOptimizeDlg& dialog)
-{
-    QList<int> images;
-    for (int row = 0; row < dialog.ListView1->count(); ++row)
-        images << dialog.ListView1->item(row)->data(Qt::UserRole).toInt();
-    return images;
-}
-
-QList<int> Images(std::initializer_list<Image> images)
-{
-    QList<int> list;
-    for (Image image : images)
-        list << static_cast<int>(image);
-    return list;
-}
 
 bool RowIs(TOptimizeDlg& dialog, int row, Image image)
 {
