@@ -62,11 +62,16 @@ PreparationQueue::Clock::duration PreparationQueue::DoneWithin() const
     return estimate_ * ahead / static_cast<Clock::rep>(threads_) + estimate_;
 }
 
-std::chrono::seconds PreparationQueue::ComeBackAfter(Clock::duration within, Clock::time_point now)
+std::chrono::seconds PreparationQueue::ComeBackAfter(Clock::time_point now)
 {
-    // Back when the queue as it is now has half the bound left to go, or a piece's processor time
-    // after the one refused before him.
-    const Clock::time_point back = std::max(nextReturn_, now + within - options_.bound / 2);
+    // Back when the queue as it is now would have half the bound left to go if its threads had the
+    // processors to themselves, or a piece's processor time after the one refused before him. The
+    // pace on the wall may be slower now (pages of those already in take the processors first);
+    // counting with it would let the queue run dry, and the processors stand idle, before those
+    // refused are back; when it stays slower, they are refused once more.
+    const auto ahead = static_cast<Clock::rep>(waiting_.size() + running_);
+    const Clock::duration fastest = processorEstimate_ * ahead / static_cast<Clock::rep>(threads_) + processorEstimate_;
+    const Clock::time_point back = std::max(nextReturn_, now + fastest - options_.bound / 2);
     nextReturn_ = back + processorEstimate_ / static_cast<Clock::rep>(threads_);
     return std::max(std::chrono::seconds(1), std::chrono::ceil<std::chrono::seconds>(back - now));
 }
@@ -79,9 +84,8 @@ std::optional<std::chrono::seconds> PreparationQueue::Submit(Work work, Clock::t
         const std::lock_guard lock(mutex_);
         if (stopping_)
             return std::nullopt;
-        const Clock::duration within = DoneWithin();
-        if (within > options_.bound)
-            return ComeBackAfter(within, now);
+        if (DoneWithin() > options_.bound)
+            return ComeBackAfter(now);
         waiting_.push_back(TPiece{std::move(work), now});
     }
     wake_.notify_one();
@@ -104,7 +108,7 @@ void PreparationQueue::Serve()
         waiting_.pop_front();
         const Clock::time_point began = Clock::now();
         if (began - piece.submitted > options_.bound) {
-            const std::chrono::seconds retry = ComeBackAfter(DoneWithin(), began);
+            const std::chrono::seconds retry = ComeBackAfter(began);
             lock.unlock();
             piece.work(retry);
             piece.work = nullptr;

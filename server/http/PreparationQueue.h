@@ -31,12 +31,12 @@ struct PreparationOptions {
 // only while it can be done within the bound: the time it would wait is estimated from the work
 // ahead of it and the time one piece took lately (measured by the clock on the wall, so that it
 // counts the processors the work gets, not only what it needs). Work refused is told when to try
-// again: the moment the queue as it is now will have half the bound to go, and each further
-// refusal later by the processor time of a piece (shared among the threads), so that those refused
-// come back one after another, in the order they were refused, at the pace the queue goes when
-// its threads have the processors to themselves: never slower, so that the queue does not run dry
-// while they wait, and when it is slower after all, the queue fills up to its bound again and the
-// latest are sent on further. Work that has waited longer than the bound all the same (the pace
+// again: the moment the queue as it is now would have half the bound to go at the pace it keeps
+// when its threads have the processors to themselves, and each further refusal later by the
+// processor time of a piece (shared among the threads), so that those refused come back one after
+// another, in the order they were refused, never slower than the queue can go, so that it does not
+// run dry while they wait; when it goes slower after all, the queue fills up to its bound again and
+// the latest are sent on further. Work that has waited longer than the bound all the same (the pace
 // fell after it was taken) is not done either when its turn comes: it is told it came too late, and
 // when to try again, so that no caller waits much beyond the bound. Thread-safe.
 class PreparationQueue {
@@ -82,8 +82,8 @@ private:
 
     // Under mutex_: how long work submitted now would take to be done.
     Clock::duration DoneWithin() const;
-    // Under mutex_: when one refused now, whose work would be done `within`, is to come back.
-    std::chrono::seconds ComeBackAfter(Clock::duration within, Clock::time_point now);
+    // Under mutex_: when one refused now is to come back.
+    std::chrono::seconds ComeBackAfter(Clock::time_point now);
 
     const PreparationOptions options_;
     const unsigned threads_;

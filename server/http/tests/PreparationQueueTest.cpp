@@ -166,6 +166,37 @@ TEST(PreparationQueueTest, TheEstimateFollowsTheTimeThePiecesTake)
     EXPECT_LT(queue.ProcessorEstimate(), queue.Estimate());
 }
 
+// Pieces that take longer on the wall than on the processor (they wait for processors that the
+// pages of those already in take first) fill the queue by the wall's pace, but those refused come
+// back by the processor's: were the queue to go at that pace, it would run dry before they came,
+// and the processors would stand idle with logins waiting outside.
+TEST(PreparationQueueTest, ThoseRefusedComeBackByThePaceTheQueueKeepsOnTheProcessor)
+{
+    PreparationQueue queue(Options(1, 2000ms, 25ms));
+    queue.Start();
+    std::atomic<int> done{0};
+    for (int i = 0; i < 24; ++i) {
+        ASSERT_FALSE(queue.Submit([&done](std::optional<std::chrono::seconds>) {
+            std::this_thread::sleep_for(25ms);
+            ++done;
+        }));
+    }
+    ASSERT_TRUE(Eventually([&] { return done == 24; }));
+    ASSERT_GE(queue.Estimate(), 20ms);
+    ASSERT_LT(queue.ProcessorEstimate(), 5ms);
+
+    HeldWork work;
+    const auto now = PreparationQueue::Clock::now();
+    int taken = 0;
+    std::optional<std::chrono::seconds> retry;
+    while (!(retry = queue.Submit(work.Piece(taken), now)))
+        ++taken;
+    // By the wall, the queue has its bound's two seconds to go; on the processor, a tenth of one.
+    EXPECT_GT(taken, 40);
+    EXPECT_EQ(retry->count(), 1);
+    work.LetGo();
+}
+
 TEST(PreparationQueueTest, StopLetsTheRunningPieceEndAndDropsTheWaiting)
 {
     HeldWork work;
