@@ -5,9 +5,12 @@
 
 namespace zelmora {
 
-// Passwords as the programs store and check them: slow salted yescrypt hashes (libxcrypt),
-// checked in constant time. The server and the console store passwords only through
-// StoredPassword and check them only through PasswordMatches, so both keep the same rules.
+// Passwords as the programs store and check them: slow salted yescrypt hashes in libxcrypt's
+// format, checked in constant time. libxcrypt makes the salts; the hashing is yescrypt's own code
+// (third_party/yescrypt), which gives the same hashes as libxcrypt's crypt but works in a scratch
+// region each thread keeps for its later checks, where crypt maps a fresh one on every call.
+// The server and the console store passwords only through StoredPassword and check them only
+// through PasswordMatches, so both keep the same rules.
 
 // yescrypt's cost. Every login takes one check of a serving thread's processor, and a class logs in
 // at once, so one check must stay in the low milliseconds: cost 2 takes about 2-3 ms on a current
