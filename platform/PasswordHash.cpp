@@ -3,11 +3,13 @@
 #include "platform/Errors.h"
 #include "platform/Utf8Text.h"
 
+#include "yescrypt/alg-yescrypt.h"
+
 #include <crypt.h>
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
+#include <optional>
 
 namespace zelmora {
 
@@ -40,14 +42,58 @@ bool SameBytes(std::string_view a, std::string_view b)
     return difference == 0;
 }
 
-// crypt_rn's output for `password` under `setting`, or nothing when the library refuses them.
-std::unique_ptr<crypt_data> Crypt(const std::string& password, const std::string& setting)
+// The memory yescrypt works in, one region a thread, mapped at the thread's first hash and kept
+// for its later ones (libxcrypt's crypt_rn maps, faults in and unmaps the region on every call).
+class ScratchRegion {
+public:
+    ScratchRegion() { yescrypt_init_local(&local_); }
+    ~ScratchRegion() { yescrypt_free_local(&local_); }
+    ScratchRegion(const ScratchRegion&) = delete;
+    ScratchRegion& operator=(const ScratchRegion&) = delete;
+
+    static ScratchRegion& ThisThreads()
+    {
+        thread_local ScratchRegion region;
+        return region;
+    }
+
+    // yescrypt_r in this region: `output` (NUL-ended) on success, nullptr when yescrypt refuses.
+    const char* Hash(std::string_view password, const std::string& setting, char* output, std::size_t size)
+    {
+        const auto* passwordBytes = reinterpret_cast<const uint8_t*>(password.empty() ? "" : password.data());
+        const uint8_t* hashed = yescrypt_r(nullptr, &local_, passwordBytes, password.size(),
+                                           reinterpret_cast<const uint8_t*>(setting.c_str()), nullptr,
+                                           reinterpret_cast<uint8_t*>(output), size);
+        // The region grows to what a hash's cost needs; one of a cost far above the programs' own
+        // (a hand-made stored value) is given back at once rather than kept for good.
+        constexpr std::size_t kKeptBytes = std::size_t(16) << 20;  // up to cost 5
+        if (local_.aligned_size > kKeptBytes) {
+            yescrypt_free_local(&local_);
+            yescrypt_init_local(&local_);
+        }
+        return reinterpret_cast<const char*>(hashed);
+    }
+
+private:
+    yescrypt_local_t local_;
+};
+
+// The hash of `password` under `setting` (a setting or a whole hash), exactly as libxcrypt's
+// crypt_rn makes it, or nothing (errno set as crypt_rn sets it) when yescrypt refuses them.
+std::optional<std::string> Yescrypt(std::string_view password, const std::string& setting)
 {
-    // Too large for the stack of a server thread; zeroed, as crypt_rn expects at first use.
-    auto data = std::make_unique<crypt_data>();
-    if (crypt_rn(password.c_str(), setting.c_str(), data.get(), sizeof *data) == nullptr)
-        return nullptr;
-    return data;
+    char output[CRYPT_OUTPUT_SIZE];
+    // crypt_rn's own bound on the setting: room for it, '$', the hash and the NUL.
+    if (setting.size() + 1 + kHashChars + 1 > sizeof output) {
+        errno = ERANGE;
+        return std::nullopt;
+    }
+    const char* hash = ScratchRegion::ThisThreads().Hash(password, setting, output, sizeof output);
+    if (hash == nullptr) {
+        errno = EINVAL;
+        return std::nullopt;
+    }
+    return std::string(hash);
 }
 
 }  // namespace
@@ -66,18 +112,18 @@ std::string HashPassword(std::string_view password, unsigned long cost)
     // No random bytes passed: the library draws the salt from the system's random source.
     if (crypt_gensalt_rn(kYescryptPrefix.data(), cost, nullptr, 0, setting, sizeof setting) == nullptr)
         throw Error("cannot make a password salt of cost '" + std::to_string(cost) + "': " + std::strerror(errno));
-    const std::unique_ptr<crypt_data> data = Crypt(std::string(password), setting);
-    if (!data)
+    std::optional<std::string> hash = Yescrypt(password, setting);
+    if (!hash)
         throw Error("cannot hash a password: " + std::string(std::strerror(errno)));
-    return data->output;
+    return *std::move(hash);
 }
 
 bool VerifyPassword(std::string_view password, std::string_view hash)
 {
     if (!IsHashablePassword(password) || !IsPasswordHash(hash))
         return false;
-    const std::unique_ptr<crypt_data> data = Crypt(std::string(password), std::string(hash));
-    return data && SameBytes(data->output, hash);
+    const std::optional<std::string> made = Yescrypt(password, std::string(hash));
+    return made && SameBytes(*made, hash);
 }
 
 bool IsPasswordHash(std::string_view stored)

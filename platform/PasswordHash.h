@@ -5,13 +5,17 @@
 
 namespace zelmora {
 
-// Passwords as the programs store and check them: slow salted yescrypt hashes (libxcrypt),
-// checked in constant time. The server and the console store passwords only through
-// StoredPassword and check them only through PasswordMatches, so both keep the same rules.
+// Passwords as the programs store and check them: slow salted yescrypt hashes in libxcrypt's
+// format, checked in constant time. libxcrypt makes the salts; the hashing is yescrypt's own code
+// (third_party/yescrypt), which gives the same hashes as libxcrypt's crypt but works in a scratch
+// region each thread keeps for its later checks, where crypt maps a fresh one on every call.
+// The server and the console store passwords only through StoredPassword and check them only
+// through PasswordMatches, so both keep the same rules.
 
 // yescrypt's cost. Every login takes one check of a serving thread's processor, and a class logs in
-// at once, so one check must stay in the low milliseconds: cost 2 takes about 2-3 ms on a current
-// desktop core (cost 1 about 1.5, cost 3 about 5; bench/PasswordHashBench.cpp measures them).
+// at once, so one check must stay in the low milliseconds: cost 2 takes about 1.3 ms of a current
+// core in a thread that has checked before (cost 1 about 0.6, cost 3 about 2.5, cost 4 about 5;
+// bench/PasswordHashBench.cpp measures them), and a region mapped afresh would add several ms more.
 inline constexpr unsigned long kPasswordHashCost = 2;
 
 // True for a password that can be hashed: no NUL character (crypt would end it there) and

@@ -20,6 +20,8 @@ double MedianPasswordCheckMs(int cpu, int checks)
         CPU_ZERO(&set);
         CPU_SET(cpu, &set);
         ::pthread_setaffinity_np(::pthread_self(), sizeof set, &set);
+        // Hashing first maps this thread's scratch region: the checks timed then run in it, as a
+        // server's long-lived checking thread's do.
         const std::string hash = HashPassword("Пароль ученика");
         for (int i = 0; i < checks; ++i) {
             const auto began = std::chrono::steady_clock::now();
