@@ -32,12 +32,9 @@ ServingContexts::ServingContexts(unsigned count)
 
 ServingContexts::~ServingContexts() { Stop(); }
 
-net::any_io_executor ServingContexts::Next()
-{
-    net::io_context& context = *contexts_[next_];
-    next_ = (next_ + 1) % contexts_.size();
-    return context.get_executor();
-}
+net::any_io_executor ServingContexts::Turn() const { return contexts_[next_]->get_executor(); }
+
+void ServingContexts::PassTurn() { next_ = (next_ + 1) % contexts_.size(); }
 
 void ServingContexts::Start()
 {
