@@ -1,7 +1,6 @@
 #include "server/ReportFolder.h"
 
 #include "platform/Errors.h"
-#include "platform/FileNames.h"
 #include "platform/PrivateAccess.h"
 #include "platform/Random.h"
 #include "server/RandomDigits.h"
@@ -31,6 +30,27 @@ private:
     fs::path path_;
 };
 
+// Writes a new file whole, leaving it to the page cache: Sync makes it last.
+void WriteUnsynced(const fs::path& file, std::string_view content)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw Error("cannot write report file '" + file.string() + "': " + std::strerror(errno));
+    while (!content.empty()) {
+        const ssize_t written = ::write(fd, content.data(), content.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            const int error = written < 0 ? errno : ENOSPC;
+            ::close(fd);
+            throw Error("cannot write report file '" + file.string() + "': " + std::strerror(error));
+        }
+        content.remove_prefix(static_cast<std::size_t>(written));
+    }
+    if (::close(fd) != 0)
+        throw Error("cannot write report file '" + file.string() + "': " + std::strerror(errno));
+}
+
 }  // namespace
 
 TReportFolder::TReportFolder(fs::path folder) : TReportFolder(std::move(folder), Random::Instance()) {}
@@ -45,7 +65,7 @@ std::string TReportFolder::WriteNew(int userId, int testId, std::string_view con
     // Written whole under a hidden name first; linking it to its real name then fails rather than
     // replace a report that holds the name already. The link shares the pending file's mode.
     const PendingFile pending(folder_ / (".pending-" + RandomDigits(12, random_) + ".xml"));
-    ReplaceFileAtomically(pending.Path(), content);
+    WriteUnsynced(pending.Path(), content);
     RestrictAccess(pending.Path());
 
     const std::string prefix = std::to_string(userId) + std::to_string(testId);
@@ -63,10 +83,11 @@ std::string TReportFolder::WriteNew(int userId, int testId, std::string_view con
 
 void TReportFolder::Sync() const
 {
-    // The Reports rows will rely on the new names.
-    const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
-    // A file system that cannot sync a folder (EINVAL) keeps its names as it can.
-    const bool synced = fd >= 0 && (::fsync(fd) == 0 || errno == EINVAL);
+    // The Reports rows will rely on the new files and names. One sync of the folder's file system
+    // makes every report written since last for one flush of the disk, where a sync of each file
+    // would take one each: a class that ends together is stored in a batch.
+    const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::syncfs(fd) == 0;
     const int error = errno;
     if (fd >= 0)
         ::close(fd);

@@ -20,12 +20,12 @@ public:
 
     // Writes `content` under a name that no file holds yet and returns the bare name. When the
     // three-digit names of the user and test seem used up, six random digits are tried; the
-    // search is bounded, and a folder with no free name found raises Error. The content is on
-    // the disk when this returns; the new name is only after Sync(), so that one sync serves many
-    // reports written together.
+    // search is bounded, and a folder with no free name found raises Error. The content and the
+    // name are on the disk only after Sync(), so that one sync serves many reports written
+    // together.
     std::string WriteNew(int userId, int testId, std::string_view content) const;
-    // Makes the names of the reports written so far last through a crash. Raises Error when the
-    // folder cannot be synced.
+    // Makes the reports written so far, and their names, last through a crash. Raises Error when
+    // the folder's file system cannot be synced.
     void Sync() const;
     // Removes a report written by WriteNew; a file already gone is no failure.
     void Remove(const std::string& name) const;
