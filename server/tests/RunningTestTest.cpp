@@ -582,7 +582,7 @@ TEST_F(RunningTestTest, ARunThatCannotBeStoredIsKeptAndStoredOnceItCanBe)
              fs::remove(reports);
              fs::rename(reports.string() + ".aside", reports);
          },
-         "cannot create a temporary file"},
+         "cannot write report file"},
     };
     const int testId = AddCapitals(Test("Столицы").Folder("capitals").RunCount(2));
     int stored = 0;
