@@ -56,7 +56,7 @@ void Listener::Run() { net::dispatch(acceptor_.get_executor(), beast::bind_front
 
 void Listener::Accept()
 {
-    acceptor_.async_accept(serving_.Turn(), beast::bind_front_handler(&Listener::OnAccept, shared_from_this()));
+    acceptor_.async_accept(serving_.Next(), beast::bind_front_handler(&Listener::OnAccept, shared_from_this()));
 }
 
 void Listener::OnAccept(beast::error_code error, tcp::socket socket)
@@ -76,7 +76,7 @@ void Listener::OnAccept(beast::error_code error, tcp::socket socket)
     // the busy handler queue would otherwise admit only one, and a wave of browsers that arrive
     // together would wait for the server's whole queue once per connection.
     for (int more = 0; more < kAcceptBatch; ++more) {
-        tcp::socket next(serving_.Turn());
+        tcp::socket next(serving_.Next());
         beast::error_code nextError;
         acceptor_.non_blocking(true, nextError);
         if (!nextError)
@@ -90,7 +90,6 @@ void Listener::OnAccept(beast::error_code error, tcp::socket socket)
 
 void Listener::Admit(tcp::socket socket)
 {
-    serving_.PassTurn();
     // A refused socket is closed right away, so a flood of connections cannot use up the
     // descriptors that the database and the test files need.
     beast::error_code peerError;

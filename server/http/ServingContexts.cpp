@@ -32,9 +32,12 @@ ServingContexts::ServingContexts(unsigned count)
 
 ServingContexts::~ServingContexts() { Stop(); }
 
-net::any_io_executor ServingContexts::Turn() const { return contexts_[next_]->get_executor(); }
-
-void ServingContexts::PassTurn() { next_ = (next_ + 1) % contexts_.size(); }
+net::any_io_executor ServingContexts::Next()
+{
+    net::io_context& context = *contexts_[next_];
+    next_ = (next_ + 1) % contexts_.size();
+    return context.get_executor();
+}
 
 void ServingContexts::Start()
 {

@@ -30,11 +30,9 @@ public:
 
     // The context of the first thread, for the server's own timers.
     boost::asio::io_context& First() { return *contexts_.front(); }
-    // The executor of the context whose turn it is to take a connection, and the turn passed on
-    // once it has taken one (a socket made for an accept that finds nobody waiting takes no turn);
-    // only ever called from the one accepting thread.
-    boost::asio::any_io_executor Turn() const;
-    void PassTurn();
+    // The executor of the context whose turn it is to take a connection; only ever called from the
+    // one accepting thread.
+    boost::asio::any_io_executor Next();
 
     // Starts one thread for each context.
     void Start();

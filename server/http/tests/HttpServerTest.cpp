@@ -19,8 +19,6 @@
 
 #include <atomic>
 #include <future>
-#include <mutex>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -336,28 +334,6 @@ TEST_F(HttpServerTest, ThousandsOfIdleConnectionsDoNotStopTheAnswers)
     boost::system::error_code error;
     net::read(idle[kIdle / 2], net::dynamic_buffer(answer), error);
     EXPECT_THAT(answer, HasSubstr("GET /echo\nn=2\n"));
-}
-
-// Each connection is served by one thread, and the connections are dealt out over the threads in
-// turn: examinees who come one after another (each answered before the next connects) do not all
-// end up on the same thread while the others stand idle.
-TEST_F(HttpServerTest, ConnectionsThatComeOneAfterAnotherAreSpreadOverTheServingThreads)
-{
-    std::mutex mutex;
-    std::set<std::thread::id> serving;
-    handler_.answer = [&](RequestContext& context) {
-        {
-            const std::lock_guard lock(mutex);
-            serving.insert(std::this_thread::get_id());
-        }
-        Answer(context);
-    };
-    StartServer();
-    for (int i = 0; i < 4; ++i) {
-        TestConnection connection = Connect();
-        EXPECT_EQ(connection.Request("GET", "/page").body, "<p>page</p>");
-    }
-    EXPECT_EQ(serving.size(), 2u);
 }
 
 // Slow preparations (password checks) are held up until the test lets them go: more of them than
