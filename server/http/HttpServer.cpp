@@ -5,13 +5,15 @@
 #include "server/http/Listener.h"
 #include "server/http/RequestProcessor.h"
 #include "server/http/ServerState.h"
-#include "server/http/ServingContexts.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include <pthread.h>
+
 #include <thread>
+#include <vector>
 
 namespace zelmora::http {
 
@@ -41,9 +43,8 @@ public:
         : options_(std::move(options)),
           processor_(handler, options_.sessionTimeout, options_.sessionCapacity),
           state_(processor_, options_.limits),
-          serving_(ThreadCount(options_.threads)),
           preparations_(WithThreads(options_.preparations, ThreadCount(options_.threads))),
-          tick_(serving_.First())
+          tick_(context_)
     {
         state_.preparing = &preparations_;
     }
@@ -58,13 +59,16 @@ public:
         const net::ip::address address = net::ip::make_address(options_.address, error);
         if (error)
             throw Error("cannot listen on address '" + options_.address + "': " + error.message());
-        listener_ = std::make_shared<Listener>(acceptContext_, serving_, state_);
+        listener_ = std::make_shared<Listener>(acceptContext_, context_, state_);
         listener_->Open({address, options_.port});
         listener_->Run();
         nextTick_ = std::chrono::steady_clock::now() + options_.tickInterval;
         ScheduleTick();
-        serving_.Start();
-        accepting_ = std::thread([this] { RunContext(acceptContext_, "http-accepting"); });
+        const unsigned count = ThreadCount(options_.threads);
+        // Named, so that the processor time of each kind can be told apart (top -H, perf).
+        for (unsigned i = 0; i < count; ++i)
+            threads_.emplace_back([this] { RunContext(context_, "http-serving"); });
+        threads_.emplace_back([this] { RunContext(acceptContext_, "http-accepting"); });
         preparations_.Start();
     }
 
@@ -73,10 +77,11 @@ public:
     void Stop()
     {
         state_.wakeGate->Close();
+        context_.stop();
         acceptContext_.stop();
-        if (accepting_.joinable())
-            accepting_.join();
-        serving_.Stop();
+        for (std::thread& thread : threads_)
+            thread.join();
+        threads_.clear();
         // The connections' threads are gone: nothing submits any more.
         preparations_.Stop();
         state_.sessions.Clear();
@@ -87,6 +92,20 @@ public:
     std::size_t SessionCount() { return processor_.SessionCount(); }
 
 private:
+    static void RunContext(net::io_context& context, const char* name)
+    {
+        ::pthread_setname_np(::pthread_self(), name);
+        // Every completion handler keeps its own failures; this loop is the last guard, so that
+        // nothing thrown can take a serving thread away.
+        for (;;) {
+            try {
+                context.run();
+                return;
+            } catch (...) {
+            }
+        }
+    }
+
     void ScheduleTick()
     {
         tick_.expires_at(nextTick_);
@@ -107,7 +126,7 @@ private:
     RequestProcessor processor_;
     // Declared before the io_context: the connections it destroys last still count themselves out.
     ServerState state_;
-    ServingContexts serving_;
+    net::io_context context_;
     // Only the listener's accepting runs here, on a thread of its own.
     net::io_context acceptContext_;
     // The handler's slow preparations (password checks), first come first served, so that no
@@ -116,7 +135,7 @@ private:
     net::steady_timer tick_;
     std::chrono::steady_clock::time_point nextTick_;
     std::shared_ptr<Listener> listener_;
-    std::thread accepting_;
+    std::vector<std::thread> threads_;
 };
 
 HttpServer::HttpServer(RequestHandler& handler, HttpServerOptions options)

@@ -8,9 +8,8 @@
 
 namespace zelmora::http {
 
-// The test server's HTTP front: a small fixed pool of threads, each running the connections dealt to
-// it (ServingContexts), so that thousands of idle kept-alive connections cost no thread each and the
-// threads share nothing on the way of a page, a thread of its own that only
+// The test server's HTTP front: one io_context run by a small fixed pool of threads, so that
+// thousands of idle kept-alive connections cost no thread each, a thread of its own that only
 // accepts, so that newcomers get in however busy the others are, and as many threads again, below
 // them in priority, for the handler's slow preparations (password checks), taken first come first
 // served while they can be done within a bound (PreparationQueue), so that a wave of logins never
