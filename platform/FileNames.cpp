@@ -48,6 +48,22 @@ std::optional<fs::path> FindInFolderNoCase(const fs::path& folder, std::string_v
     return std::nullopt;
 }
 
+bool WriteFully(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
 namespace {
 
 // Closes a descriptor and, unless released, removes the temporary file behind it.
@@ -73,14 +89,8 @@ public:
 
     void Write(std::string_view content, const fs::path& target)
     {
-        while (!content.empty()) {
-            const ssize_t written = ::write(fd_, content.data(), content.size());
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                Fail("write", target);
-            content.remove_prefix(static_cast<std::size_t>(written));
-        }
+        if (!WriteFully(fd_, content))
+            Fail("write", target);
         if (::fchmod(fd_, 0644) != 0 || ::fsync(fd_) != 0)
             Fail("write", target);
         const int fd = fd_;

@@ -19,6 +19,10 @@ bool IsSafeBareFileName(std::string_view name);
 std::optional<std::filesystem::path> FindInFolderNoCase(const std::filesystem::path& folder,
                                                         std::string_view name);
 
+// Writes all of `data` to the descriptor, going on after interrupted and short writes. False, with
+// errno set, when the system refuses (a write that takes nothing counts as a full disk).
+bool WriteFully(int fd, std::string_view data);
+
 // Replaces (or creates) `target` with `content` so that readers see either the old file or the
 // whole new one: a temporary file in the same folder is written, flushed and renamed over it.
 void ReplaceFileAtomically(const std::filesystem::path& target, std::string_view content);

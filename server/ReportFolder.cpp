@@ -1,6 +1,7 @@
 #include "server/ReportFolder.h"
 
 #include "platform/Errors.h"
+#include "platform/FileNames.h"
 #include "platform/PrivateAccess.h"
 #include "platform/Random.h"
 #include "server/RandomDigits.h"
@@ -36,16 +37,10 @@ void WriteUnsynced(const fs::path& file, std::string_view content)
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         throw Error("cannot write report file '" + file.string() + "': " + std::strerror(errno));
-    while (!content.empty()) {
-        const ssize_t written = ::write(fd, content.data(), content.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            const int error = written < 0 ? errno : ENOSPC;
-            ::close(fd);
-            throw Error("cannot write report file '" + file.string() + "': " + std::strerror(error));
-        }
-        content.remove_prefix(static_cast<std::size_t>(written));
+    if (!WriteFully(fd, content)) {
+        const int error = errno;
+        ::close(fd);
+        throw Error("cannot write report file '" + file.string() + "': " + std::strerror(error));
     }
     if (::close(fd) != 0)
         throw Error("cannot write report file '" + file.string() + "': " + std::strerror(errno));

@@ -1,6 +1,7 @@
 #include "server/journal/RunJournal.h"
 
 #include "platform/Errors.h"
+#include "platform/FileNames.h"
 #include "platform/PrivateAccess.h"
 #include "server/ServerLog.h"
 #include "server/journal/JournalFrames.h"
@@ -38,15 +39,8 @@ std::string ReadWhole(const fs::path& file)
 
 void WriteAll(int fd, std::string_view data, const fs::path& file)
 {
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            throw Error("cannot write the run journal '" + file.string() + "': " + SystemError(errno));
-        }
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
+    if (!WriteFully(fd, data))
+        throw Error("cannot write the run journal '" + file.string() + "': " + SystemError(errno));
 }
 
 void SyncFile(int fd, const fs::path& file)

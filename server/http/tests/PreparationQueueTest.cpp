@@ -26,6 +26,15 @@ PreparationOptions Options(unsigned threads, std::chrono::milliseconds bound, st
     return options;
 }
 
+// A piece that sleeps `wall` (taking no processor meanwhile) and then counts itself done.
+PreparationQueue::Work SleepingPiece(std::atomic<int>& done, std::chrono::milliseconds wall)
+{
+    return [&done, wall](std::optional<std::chrono::seconds>) {
+        std::this_thread::sleep_for(wall);
+        ++done;
+    };
+}
+
 // Work that holds its thread until the test lets every piece go.
 class HeldWork {
 public:
@@ -154,10 +163,7 @@ TEST(PreparationQueueTest, TheEstimateFollowsTheTimeThePiecesTake)
     queue.Start();
     std::atomic<int> done{0};
     for (int i = 0; i < 30; ++i) {
-        ASSERT_FALSE(queue.Submit([&done](std::optional<std::chrono::seconds>) {
-            std::this_thread::sleep_for(2ms);
-            ++done;
-        }));
+        ASSERT_FALSE(queue.Submit(SleepingPiece(done, 2ms)));
         ASSERT_TRUE(Eventually([&] { return done == i + 1; }));
     }
     EXPECT_LT(queue.Estimate(), 1s);
@@ -175,12 +181,8 @@ TEST(PreparationQueueTest, ThoseRefusedComeBackByThePaceTheQueueKeepsOnTheProces
     PreparationQueue queue(Options(1, 2000ms, 25ms));
     queue.Start();
     std::atomic<int> done{0};
-    for (int i = 0; i < 24; ++i) {
-        ASSERT_FALSE(queue.Submit([&done](std::optional<std::chrono::seconds>) {
-            std::this_thread::sleep_for(25ms);
-            ++done;
-        }));
-    }
+    for (int i = 0; i < 24; ++i)
+        ASSERT_FALSE(queue.Submit(SleepingPiece(done, 25ms)));
     ASSERT_TRUE(Eventually([&] { return done == 24; }));
     ASSERT_GE(queue.Estimate(), 20ms);
     ASSERT_LT(queue.ProcessorEstimate(), 5ms);
