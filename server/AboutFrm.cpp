@@ -66,9 +66,9 @@ const TAboutFrm::TCommandEntry* TAboutFrm::FindCommand(std::string_view name)
         {"adduser", &TAboutFrm::AddUser, true},
         {"results", &TAboutFrm::Results, false},
         {"report", &TAboutFrm::Report, false},
-        {"testview", &TAboutFrm::TestView, false},
+        {"testview", &TAboutFrm::TestView, false, true},
         {"resumetest", &TAboutFrm::ResumeTest, true},
-        {"testinput", &TAboutFrm::TestInput, true},
+        {"testinput", &TAboutFrm::TestInput, true, true},
         {"exit", &TAboutFrm::Exit, true},
         {"terminate", &TAboutFrm::Terminate, true},
     }};
@@ -79,14 +79,24 @@ const TAboutFrm::TCommandEntry* TAboutFrm::FindCommand(std::string_view name)
     return nullptr;
 }
 
+const TAboutFrm::TCommandEntry* TAboutFrm::CommandOf(const http::HttpRequest& request)
+{
+    const http::DocumentParts parts = http::SplitDocument(request.Path());
+    return parts.folder.empty() || parts.folder == "/" ? FindCommand(parts.name) : nullptr;
+}
+
+bool TAboutFrm::AnswersAtOnce(const http::HttpRequest& request) const
+{
+    const TCommandEntry* command = CommandOf(request);
+    return command != nullptr && command->InMemory;
+}
+
 void TAboutFrm::HandleRequest(http::RequestContext& context)
 {
     http::HttpResponse& response = context.Response();
     try {
         response.SetNoCacheHeaders(Clock::Instance().Now());
-        const http::DocumentParts parts = http::SplitDocument(context.Request().Path());
-        const TCommandEntry* command =
-            parts.folder.empty() || parts.folder == "/" ? FindCommand(parts.name) : nullptr;
+        const TCommandEntry* command = CommandOf(context.Request());
         if (command == nullptr) {
             ServeStaticFile(context);
             return;

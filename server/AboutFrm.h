@@ -54,6 +54,7 @@ public:
     // Checks the password of a login before the lock is taken (see Autch).
     std::shared_ptr<const void> Prepare(const http::HttpRequest& request) override;
     bool PreparesSlowly(const http::HttpRequest& request) const override;
+    bool AnswersAtOnce(const http::HttpRequest& request) const override;
     // Advances the clock of every running test; a run that fails to record stops no other.
     void Tick() override;
     void SessionEnded(const std::string& sessionId) override;
@@ -80,8 +81,14 @@ private:
         // Logs in or out, registers, or moves a run: refused without the session's token, and when
         // another site's page asks.
         bool ChangesState;
+        // Works on the run in memory alone (its journal is written on a thread of its own): waits
+        // on no file and no database.
+        bool InMemory = false;
     };
     static const TCommandEntry* FindCommand(std::string_view name);
+    // The command a request names; none for a file.
+    static const TCommandEntry* CommandOf(const http::HttpRequest& request);
+    static bool IsLogin(const http::HttpRequest& request);
 
     // Account commands.
     void Index(http::RequestContext& context);

@@ -45,13 +45,13 @@ struct TCheckedLogin {
     int UserId = -1;
 };
 
-bool IsLogin(const http::HttpRequest& request)
-{
-    const http::DocumentParts parts = http::SplitDocument(request.Path());
-    return (parts.folder.empty() || parts.folder == "/") && parts.name == "autch";
-}
-
 }  // namespace
+
+bool TAboutFrm::IsLogin(const http::HttpRequest& request)
+{
+    const TCommandEntry* command = CommandOf(request);
+    return command != nullptr && command->Run == &TAboutFrm::Autch;
+}
 
 bool TAboutFrm::PreparesSlowly(const http::HttpRequest& request) const { return logins_ && IsLogin(request); }
 

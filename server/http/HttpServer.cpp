@@ -5,12 +5,12 @@
 #include "server/http/Listener.h"
 #include "server/http/RequestProcessor.h"
 #include "server/http/ServerState.h"
+#include "server/http/ServingContexts.h"
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/steady_timer.hpp>
-
-#include <pthread.h>
 
 #include <thread>
 #include <vector>
@@ -43,10 +43,13 @@ public:
         : options_(std::move(options)),
           processor_(handler, options_.sessionTimeout, options_.sessionCapacity),
           state_(processor_, options_.limits),
+          serving_(ThreadCount(options_.threads)),
+          commandsGuard_(net::make_work_guard(commands_)),
           preparations_(WithThreads(options_.preparations, ThreadCount(options_.threads))),
-          tick_(context_)
+          tick_(commands_)
     {
         state_.preparing = &preparations_;
+        state_.commands = commands_.get_executor();
     }
 
     ~Impl() { Stop(); }
@@ -59,16 +62,15 @@ public:
         const net::ip::address address = net::ip::make_address(options_.address, error);
         if (error)
             throw Error("cannot listen on address '" + options_.address + "': " + error.message());
-        listener_ = std::make_shared<Listener>(acceptContext_, context_, state_);
+        listener_ = std::make_shared<Listener>(acceptContext_, serving_, state_);
         listener_->Open({address, options_.port});
         listener_->Run();
         nextTick_ = std::chrono::steady_clock::now() + options_.tickInterval;
         ScheduleTick();
-        const unsigned count = ThreadCount(options_.threads);
-        // Named, so that the processor time of each kind can be told apart (top -H, perf).
-        for (unsigned i = 0; i < count; ++i)
-            threads_.emplace_back([this] { RunContext(context_, "http-serving"); });
-        threads_.emplace_back([this] { RunContext(acceptContext_, "http-accepting"); });
+        serving_.Start();
+        for (unsigned i = 0; i < ThreadCount(options_.threads); ++i)
+            commandThreads_.emplace_back([this] { RunContext(commands_, "http-commands"); });
+        accepting_ = std::thread([this] { RunContext(acceptContext_, "http-accepting"); });
         preparations_.Start();
     }
 
@@ -77,11 +79,14 @@ public:
     void Stop()
     {
         state_.wakeGate->Close();
-        context_.stop();
         acceptContext_.stop();
-        for (std::thread& thread : threads_)
+        if (accepting_.joinable())
+            accepting_.join();
+        commands_.stop();
+        for (std::thread& thread : commandThreads_)
             thread.join();
-        threads_.clear();
+        commandThreads_.clear();
+        serving_.Stop();
         // The connections' threads are gone: nothing submits any more.
         preparations_.Stop();
         state_.sessions.Clear();
@@ -92,20 +97,6 @@ public:
     std::size_t SessionCount() { return processor_.SessionCount(); }
 
 private:
-    static void RunContext(net::io_context& context, const char* name)
-    {
-        ::pthread_setname_np(::pthread_self(), name);
-        // Every completion handler keeps its own failures; this loop is the last guard, so that
-        // nothing thrown can take a serving thread away.
-        for (;;) {
-            try {
-                context.run();
-                return;
-            } catch (...) {
-            }
-        }
-    }
-
     void ScheduleTick()
     {
         tick_.expires_at(nextTick_);
@@ -124,18 +115,23 @@ private:
 
     HttpServerOptions options_;
     RequestProcessor processor_;
-    // Declared before the io_context: the connections it destroys last still count themselves out.
+    // Declared before the io_contexts: the connections they destroy last still count themselves out.
     ServerState state_;
-    net::io_context context_;
+    ServingContexts serving_;
     // Only the listener's accepting runs here, on a thread of its own.
     net::io_context acceptContext_;
+    // The requests that may wait, the tick, and the logins once checked, on as many threads as
+    // serve; declared after the serving contexts, as what waits here holds their connections.
+    net::io_context commands_;
+    net::executor_work_guard<net::io_context::executor_type> commandsGuard_;
+    std::vector<std::thread> commandThreads_;
     // The handler's slow preparations (password checks), first come first served, so that no
     // login waits behind those that came after it, and none holds up a page of those already in.
     PreparationQueue preparations_;
     net::steady_timer tick_;
     std::chrono::steady_clock::time_point nextTick_;
     std::shared_ptr<Listener> listener_;
-    std::vector<std::thread> threads_;
+    std::thread accepting_;
 };
 
 HttpServer::HttpServer(RequestHandler& handler, HttpServerOptions options)

@@ -8,14 +8,20 @@
 
 namespace zelmora::http {
 
-// The test server's HTTP front: one io_context run by a small fixed pool of threads, so that
-// thousands of idle kept-alive connections cost no thread each, a thread of its own that only
-// accepts, so that newcomers get in however busy the others are, and as many threads again, below
-// them in priority, for the handler's slow preparations (password checks), taken first come first
-// served while they can be done within a bound (PreparationQueue), so that a wave of logins never
-// stands between those already in and their pages. Every request, every tick and
-// every ended session reaches the handler under its RequestLock, one at a time, unless the handler
-// serves in parallel; the pages' rendering runs after it, in parallel.
+// The test server's HTTP front:
+// - a small fixed pool of serving threads, each running the connections dealt to it
+//   (ServingContexts), so that thousands of idle kept-alive connections cost no thread each and the
+//   threads share nothing on the way of a page; what the handler answers at once from memory (the
+//   pages of a run) is served there;
+// - as many command threads on one shared queue for every other request, which may wait on a file
+//   or the database without holding up anybody else's connection, and for the once-a-second tick;
+// - a thread of its own that only accepts, so that newcomers get in however busy the others are;
+// - as many threads again, below the others in priority, for the handler's slow preparations
+//   (password checks), taken first come first served while they can be done within a bound
+//   (PreparationQueue), so that a wave of logins never stands between those already in and their
+//   pages.
+// Every request, every tick and every ended session reaches the handler under its RequestLock, one
+// at a time, unless the handler serves in parallel; the pages' rendering runs after it, in parallel.
 //
 //   MyCommands commands;                      // a RequestHandler
 //   HttpServer server(commands, options);

@@ -37,8 +37,8 @@ struct HttpServerOptions {
     std::string address = "0.0.0.0";
     // 0 asks the system for a free port (tests); HttpServer::Port tells which.
     unsigned short port = 80;
-    // Threads running the connections; 0 means one per processor the server may run on. Requests reach
-    // the handler one at a time; the threads keep reading, writing and rendering going meanwhile.
+    // Threads running the connections, and as many for the requests that may wait; 0 means one per
+    // processor the server may run on.
     unsigned threads = 0;
     // Idle time after which an HTTP session expires; zero or less: never.
     std::chrono::seconds sessionTimeout{3600};

@@ -131,19 +131,24 @@ void HttpSession::Answer(WireRequest&& request)
 void HttpSession::Serve(std::shared_ptr<const HttpRequest> request, const std::string& session, unsigned version,
                         bool keepAlive, bool head)
 {
-    if (state_.preparing == nullptr || !state_.processor.PreparesSlowly(*request))
-        return Finish(*request, state_.processor.Prepare(*request), std::nullopt, session, version, keepAlive, head);
-    const std::optional<std::chrono::seconds> refused = state_.preparing->Submit(
-        [self = shared_from_this(), request, session, version, keepAlive, head](
-            std::optional<std::chrono::seconds> tooLate) {
-            std::shared_ptr<const void> prepared = tooLate ? nullptr : self->state_.processor.Prepare(*request);
-            net::post(self->stream_.get_executor(), [self, request, prepared, tooLate, session, version, keepAlive,
-                                                     head] {
-                self->Finish(*request, prepared, tooLate, session, version, keepAlive, head);
+    auto finish = [self = shared_from_this(), request, session, version, keepAlive, head](
+                      std::shared_ptr<const void> prepared, std::optional<std::chrono::seconds> refusedFor) {
+        self->Finish(*request, std::move(prepared), refusedFor, session, version, keepAlive, head);
+    };
+    RequestProcessor& processor = state_.processor;
+    if (state_.preparing != nullptr && processor.PreparesSlowly(*request)) {
+        const std::optional<std::chrono::seconds> refused = state_.preparing->Submit(
+            [&processor, commands = state_.commands, request, finish](std::optional<std::chrono::seconds> tooLate) {
+                std::shared_ptr<const void> prepared = tooLate ? nullptr : processor.Prepare(*request);
+                net::post(commands, [finish, prepared = std::move(prepared), tooLate] { finish(prepared, tooLate); });
             });
-        });
-    if (refused)
-        Finish(*request, nullptr, refused, session, version, keepAlive, head);
+        if (refused)
+            net::post(state_.commands, [finish, refused] { finish(nullptr, refused); });
+        return;
+    }
+    if (processor.AnswersAtOnce(*request))
+        return finish(processor.Prepare(*request), std::nullopt);
+    net::post(state_.commands, [&processor, request, finish] { finish(processor.Prepare(*request), std::nullopt); });
 }
 
 void HttpSession::Finish(const HttpRequest& request, std::shared_ptr<const void> prepared,
@@ -158,9 +163,13 @@ void HttpSession::Finish(const HttpRequest& request, std::shared_ptr<const void>
         throw;
     }
     state_.sessions.Leave(session);
-    if (response.HasAwait())
-        return Hold(std::move(response), version, keepAlive, head);
-    Deliver(std::move(response), version, keepAlive, head);
+    // Served on a command thread, the answer goes back to the connection's own.
+    net::dispatch(executor_, [self = shared_from_this(), response = std::move(response), version, keepAlive,
+                              head]() mutable {
+        if (response.HasAwait())
+            return self->Hold(std::move(response), version, keepAlive, head);
+        self->Deliver(std::move(response), version, keepAlive, head);
+    });
 }
 
 void HttpSession::Hold(HttpResponse&& response, unsigned version, bool keepAlive, bool head)

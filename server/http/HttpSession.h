@@ -61,7 +61,7 @@ private:
     void Close();
 
     boost::beast::tcp_stream stream_;
-    // The connection's strand, as other threads may read it.
+    // The connection's executor, as other threads may read it.
     const boost::asio::any_io_executor executor_;
     boost::beast::flat_buffer buffer_;
     ServerState& state_;

@@ -4,7 +4,6 @@
 #include "server/http/HttpSession.h"
 
 #include <boost/asio/dispatch.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core/bind_handler.hpp>
 
 namespace zelmora::http {
@@ -20,8 +19,8 @@ constexpr int kAcceptBatch = 64;
 
 }  // namespace
 
-Listener::Listener(net::io_context& acceptContext, net::io_context& context, ServerState& state)
-    : context_(context), acceptor_(acceptContext), retry_(acceptor_.get_executor()), state_(state)
+Listener::Listener(net::io_context& acceptContext, ServingContexts& serving, ServerState& state)
+    : serving_(serving), acceptor_(acceptContext), retry_(acceptor_.get_executor()), state_(state)
 {
 }
 
@@ -57,7 +56,7 @@ void Listener::Run() { net::dispatch(acceptor_.get_executor(), beast::bind_front
 
 void Listener::Accept()
 {
-    acceptor_.async_accept(net::make_strand(context_), beast::bind_front_handler(&Listener::OnAccept, shared_from_this()));
+    acceptor_.async_accept(serving_.Turn(), beast::bind_front_handler(&Listener::OnAccept, shared_from_this()));
 }
 
 void Listener::OnAccept(beast::error_code error, tcp::socket socket)
@@ -77,7 +76,7 @@ void Listener::OnAccept(beast::error_code error, tcp::socket socket)
     // the busy handler queue would otherwise admit only one, and a wave of browsers that arrive
     // together would wait for the server's whole queue once per connection.
     for (int more = 0; more < kAcceptBatch; ++more) {
-        tcp::socket next(net::make_strand(context_));
+        tcp::socket next(serving_.Turn());
         beast::error_code nextError;
         acceptor_.non_blocking(true, nextError);
         if (!nextError)
@@ -91,6 +90,7 @@ void Listener::OnAccept(beast::error_code error, tcp::socket socket)
 
 void Listener::Admit(tcp::socket socket)
 {
+    serving_.PassTurn();
     // A refused socket is closed right away, so a flood of connections cannot use up the
     // descriptors that the database and the test files need.
     beast::error_code peerError;

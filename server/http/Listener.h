@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/http/ServerState.h"
+#include "server/http/ServingContexts.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -13,11 +14,11 @@ namespace zelmora::http {
 
 // Accepts connections and hands each that the registry finds room for to an HttpSession of its own.
 // It accepts on a context of its own (`acceptContext`, run by a thread that does nothing else), so
-// that however long the serving threads' queue grows, newcomers are taken from the backlog at once
-// and never time out at connect; their sessions then run on `context`.
+// that however long the serving threads' queues grow, newcomers are taken from the backlog at once
+// and never time out at connect; each session then runs on the serving context whose turn it is.
 class Listener : public std::enable_shared_from_this<Listener> {
 public:
-    Listener(boost::asio::io_context& acceptContext, boost::asio::io_context& context, ServerState& state);
+    Listener(boost::asio::io_context& acceptContext, ServingContexts& serving, ServerState& state);
 
     // Opens, binds and listens at once, so that a port that cannot be had is known before the
     // server reports itself started; raises Error naming the port and the reason.
@@ -31,7 +32,7 @@ private:
     void OnAccept(boost::beast::error_code error, boost::asio::ip::tcp::socket socket);
     void Admit(boost::asio::ip::tcp::socket socket);
 
-    boost::asio::io_context& context_;
+    ServingContexts& serving_;
     boost::asio::ip::tcp::acceptor acceptor_;
     // Out of descriptors, accepting would fail at once again: waiting a little lets connections end.
     boost::asio::steady_timer retry_;

@@ -31,6 +31,17 @@ public:
     // completion, which runs after the lock is released (HttpResponse::CompleteAfterUnlock).
     virtual void HandleRequest(RequestContext& context) = 0;
 
+    // True when the handler answers the request from what it holds in memory, waiting on nothing
+    // (no file, no database, no lock that a waiting request may hold): the server then serves it
+    // on its connection's own thread. Any other request is served on threads shared by all, where
+    // it may wait without holding up the connections of anybody else. Counts only for a handler
+    // that serves in parallel. False by default.
+    virtual bool AnswersAtOnce(const HttpRequest& request) const
+    {
+        (void)request;
+        return false;
+    }
+
     // Slow work of a request that touches nothing the lock guards (checking a password hash), done
     // on the connection's thread before the lock is taken, so that other requests go on meanwhile.
     // HandleRequest finds what it returns in RequestContext::Prepared(). A failure here is

@@ -36,6 +36,11 @@ public:
     // The handler's slow work for the request, done before the request is processed; never throws.
     std::shared_ptr<const void> Prepare(const HttpRequest& request);
     bool PreparesSlowly(const HttpRequest& request) const { return handler_.PreparesSlowly(request); }
+    // Without parallel serving every request takes the handler's lock, which a waiting one may hold.
+    bool AnswersAtOnce(const HttpRequest& request) const
+    {
+        return handler_.ServesInParallel() && handler_.AnswersAtOnce(request);
+    }
     std::string RefusalPage(int status) { return handler_.RefusalPage(status); }
 
     // Runs the answer's completion; never throws: a failure is a bare 500. The session cookie that

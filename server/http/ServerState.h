@@ -7,6 +7,8 @@
 #include "server/http/SessionGate.h"
 #include "server/http/WakeGate.h"
 
+#include <boost/asio/any_io_executor.hpp>
+
 #include <memory>
 
 namespace zelmora::http {
@@ -26,6 +28,9 @@ struct ServerState {
     std::shared_ptr<WakeGate> wakeGate = std::make_shared<WakeGate>();
     // Where the handler's slow preparations run; null: on the connection's own thread.
     PreparationQueue* preparing = nullptr;
+    // Where the requests that may wait (on a file, on the database) are served, so that a wait holds
+    // up no other connection; those the handler answers at once stay on their connection's thread.
+    boost::asio::any_io_executor commands;
 };
 
 }  // namespace zelmora::http

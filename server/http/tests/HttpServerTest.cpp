@@ -19,6 +19,8 @@
 
 #include <atomic>
 #include <future>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -334,6 +336,81 @@ TEST_F(HttpServerTest, ThousandsOfIdleConnectionsDoNotStopTheAnswers)
     boost::system::error_code error;
     net::read(idle[kIdle / 2], net::dynamic_buffer(answer), error);
     EXPECT_THAT(answer, HasSubstr("GET /echo\nn=2\n"));
+}
+
+// Each connection is served by one thread, and the connections are dealt out over the threads in
+// turn: examinees who come one after another (each answered before the next connects) do not all
+// end up on the same thread while the others stand idle.
+TEST_F(HttpServerTest, ConnectionsThatComeOneAfterAnotherAreSpreadOverTheServingThreads)
+{
+    std::mutex mutex;
+    std::set<std::thread::id> serving;
+    handler_.inParallel = true;
+    handler_.answersAtOnce = [](const HttpRequest&) { return true; };
+    handler_.answer = [&](RequestContext& context) {
+        {
+            const std::lock_guard lock(mutex);
+            serving.insert(std::this_thread::get_id());
+        }
+        Answer(context);
+    };
+    StartServer();
+    for (int i = 0; i < 4; ++i) {
+        TestConnection connection = Connect();
+        EXPECT_EQ(connection.Request("GET", "/page").body, "<p>page</p>");
+    }
+    EXPECT_EQ(serving.size(), 2u);
+}
+
+// Requests that may wait (a file on a slow disk, a locked database) are held up until the test
+// lets them go. Pages answered at once go on meanwhile on every connection, whichever thread it
+// was dealt to, and so do other requests while a command thread is free.
+TEST_F(HttpServerTest, RequestsThatWaitHoldUpOnlyThemselves)
+{
+    std::promise<void> letGo;
+    const std::shared_future<void> gate = letGo.get_future().share();
+    std::atomic<int> waiting{0};
+    std::mutex mutex;
+    std::set<std::thread::id> atOnce;
+    std::set<std::thread::id> waited;
+    handler_.inParallel = true;
+    handler_.answersAtOnce = [](const HttpRequest& request) { return request.Path() == "/page"; };
+    handler_.answer = [&](RequestContext& context) {
+        {
+            const std::lock_guard lock(mutex);
+            (context.Request().Path() == "/page" ? atOnce : waited).insert(std::this_thread::get_id());
+        }
+        if (context.Request().Path() == "/wait") {
+            ++waiting;
+            gate.wait();
+        }
+        Answer(context);
+    };
+    StartServer();
+
+    // Four connections, two on each serving thread; the first one's request waits.
+    std::vector<std::unique_ptr<TestConnection>> connections;
+    for (int i = 0; i < 4; ++i)
+        connections.push_back(std::make_unique<TestConnection>(server_->Port()));
+    auto held = std::async(std::launch::async, [&] { return connections[0]->Request("GET", "/wait").status; });
+    ASSERT_TRUE(Eventually([&] { return waiting == 1; }));
+    auto others = std::async(std::launch::async, [&] {
+        std::string bodies;
+        for (int i = 1; i < 4; ++i)
+            bodies += connections[i]->Request("GET", "/page").body;
+        return bodies + connections[2]->Request("GET", "/echo").body;
+    });
+    const bool servedWhileHeld = Eventually([&] { return others.wait_for(0s) == std::future_status::ready; });
+    letGo.set_value();
+
+    EXPECT_TRUE(servedWhileHeld) << "another connection waited for the held request";
+    EXPECT_EQ(others.get(), "<p>page</p><p>page</p><p>page</p>GET /echo\n");
+    EXPECT_EQ(held.get(), 404);
+
+    const std::lock_guard lock(mutex);
+    EXPECT_EQ(atOnce.size(), 2u);
+    for (const std::thread::id& thread : atOnce)
+        EXPECT_EQ(waited.count(thread), 0u) << "a request that may wait ran on a connection's thread";
 }
 
 // Slow preparations (password checks) are held up until the test lets them go: more of them than

@@ -20,6 +20,8 @@ public:
     void HandleRequest(RequestContext& context) override { answer(context); }
     std::shared_ptr<const void> Prepare(const HttpRequest& request) override { return prepare(request); }
     bool PreparesSlowly(const HttpRequest& request) const override { return preparesSlowly(request); }
+    bool ServesInParallel() const override { return inParallel; }
+    bool AnswersAtOnce(const HttpRequest& request) const override { return answersAtOnce(request); }
     void Tick() override
     {
         ++ticks;
@@ -39,6 +41,8 @@ public:
         return std::shared_ptr<const void>();
     };
     std::function<bool(const HttpRequest&)> preparesSlowly = [](const HttpRequest&) { return false; };
+    bool inParallel = false;
+    std::function<bool(const HttpRequest&)> answersAtOnce = [](const HttpRequest&) { return false; };
     std::atomic<int> ticks{0};
     std::atomic<bool> tickFails{false};
     bool endingFails = false;
