@@ -37,11 +37,13 @@ private:
     void ReadRequest();
     void OnRead(boost::beast::error_code error, std::size_t bytes);
     void Answer(WireRequest&& request);
-    // Serves a request once its session's requests before it are done: prepares it, elsewhere
-    // when that is slow, then answers it.
+    // Serves a request once its session's requests before it are done: prepares it, on the
+    // preparation threads when that is slow, then answers it, here when the handler answers it at
+    // once and on a command thread otherwise.
     void Serve(std::shared_ptr<const HttpRequest> request, const std::string& session, unsigned version,
                bool keepAlive, bool head);
     // `refusedFor`: the preparation was refused for want of time, and may be tried again after that.
+    // Runs on any thread; the answer is sent from this connection's own.
     void Finish(const HttpRequest& request, std::shared_ptr<const void> prepared,
                 std::optional<std::chrono::seconds> refusedFor, const std::string& session, unsigned version,
                 bool keepAlive, bool head);

@@ -24,7 +24,8 @@ ServingContexts::ServingContexts(unsigned count)
 {
     for (unsigned i = 0; i < std::max(1u, count); ++i) {
         // One thread runs each: what that thread posts to itself skips the queue's lock; work posted
-        // from other threads (a password checked, a journal record made durable) takes it.
+        // from other threads (an answer made on a command thread, a journal record made durable)
+        // takes it.
         contexts_.push_back(std::make_unique<net::io_context>(1));
         idleGuards_.push_back(net::make_work_guard(*contexts_.back()));
     }

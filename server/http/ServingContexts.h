@@ -28,8 +28,6 @@ public:
     ServingContexts& operator=(const ServingContexts&) = delete;
     ~ServingContexts();
 
-    // The context of the first thread, for the server's own timers.
-    boost::asio::io_context& First() { return *contexts_.front(); }
     // The executor of the context whose turn it is to take a connection, and the turn passed on
     // once it has taken one (a socket made for an accept that finds nobody waiting takes no turn);
     // only ever called from the one accepting thread.
