@@ -43,7 +43,7 @@ public:
     }
 
     // Slow work of a request that touches nothing the lock guards (checking a password hash), done
-    // on the connection's thread before the lock is taken, so that other requests go on meanwhile.
+    // before the lock is taken, so that other requests go on meanwhile.
     // HandleRequest finds what it returns in RequestContext::Prepared(). A failure here is
     // swallowed: HandleRequest then does the work itself. Nothing by default.
     virtual std::shared_ptr<const void> Prepare(const HttpRequest& request)
