@@ -108,7 +108,10 @@ TEST_F(LoginLimitsTest, AHallOfTwoThousandBehindOneAddressGetsInWithoutWaiting)
         client.join();
     const double seconds = MillisSince(began) / 1000;
 
-    EXPECT_EQ(std::count(rightOutcomes.begin(), rightOutcomes.end(), "home"), kExaminees);
+    std::string others;
+    for (const std::string& outcome : rightOutcomes)
+        others += outcome == "home" ? "" : outcome + "; ";
+    EXPECT_EQ(std::count(rightOutcomes.begin(), rightOutcomes.end(), "home"), kExaminees) << others;
     EXPECT_EQ(std::count(wrongOutcomes.begin(), wrongOutcomes.end(), kWrongPassword), kExaminees / 10)
         << "a mistyped password is told as such, never as a wait";
     std::printf("hall of %d behind one address, %d mistyped first: %.1f s, right logins p50 %.1f ms, p99 %.1f ms, "
