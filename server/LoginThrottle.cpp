@@ -48,7 +48,12 @@ TimePoint::duration TLoginThrottle::Wait(const TFailures* failures, int free, Ti
 {
     if (!Live(failures, now))
         return TimePoint::duration::zero();
-    return std::max(failures->Last + Delay(failures->Count, free) - now, TimePoint::duration::zero());
+    // Within the free failures nobody waits, even when another login counted its failure a moment
+    // after this one took its time.
+    const std::chrono::seconds delay = Delay(failures->Count, free);
+    if (delay == std::chrono::seconds::zero())
+        return TimePoint::duration::zero();
+    return std::max(failures->Last + delay - now, TimePoint::duration::zero());
 }
 
 void TLoginThrottle::Count(TFailures& failures, TimePoint now)

@@ -101,6 +101,26 @@ TEST(LoginThrottle, AnAddressWaitsAfterManyFailuresWhateverTheLogins)
     }
 }
 
+// Logins are served side by side, each with the time it arrived: a failure counted by another
+// examinee a moment after this one's login took its time holds him up only past the free failures.
+// Within them nobody waits, whichever of the two times is the later one.
+TEST(LoginThrottle, FailuresWithinTheFreeOnesHoldUpNoLoginThatTookItsTimeBeforeThem)
+{
+    TLoginThrottle throttle;
+    const std::string address = "192.0.2.7";
+    throttle.Failed("anna", address, kStart + 1ms);
+    throttle.Failed("boris", address, kStart + 1ms);
+    for (const char* login : {"anna", "boris", "vera"}) {
+        SCOPED_TRACE(login);
+        EXPECT_EQ(Refusal([&] { throttle.Check(login, address, kStart); }), "");
+        EXPECT_TRUE(throttle.Allows(login, address, kStart));
+    }
+    // Past the free failures of the account and address the delay runs from the last failure.
+    for (int i = 0; i < TLoginLimits{}.freePerAccountAndAddress; ++i)
+        throttle.Failed("anna", address, kStart + 1ms);
+    EXPECT_EQ(Refusal([&] { throttle.Check("anna", address, kStart + 2ms); }), Wait(2));
+}
+
 // Guessers at one account from many addresses: past the account's free failures across addresses,
 // every address that has failed at it waits, and no other.
 TEST(LoginThrottle, TheOwnerIsNeverHeldUpByFailuresFromAnotherAddress)
