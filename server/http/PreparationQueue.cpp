@@ -55,11 +55,11 @@ void PreparationQueue::Stop()
         worker.join();
 }
 
-PreparationQueue::Clock::duration PreparationQueue::DoneWithin() const
+PreparationQueue::Clock::duration PreparationQueue::DoneWithin(Clock::duration perPiece) const
 {
     // The pieces ahead are worked through `threads_` at a time, then this one takes its own time.
     const auto ahead = static_cast<Clock::rep>(waiting_.size() + running_);
-    return estimate_ * ahead / static_cast<Clock::rep>(threads_) + estimate_;
+    return perPiece * ahead / static_cast<Clock::rep>(threads_) + perPiece;
 }
 
 std::chrono::seconds PreparationQueue::ComeBackAfter(Clock::time_point now)
@@ -69,9 +69,7 @@ std::chrono::seconds PreparationQueue::ComeBackAfter(Clock::time_point now)
     // pace on the wall may be slower now (pages of those already in take the processors first);
     // counting with it would let the queue run dry, and the processors stand idle, before those
     // refused are back; when it stays slower, they are refused once more.
-    const auto ahead = static_cast<Clock::rep>(waiting_.size() + running_);
-    const Clock::duration fastest = processorEstimate_ * ahead / static_cast<Clock::rep>(threads_) + processorEstimate_;
-    const Clock::time_point back = std::max(nextReturn_, now + fastest - options_.bound / 2);
+    const Clock::time_point back = std::max(nextReturn_, now + DoneWithin(processorEstimate_) - options_.bound / 2);
     nextReturn_ = back + processorEstimate_ / static_cast<Clock::rep>(threads_);
     return std::max(std::chrono::seconds(1), std::chrono::ceil<std::chrono::seconds>(back - now));
 }
@@ -84,7 +82,7 @@ std::optional<std::chrono::seconds> PreparationQueue::Submit(Work work, Clock::t
         const std::lock_guard lock(mutex_);
         if (stopping_)
             return std::nullopt;
-        if (DoneWithin() > options_.bound)
+        if (DoneWithin(estimate_) > options_.bound)
             return ComeBackAfter(now);
         waiting_.push_back(TPiece{std::move(work), now});
     }

@@ -80,8 +80,8 @@ private:
         Clock::time_point submitted;
     };
 
-    // Under mutex_: how long work submitted now would take to be done.
-    Clock::duration DoneWithin() const;
+    // Under mutex_: how long work submitted now would take to be done, each piece taking `perPiece`.
+    Clock::duration DoneWithin(Clock::duration perPiece) const;
     // Under mutex_: when one refused now is to come back.
     std::chrono::seconds ComeBackAfter(Clock::time_point now);
 
