@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <fcntl.h>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,17 +33,18 @@ struct flock WholeFile(short type)
 
 bool Missing(int error) { return error == ENOENT || error == ENOTDIR; }
 
-// The number on the line "runs=..." of the file's text; nothing while the server is rewriting it.
-std::optional<int> RunsLine(std::string_view text)
+// The number on the line "<name>=..." of the file's text; nothing while the server is rewriting it.
+std::optional<long> NumberLine(std::string_view text, std::string_view name)
 {
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t end = std::min(text.find('\n', at), text.size());
         const std::string_view line = text.substr(at, end - at);
-        if (line.starts_with("runs=")) {
-            int runs = 0;
-            const auto [rest, error] = std::from_chars(line.data() + 5, line.data() + line.size(), runs);
-            if (error == std::errc() && rest == line.data() + line.size() && runs >= 0)
-                return runs;
+        if (line.size() > name.size() && line.starts_with(name) && line[name.size()] == '=') {
+            long number = 0;
+            const char* first = line.data() + name.size() + 1;
+            const auto [rest, error] = std::from_chars(first, line.data() + line.size(), number);
+            if (error == std::errc() && rest == line.data() + line.size() && number >= 0)
+                return number;
             return std::nullopt;
         }
         at = end + 1;
@@ -50,13 +52,21 @@ std::optional<int> RunsLine(std::string_view text)
     return std::nullopt;
 }
 
-std::optional<int> ReadRuns(int fd)
+// The runs the lock's holder wrote. A server that has just taken the lock has not yet replaced
+// the lines of the one before it: lines naming another process are not its own.
+std::optional<int> ReadRuns(int fd, pid_t holder)
 {
     char buffer[256];
     const ssize_t got = ::pread(fd, buffer, sizeof buffer, 0);
     if (got <= 0)
         return std::nullopt;
-    return RunsLine(std::string_view(buffer, static_cast<std::size_t>(got)));
+    const std::string_view text(buffer, static_cast<std::size_t>(got));
+    if (holder > 0 && NumberLine(text, "pid") != holder)
+        return std::nullopt;
+    const std::optional<long> runs = NumberLine(text, "runs");
+    if (!runs || *runs > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(*runs);
 }
 
 }  // namespace
@@ -81,9 +91,10 @@ ServerLockState ReadServerLock(const fs::path& lockFile)
         return {};
 
     ServerLockState state{true, lock.l_pid, 0};
-    // The server rewrites the lines in place; a read that meets it half done is tried again.
+    // The server rewrites the lines in place; a read that meets it half done, or before it has
+    // written them at all, is tried again.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        if (const std::optional<int> runs = ReadRuns(file.Get())) {
+        if (const std::optional<int> runs = ReadRuns(file.Get(), lock.l_pid)) {
             state.Runs = *runs;
             break;
         }

@@ -137,12 +137,15 @@ TEST_F(ProcessServerTest, TheLockTellsWhetherAndHowTheFoldersServerRuns)
     EXPECT_FALSE(state.Held);
     EXPECT_EQ(state.Runs, 0);
 
+    // A server that has just taken the lock, with the gone one's lines still in the file.
     std::ofstream(one / "runs") << 12;
+    std::ofstream(one / "slow") << "";
     StartedByHand(one);
     state = ReadServerLock(lock);
     EXPECT_TRUE(state.Held);
-    EXPECT_EQ(state.Runs, 12);
     EXPECT_GT(state.Pid, 0);
+    EXPECT_EQ(state.Runs, 0) << "not the gone server's runs";
+    EXPECT_TRUE(zelmora::testing::Eventually([&] { return ReadServerLock(lock).Runs == 12; }));
 
     // A lock that cannot be read leaves the console unsure, and it touches nothing.
     const fs::path loop = ServerLockFile(two);

@@ -1,7 +1,8 @@
 // Stands in for relaybrook where the console sees it: serves the program folder that ZELMORA_HOME
 // names, else its own folder, by holding a write lock on data/relaybrook.lock with the lines
 // "pid=..." and "runs=..." in it (the runs are read from a file "runs" of the folder); refuses to
-// start when the lock is held, and ends at once when a file "broken" lies in the folder; says where
+// start when the lock is held, waits half a second between taking the lock and writing its lines
+// when a file "slow" lies in the folder, and ends at once when a file "broken" lies in the folder; says where
 // it serves on its output and error streams; ends on
 // SIGTERM, unless a file "stubborn" lies in the folder, in which case it ignores the signal, says
 // so in a file "ignoring", and must be killed.
@@ -36,6 +37,8 @@ int main()
         std::cerr << "the folder " << folder.string() << " is served already" << std::endl;
         return 1;
     }
+    if (fs::exists(folder / "slow"))
+        ::usleep(500'000);
     std::string runs = "0";
     std::ifstream(folder / "runs") >> runs;
     const std::string lines = "pid=" + std::to_string(::getpid()) + "\nruns=" + runs + "\n";
