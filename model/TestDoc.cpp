@@ -22,6 +22,12 @@ void TTestDoc::SeedDraws(std::uint64_t seed)
     draws_ = std::make_unique<Random>(seed);
 }
 
+void TTestDoc::RestDraws()
+{
+    if (draws_)
+        draws_->Rest();
+}
+
 int TTestDoc::Prepare()
 {
     if (Sections.Empty()) {

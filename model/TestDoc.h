@@ -64,6 +64,9 @@ public:
     // the document's own seeded so, instead of the programs' one: a run started again with the
     // same seed and given the same moves is the same run.
     void SeedDraws(std::uint64_t seed);
+    // Between the run's commands its draw engine keeps only the seed and how far the draws went
+    // (Random::Rest): thousands of runs at once need not each hold an engine's state.
+    void RestDraws();
 
     // Editing. Question and section indexes run from 0; -1 appends. An index outside the list
     // raises EListError.

@@ -106,6 +106,22 @@ void SetDocText(xmlChar*& field, const char* value)
     field = value != nullptr ? xmlStrdup(reinterpret_cast<const xmlChar*>(value)) : nullptr;
 }
 
+// Puts the run's draw engine to rest once a command is done with the run, however it ends.
+class TDrawsAtRest {
+public:
+    explicit TDrawsAtRest(const std::unique_ptr<TTestDoc>& doc) : doc_(doc) {}
+    TDrawsAtRest(const TDrawsAtRest&) = delete;
+    TDrawsAtRest& operator=(const TDrawsAtRest&) = delete;
+    ~TDrawsAtRest()
+    {
+        if (doc_)
+            doc_->RestDraws();
+    }
+
+private:
+    const std::unique_ptr<TTestDoc>& doc_;
+};
+
 }  // namespace
 
 TRunningTest::TRunningTest(int userId, const TServerModules& modules)
@@ -130,6 +146,7 @@ fs::path TRunningTest::FindTestFolder() const
 
 void TRunningTest::Start(int testId)
 {
+    const TDrawsAtRest rest(doc_);
     StopByUser();
     NewAnswerCode();
     testId_ = testId;
@@ -188,6 +205,7 @@ void TRunningTest::Post(std::string_view question, std::string answerId, std::st
 
 void TRunningTest::ApplyInput(const TPostedFields& fields, std::optional<SteadyPoint> arrivedAt)
 {
+    const TDrawsAtRest rest(doc_);
     TPageMove move = TPageMove::None;
     // The answers of the form are checked against the page's bounds before any is taken.
     std::size_t answers = 0;
@@ -342,6 +360,7 @@ void TRunningTest::StopByUser()
 
 void TRunningTest::Resume()
 {
+    const TDrawsAtRest rest(doc_);
     if (IsRunning())
         SyncClock(RunNow());
     doc_->RefreshPage();
@@ -560,6 +579,7 @@ void TRunningTest::Replay(const journal::TRunMove& move)
 
 TRunningTest::TRestored TRunningTest::Restore(const journal::TRunHistory& run, TStorageStamps* stamps)
 {
+    const TDrawsAtRest rest(doc_);
     const journal::TRunStart& start = run.Start;
     testId_ = start.TestId;
     testFolder_ = start.TestFolder;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
+#include <vector>
 
 namespace zelmora {
 namespace {
@@ -23,6 +25,27 @@ TEST(Random, SeedRepeatsDrawsAndStaysInRange)
     EXPECT_EQ(draw(), first);
     EXPECT_TRUE(std::all_of(first.begin(), first.end(), [](auto v) { return v < 36; }));
     EXPECT_GT(std::set(first.begin(), first.end()).size(), 10u);
+}
+
+// A run's draws follow from its seed alone: an engine put to rest between draws, as a running test's
+// is between requests, draws what one that never rested draws, and what runs journalled by
+// earlier servers drew. Bounds near the top make the draw take more than one number at times.
+TEST(Random, AnEngineAtRestDrawsOnAsIfItHadNeverRested)
+{
+    const std::vector<std::uint32_t> bounds = {2, 36, 1000, 0xF0000001u, 0xFFFFFFFFu, 7, 0x80000001u};
+    std::mt19937_64 reference(12345);
+    Random resting(12345);
+    for (int i = 0; i < 400; ++i) {
+        const std::uint32_t bound = bounds[static_cast<std::size_t>(i) % bounds.size()];
+        const std::uint32_t expected = std::uniform_int_distribution<std::uint32_t>(0, bound - 1)(reference);
+        ASSERT_EQ(resting.Below(bound), expected) << "draw " << i;
+        if (i % 3 != 1)
+            resting.Rest();
+    }
+    resting.Seed(99);
+    reference.seed(99);
+    resting.Rest();
+    EXPECT_EQ(resting.Below(1000), std::uniform_int_distribution<std::uint32_t>(0, 999)(reference));
 }
 
 TEST(Clock, FixedClockAdvancesOnlyByHand)
