@@ -59,7 +59,7 @@ const TAboutFrm::TCommandEntry* TAboutFrm::FindCommand(std::string_view name)
     static constexpr std::array<TCommandEntry, 14> kCommands{{
         {"", &TAboutFrm::Index, false},
         {"index", &TAboutFrm::Index, false},
-        {"autch", &TAboutFrm::Autch, true},
+        {"autch", &TAboutFrm::Autch, true, true},
         {"home", &TAboutFrm::Home, false},
         {"runtest", &TAboutFrm::RunTest, true},
         {"register", &TAboutFrm::Register, false},
@@ -88,7 +88,12 @@ const TAboutFrm::TCommandEntry* TAboutFrm::CommandOf(const http::HttpRequest& re
 bool TAboutFrm::AnswersAtOnce(const http::HttpRequest& request) const
 {
     const TCommandEntry* command = CommandOf(request);
-    return command != nullptr && command->InMemory;
+    if (command == nullptr)
+        return false;
+    // The login page, while the one read from the database lately is kept.
+    if (command->Run == &TAboutFrm::Index)
+        return pages_ && pages_->IndexPageInMemory();
+    return command->InMemory;
 }
 
 void TAboutFrm::HandleRequest(http::RequestContext& context)

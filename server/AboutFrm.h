@@ -81,8 +81,8 @@ private:
         // Logs in or out, registers, or moves a run: refused without the session's token, and when
         // another site's page asks.
         bool ChangesState;
-        // Works on the run in memory alone (its journal is written on a thread of its own): waits
-        // on no file and no database.
+        // Works in memory alone: on the run (its journal is written on a thread of its own), or on
+        // the sessions once the password has been checked. Waits on no file and no database.
         bool InMemory = false;
     };
     static const TCommandEntry* FindCommand(std::string_view name);

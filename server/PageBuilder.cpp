@@ -52,6 +52,9 @@ TPageBuilder::TPageBuilder(const TServerModules& modules) : modules_(modules) {}
 
 xml::DocPtr TPageBuilder::IndexPage()
 {
+    const SteadyPoint now = Clock::Instance().Monotonic();
+    if (xml::DocPtr kept = indexPage_.CopyIfKept(now))
+        return kept;
     const TLoginFlags flags = modules_.Data.GetLoginFlags();
     xml::DocPtr page = TTransformProcessor::NewPage();
     xmlNode* index = xml::AddElement(Root(page), "index-page");
@@ -59,6 +62,7 @@ xml::DocPtr TPageBuilder::IndexPage()
     xml::SetAttribute(index, "enable-password", Flag(!flags.PasswordHidden));
     if (flags.LoginSelect)
         modules_.Data.AddLoginListNode(index);
+    indexPage_.Keep(*page, now);
     return page;
 }
 

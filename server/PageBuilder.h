@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "platform/XmlDocument.h"
 #include "profiles/ViewProfile.h"
+#include "server/KeptPage.h"
 #include "server/SelfRegistration.h"
 #include "server/ServerModules.h"
 
@@ -19,8 +21,11 @@ public:
     explicit TPageBuilder(const TServerModules& modules);
 
     // `index-page`: whether registration is open, whether a password is asked, and the logins
-    // when the login is chosen from a list.
+    // when the login is chosen from a list. The page read from the database serves every login
+    // page for a second after (a change in the console shows on it that much later).
     xml::DocPtr IndexPage();
+    // True when IndexPage will read nothing from the database now.
+    bool IndexPageInMemory() const { return indexPage_.Ready(Clock::Instance().Monotonic()); }
     // `main-page`: the user and the tests he may take; `runningTestId` (-1: none) is active.
     xml::DocPtr MainPage(int userId, int runningTestId);
     // `register-page`: one `input-field` per shown field (and per confirmation). A value remembered
@@ -52,6 +57,7 @@ private:
                        std::vector<TRegInput>& remembered);
 
     TServerModules modules_;
+    TKeptPage indexPage_;
 };
 
 }  // namespace zelmora

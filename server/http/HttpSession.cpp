@@ -136,17 +136,25 @@ void HttpSession::Serve(std::shared_ptr<const HttpRequest> request, const std::s
         self->Finish(*request, std::move(prepared), refusedFor, session, version, keepAlive, head);
     };
     RequestProcessor& processor = state_.processor;
+    const bool atOnce = processor.AnswersAtOnce(*request);
     if (state_.preparing != nullptr && processor.PreparesSlowly(*request)) {
+        // Answered from memory once prepared: on the preparing thread, with no other thread woken
+        // on the way back to the connection's.
         const std::optional<std::chrono::seconds> refused = state_.preparing->Submit(
-            [&processor, commands = state_.commands, request, finish](std::optional<std::chrono::seconds> tooLate) {
+            [&processor, commands = state_.commands, request, finish,
+             atOnce](std::optional<std::chrono::seconds> tooLate) {
                 std::shared_ptr<const void> prepared = tooLate ? nullptr : processor.Prepare(*request);
+                if (atOnce)
+                    return finish(std::move(prepared), tooLate);
                 net::post(commands, [finish, prepared = std::move(prepared), tooLate] { finish(prepared, tooLate); });
             });
-        if (refused)
+        if (refused && atOnce)
+            finish(nullptr, refused);
+        else if (refused)
             net::post(state_.commands, [finish, refused] { finish(nullptr, refused); });
         return;
     }
-    if (processor.AnswersAtOnce(*request))
+    if (atOnce)
         return finish(processor.Prepare(*request), std::nullopt);
     net::post(state_.commands, [&processor, request, finish] { finish(processor.Prepare(*request), std::nullopt); });
 }

@@ -33,9 +33,10 @@ public:
 
     // True when the handler answers the request from what it holds in memory, waiting on nothing
     // (no file, no database, no lock that a waiting request may hold): the server then serves it
-    // on its connection's own thread. Any other request is served on threads shared by all, where
-    // it may wait without holding up the connections of anybody else. Counts only for a handler
-    // that serves in parallel. False by default.
+    // on its connection's own thread, or, for a request it prepares slowly, on the thread that
+    // prepared it, right after. Any other request is served on threads shared by all, where it may
+    // wait without holding up the connections of anybody else. Counts only for a handler that
+    // serves in parallel. False by default.
     virtual bool AnswersAtOnce(const HttpRequest& request) const
     {
         (void)request;

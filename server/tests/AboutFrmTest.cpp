@@ -85,6 +85,34 @@ TEST_F(AboutFrmTest, AnonymousSessionSeesTheLoginAndRegisterPagesAndIsSentToTheL
     EXPECT_THAT(browser.Get("/Home").body, HasSubstr(std::string(kFileNotFound) + "/Home"));
 }
 
+// Answered from memory on the connection's own thread: a run's page and its posts, a login once
+// its password is checked, and the login page while the one read lately is kept; whatever may wait
+// for the database or a file is not.
+TEST_F(AboutFrmTest, OnlyRequestsThatWaitOnNothingAreAnsweredFromMemory)
+{
+    const auto atOnce = [this](const char* method, const char* target) {
+        return Commands().AnswersAtOnce(http::HttpRequest::FromWire(method, target, {}, ""));
+    };
+    testing::ScopedFixedClock clock({2026, 9, 1, 8, 0, 0});
+    EXPECT_FALSE(atOnce("GET", "/")) << "no login page read yet";
+    NewBrowser().Get("/");
+    struct Case {
+        const char* method;
+        const char* target;
+        bool atOnce;
+    };
+    const Case cases[] = {
+        {"GET", "/", true},          {"GET", "/index", true},     {"GET", "/testview", true},
+        {"POST", "/testinput", true}, {"POST", "/autch", true},    {"GET", "/home", false},
+        {"GET", "/runtest", false},   {"GET", "/results", false},  {"GET", "/register", false},
+        {"GET", "/style/x.css", false}, {"GET", "/nothing", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(atOnce(c.method, c.target), c.atOnce) << c.method << " " << c.target;
+    Clock::Instance().Advance(1s);
+    EXPECT_FALSE(atOnce("GET", "/")) << "the login page is read again";
+}
+
 TEST_F(AboutFrmTest, LoginBindsTheUserUnderANewSessionId)
 {
     // A session of the server's that an attacker got for himself (a refused registration keeps

@@ -64,11 +64,21 @@ TEST_F(PageBuilderTest, IndexPageFollowsTheLoginSettings)
          "<index-page allow-reg=\"0\" enable-password=\"0\"><login-list><user-login>anna</user-login>"
          "<user-login>boris</user-login></login-list></index-page>"},
     };
+    // The page read from the database serves the login pages of the next second: a change shows
+    // once that has passed.
+    testing::ScopedFixedClock clock({2026, 9, 1, 8, 0, 0});
+    std::string before;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.change != nullptr)
+        if (c.change != nullptr) {
             Sql() << c.change;
+            EXPECT_EQ(PageElement(pages_.IndexPage()), before) << "the kept page";
+            EXPECT_TRUE(pages_.IndexPageInMemory());
+            Clock::Instance().Advance(std::chrono::seconds(1));
+            EXPECT_FALSE(pages_.IndexPageInMemory());
+        }
         const xml::DocPtr page = pages_.IndexPage();
+        before = PageElement(page);
         EXPECT_EQ(PageElement(page), c.page);
         testing::ExpectSameShape(page.get(), "index-login-list.xml");
         EXPECT_NE(pages_.Render(page.get()).find("<form"), std::string::npos);

@@ -72,6 +72,7 @@ TEST_F(PageGoldenTest, AccountPages)
 {
     ExpectGolden("index", pages_.Render(pages_.IndexPage().get()));
     Sql() << "UPDATE SystemRegFields SET FLAGS='login_select' WHERE FLNAME='SYSLOGIN'";
+    Clock::Instance().Advance(std::chrono::seconds(1));  // past the second the login page is kept
     ExpectGolden("index-login-list", pages_.Render(pages_.IndexPage().get()));
 
     // Every field type: text, password with its confirmation, select, memo.

@@ -12,6 +12,7 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using zelmora::testing::Browser;
+using zelmora::testing::Eventually;
 using zelmora::testing::Location;
 using zelmora::testing::PageKind;
 
@@ -89,9 +90,10 @@ TEST_F(ConsoleServerTest, UsersGroupsFieldsAndLoginOptionsSetInTheConsoleReachTh
     Browser other = NewBrowser();
     EXPECT_NE(Location(Login(other, "vera", "другой")), "home");
 
+    // The login page the server read lately serves for a second more.
     module_.SetLoginOptions({true, true});
     Browser listed = NewBrowser();
-    EXPECT_THAT(listed.Get("/").body, HasSubstr(">vera<"));
+    EXPECT_TRUE(Eventually([&] { return listed.Get("/").body.find(">vera<") != std::string::npos; }));
     EXPECT_EQ(Location(Login(listed, "vera", "")), "home");
 
     // Registering into the console's group: no password is asked any more.

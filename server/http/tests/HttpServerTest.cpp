@@ -504,6 +504,76 @@ TEST_F(HttpServerTest, ASlowPreparationThatCannotBeDoneInTimeIsRefusedAtOnce)
     EXPECT_EQ(preparing, 1);
 }
 
+// A login answered from memory once its password is checked needs no command thread: it is
+// answered while requests that wait hold every command thread, right after its check on the thread
+// that checked it; one refused for want of time is answered at once all the same.
+TEST_F(HttpServerTest, LoginsAnsweredFromMemoryNeedNoCommandThread)
+{
+    struct Case {
+        std::chrono::milliseconds firstEstimate;
+        int status;
+        std::string body;
+    };
+    for (const Case& expected : {Case{1ms, 200, "checked u0"}, Case{2s, 503, "busy"}}) {
+        SCOPED_TRACE(expected.body);
+        std::promise<void> letGo;
+        const std::shared_future<void> gate = letGo.get_future().share();
+        std::atomic<int> waiting{0};
+        std::mutex mutex;
+        std::thread::id preparedOn;
+        std::thread::id answeredOn;
+        options_.preparations.firstEstimate = expected.firstEstimate;
+        options_.preparations.bound = 1500ms;
+        handler_.inParallel = true;
+        handler_.answersAtOnce = [](const HttpRequest& request) { return request.Path() == "/login"; };
+        handler_.preparesSlowly = [](const HttpRequest& request) { return request.Path() == "/login"; };
+        handler_.prepare = [&](const HttpRequest& request) -> std::shared_ptr<const void> {
+            const std::lock_guard lock(mutex);
+            preparedOn = std::this_thread::get_id();
+            return std::make_shared<const std::string>(request.FieldValue("user").value_or(""));
+        };
+        handler_.answer = [&](RequestContext& context) {
+            if (context.Request().Path() == "/wait") {
+                ++waiting;
+                gate.wait();
+                return;
+            }
+            {
+                const std::lock_guard lock(mutex);
+                answeredOn = std::this_thread::get_id();
+            }
+            if (context.PreparationRefused()) {
+                context.Response().SetStatus(503);
+                context.Response().SetBody("busy");
+                return;
+            }
+            const auto checked = std::static_pointer_cast<const std::string>(context.Prepared());
+            context.Response().SetBody(checked ? "checked " + *checked : "unchecked");
+        };
+        StartServer();
+
+        // Both command threads wait.
+        std::vector<std::future<int>> held;
+        for (int i = 0; i < 2; ++i)
+            held.push_back(std::async(std::launch::async, [this] { return Connect().Request("GET", "/wait").status; }));
+        ASSERT_TRUE(Eventually([&] { return waiting == 2; }));
+        auto login = std::async(std::launch::async, [this] { return Connect().Request("POST", "/login?user=u0"); });
+        const bool answeredWhileHeld = Eventually([&] { return login.wait_for(0s) == std::future_status::ready; });
+        letGo.set_value();
+        for (std::future<int>& request : held)
+            request.get();
+
+        ASSERT_TRUE(answeredWhileHeld) << "the login waited for a command thread";
+        const TestResponse answer = login.get();
+        EXPECT_EQ(answer.status, expected.status);
+        EXPECT_EQ(answer.body, expected.body);
+        const std::lock_guard lock(mutex);
+        if (expected.status == 200)
+            EXPECT_EQ(answeredOn, preparedOn) << "answered on another thread than the one that checked it";
+        server_.reset();
+    }
+}
+
 TEST_F(HttpServerTest, TheTickGoesOnWhenItFails)
 {
     handler_.tickFails = true;
