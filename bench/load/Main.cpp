@@ -104,11 +104,12 @@ std::string PaceText(const Pace& pace)
 }
 
 // The memory of the server, and of this client, and the server's processor time so far, when every
-// examinee of a phase was running.
+// examinee of a phase was running; and that time at the phase's start.
 struct RunningMemory {
     ServerProcess::Memory server;
     std::size_t clientKiB = 0;
     double serverProcessorSeconds = 0;
+    double serverProcessorAtStart = 0;
 };
 
 // One password check on a processor of the server, right before a phase and right after it.
@@ -163,6 +164,15 @@ bool ReportPhase(const PhaseResult& phase, const Pace& pace, int recordedBefore,
     }
     PrintLatency("starts ms (login + first page)", Summarise(phase.startLatency));
     ReportLogins(phase, check);
+    if (running && processorAtEnd > 0 && phase.examinees > 0) {
+        const double used = running->serverProcessorSeconds - running->serverProcessorAtStart;
+        const double perExamineeMs = used * 1000 / phase.examinees;
+        const double checkMs = (check.beforeMs + check.afterMs) / 2;
+        std::printf("  server processor time until every examinee was running: %.2f s = %.2f ms per examinee, "
+                    "%.2f ms of it besides his password check (the login page, the login, the main page, the "
+                    "start, the first page, and the turns of those in meanwhile)\n",
+                    used, perExamineeMs, perExamineeMs - checkMs);
+    }
     PrintLatency("request latency ms", Summarise(phase.requestLatency));
     PrintLatency("page turn latency ms (post + page), whole run", Summarise(phase.turnLatency));
     if (steady.Empty()) {
@@ -316,13 +326,16 @@ int Run(const LoadOptions& options)
         if (options.killAfter > 0 && lastPhase)
             kill.emplace(server, std::chrono::duration<double>(options.killAfter));
         std::optional<RunningMemory> running;
-        const auto sampleMemory = [&running, &server] {
-            running = RunningMemory{server.ResidentMemory(), ClientResidentKiB(), server.ProcessorSeconds()};
+        double processorAtStart = 0;
+        const auto sampleMemory = [&running, &server, &processorAtStart] {
+            running = RunningMemory{server.ResidentMemory(), ClientResidentKiB(), server.ProcessorSeconds(),
+                                    processorAtStart};
         };
         CheckTimes check;
         const std::vector<int> serverCpus = NumberList(options.serverCpus);
         check.serverCpus = static_cast<int>(serverCpus.size());
         check.beforeMs = MedianPasswordCheckMs(serverCpus.front(), kChecksTimed);
+        processorAtStart = server.ProcessorSeconds();
         PhaseResult phase = RunExaminees(port, school.TestId(), examinees, kill ? comingBack : pace, threads,
                                          options.phaseLimit, sampleMemory);
         // A killed server's successor counts its processor time from naught: nothing to compare.
