@@ -120,8 +120,9 @@ private:
     ServingContexts serving_;
     // Only the listener's accepting runs here, on a thread of its own.
     net::io_context acceptContext_;
-    // The requests that may wait, the tick, and the logins once checked, on as many threads as
-    // serve; declared after the serving contexts, as what waits here holds their connections.
+    // The requests that may wait, the tick, and the checked logins not answered at once, on as many
+    // threads as serve; declared after the serving contexts, as what waits here holds their
+    // connections.
     net::io_context commands_;
     net::executor_work_guard<net::io_context::executor_type> commandsGuard_;
     std::vector<std::thread> commandThreads_;

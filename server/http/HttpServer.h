@@ -12,7 +12,8 @@ namespace zelmora::http {
 // - a small fixed pool of serving threads, each running the connections dealt to it
 //   (ServingContexts), so that thousands of idle kept-alive connections cost no thread each and the
 //   threads share nothing on the way of a page; what the handler answers at once from memory (the
-//   pages of a run) is served there;
+//   pages of a run) is served there, except a request prepared slowly, answered right after its
+//   preparation on the thread that made it;
 // - as many command threads on one shared queue for every other request, which may wait on a file
 //   or the database without holding up anybody else's connection, and for the once-a-second tick;
 // - a thread of its own that only accepts, so that newcomers get in however busy the others are;

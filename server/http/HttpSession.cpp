@@ -138,20 +138,21 @@ void HttpSession::Serve(std::shared_ptr<const HttpRequest> request, const std::s
     RequestProcessor& processor = state_.processor;
     const bool atOnce = processor.AnswersAtOnce(*request);
     if (state_.preparing != nullptr && processor.PreparesSlowly(*request)) {
-        // Answered from memory once prepared: on the preparing thread, with no other thread woken
-        // on the way back to the connection's.
+        // Once prepared, or refused for want of time: answered from memory right where that is
+        // known, with no other thread woken on the way back to the connection's; else on a command
+        // thread.
+        auto answer = [atOnce, commands = state_.commands, finish](std::shared_ptr<const void> prepared,
+                                                                   std::optional<std::chrono::seconds> refusedFor) {
+            if (atOnce)
+                return finish(std::move(prepared), refusedFor);
+            net::post(commands, [finish, prepared = std::move(prepared), refusedFor] { finish(prepared, refusedFor); });
+        };
         const std::optional<std::chrono::seconds> refused = state_.preparing->Submit(
-            [&processor, commands = state_.commands, request, finish,
-             atOnce](std::optional<std::chrono::seconds> tooLate) {
-                std::shared_ptr<const void> prepared = tooLate ? nullptr : processor.Prepare(*request);
-                if (atOnce)
-                    return finish(std::move(prepared), tooLate);
-                net::post(commands, [finish, prepared = std::move(prepared), tooLate] { finish(prepared, tooLate); });
+            [&processor, request, answer](std::optional<std::chrono::seconds> tooLate) {
+                answer(tooLate ? nullptr : processor.Prepare(*request), tooLate);
             });
-        if (refused && atOnce)
-            finish(nullptr, refused);
-        else if (refused)
-            net::post(state_.commands, [finish, refused] { finish(nullptr, refused); });
+        if (refused)
+            answer(nullptr, refused);
         return;
     }
     if (atOnce)
@@ -171,7 +172,7 @@ void HttpSession::Finish(const HttpRequest& request, std::shared_ptr<const void>
         throw;
     }
     state_.sessions.Leave(session);
-    // Served on a command thread, the answer goes back to the connection's own.
+    // Served on a command or a preparing thread, the answer goes back to the connection's own.
     net::dispatch(executor_, [self = shared_from_this(), response = std::move(response), version, keepAlive,
                               head]() mutable {
         if (response.HasAwait())
