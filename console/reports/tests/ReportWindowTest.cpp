@@ -19,6 +19,7 @@
 #include <QWebEngineView>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <fstream>
@@ -164,6 +165,15 @@ class ReportWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The report pages go to the temporary folder: one of this program's own, as other test
+    // programs running beside it write and remove pages of theirs in the system's.
+    void initTestCase()
+    {
+        const fs::path own = temporary_.Path() / "tmp";
+        fs::create_directories(own);
+        ::setenv("TMPDIR", own.c_str(), 1);
+        QCOMPARE(fs::temp_directory_path(), own);
+    }
     void init() { desktop::TDialogs::Instance().ClearRecord(); }
 
     // Ten thousand results: the progress window, then the table shown, printed and exported.
@@ -449,6 +459,9 @@ private slots:
         f.frm->MakeProtocol(f.ResultKey());
         QVERIFY(desktop::TDialogs::Instance().AskedMessages().isEmpty());
     }
+
+private:
+    zelmora::testing::TempFolder temporary_;
 };
 
 }  // namespace zelmora::console
