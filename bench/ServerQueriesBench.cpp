@@ -127,12 +127,14 @@ void BM_FindAutoRunTest(benchmark::State& state)
 }
 BENCHMARK(BM_FindAutoRunTest)->Unit(benchmark::kMicrosecond);
 
-// A login typed in another letter case than the one stored, among every user's login.
+// A login typed in another letter case than the one stored, among every user's login, by the
+// lookup the server keeps prepared.
 void BM_LoginCandidates(benchmark::State& state)
 {
     Library& library = Shared();
+    TLoginQuery query(library.Data().Connection());
     for (auto _ : state)
-        benchmark::DoNotOptimize(FindLoginCandidates(library.Data().Connection(), "USER4321").Users.size());
+        benchmark::DoNotOptimize(query.Find("USER4321").Users.size());
 }
 BENCHMARK(BM_LoginCandidates)->Unit(benchmark::kMicrosecond);
 

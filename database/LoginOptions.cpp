@@ -11,15 +11,19 @@ constexpr const char* kLoginSelect = "login_select";
 
 }  // namespace
 
+const char* const kPasswordShownQuery =
+    "SELECT FLREGSHOW FROM SystemRegFields WHERE FLNAME='SYSPASSWORD' ORDER BY FL_ID LIMIT 1";
+
+bool PasswordHiddenBy(bool found, const soci::row& row) { return found && !db::FlagAt(row, 0); }
+
 TLoginFlags ReadLoginFlags(db::Database& database)
 {
     return database.Run([&] {
         soci::session& sql = database.Session();
         TLoginFlags flags;
         soci::row row;
-        sql << "SELECT FLREGSHOW FROM SystemRegFields WHERE FLNAME='SYSPASSWORD' ORDER BY FL_ID LIMIT 1",
-            soci::into(row);
-        flags.PasswordHidden = sql.got_data() && !db::FlagAt(row, 0);
+        sql << kPasswordShownQuery, soci::into(row);
+        flags.PasswordHidden = PasswordHiddenBy(sql.got_data(), row);
         soci::row loginRow;
         sql << "SELECT FLAGS FROM SystemRegFields WHERE FLNAME='SYSLOGIN' ORDER BY FL_ID LIMIT 1",
             soci::into(loginRow);

@@ -2,30 +2,49 @@
 
 #include "database/LoginOptions.h"
 #include "platform/DatabaseValues.h"
+#include "platform/KeptQuery.h"
 #include "platform/PasswordHash.h"
 #include "platform/Utf8Text.h"
 
 namespace zelmora {
 
-TLoginCandidates FindLoginCandidates(db::Database& database, const std::string& login)
+TLoginQuery::TLoginQuery(db::Database& database)
+    : database_(database),
+      passwordShown_(database.Run([&]() -> soci::statement {
+          return (database.Session().prepare << kPasswordShownQuery, soci::into(passwordShownRow_));
+      })),
+      // Logins are stored trimmed; trim() finds those an older version stored with spaces around.
+      users_(database.Run([&]() -> soci::statement {
+          const db::SqlDialect& d = database.Dialect();
+          return (database.Session().prepare << "SELECT USER_ID,SYSPASSWORD FROM Users WHERE DELETED=0 AND " +
+                                                    d.NoCase("trim(SYSLOGIN)") + "=" + d.NoCase(":parSysLogin") +
+                                                    " ORDER BY USER_ID",
+                  soci::use(login_, "parSysLogin"), soci::into(userRow_));
+      }))
+{
+}
+
+TLoginCandidates TLoginQuery::Find(const std::string& login)
 {
     TLoginCandidates candidates;
-    const std::string trimmed = Trim(login);
-    if (trimmed.empty())
+    login_ = Trim(login);
+    if (login_.empty())
         return candidates;
-    return database.Run([&] {
-        soci::session& sql = database.Session();
-        candidates.PasswordHidden = ReadLoginFlags(database).PasswordHidden;
-        // Logins are stored trimmed; trim() finds those an older version stored with spaces around.
-        const db::SqlDialect& d = database.Dialect();
-        const soci::rowset<soci::row> rows =
-            (sql.prepare << "SELECT USER_ID,SYSPASSWORD FROM Users WHERE DELETED=0 AND " + d.NoCase("trim(SYSLOGIN)") +
-                                "=" + d.NoCase(":parSysLogin") + " ORDER BY USER_ID",
-             soci::use(trimmed, "parSysLogin"));
-        for (const soci::row& row : rows)
+    return database_.Run([&] {
+        const bool found = db::FetchFirst(passwordShown_, passwordShownRow_, [](const soci::row&) {});
+        candidates.PasswordHidden = PasswordHiddenBy(found, passwordShownRow_);
+        db::FetchEach(users_, userRow_, [&](const soci::row& row) {
             candidates.Users.emplace_back(static_cast<int>(db::IntegerAt(row, 0)), db::TextAt(row, 1));
+        });
         return candidates;
     });
+}
+
+TLoginCandidates FindLoginCandidates(db::Database& database, const std::string& login)
+{
+    if (Trim(login).empty())
+        return {};
+    return TLoginQuery(database).Find(login);
 }
 
 int MatchLogin(const TLoginCandidates& candidates, const std::string& password)
@@ -61,6 +80,11 @@ std::chrono::microseconds TimePasswordCheck()
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
 }
 
+TLoginLookup::TConnection::TConnection(const std::filesystem::path& file)
+    : database(db::Database::Open(file)), query(database)
+{
+}
+
 TLoginLookup::TLoginLookup(std::filesystem::path databaseFile) : file_(std::move(databaseFile)) {}
 
 int TLoginLookup::Check(const std::string& login, const std::string& password)
@@ -69,11 +93,11 @@ int TLoginLookup::Check(const std::string& login, const std::string& password)
     {
         std::lock_guard lock(mutex_);
         try {
-            if (!database_)
-                database_.emplace(db::Database::Open(file_));
-            candidates = FindLoginCandidates(*database_, login);
+            if (!connection_)
+                connection_.emplace(file_);
+            candidates = connection_->query.Find(login);
         } catch (...) {
-            database_.reset();
+            connection_.reset();
             throw;
         }
     }

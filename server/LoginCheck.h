@@ -19,6 +19,24 @@ struct TLoginCandidates {
     std::vector<std::pair<int, std::string>> Users;  // USER_ID and the stored password value
 };
 
+// The lookup of a login, prepared once on its connection and run again for each login. It lives no
+// longer than that connection.
+class TLoginQuery {
+public:
+    explicit TLoginQuery(db::Database& database);
+
+    TLoginCandidates Find(const std::string& login);
+
+private:
+    db::Database& database_;
+    std::string login_;  // bound: set before each run
+    soci::row passwordShownRow_;
+    soci::row userRow_;
+    soci::statement passwordShown_;
+    soci::statement users_;
+};
+
+// The same, prepared for this one lookup.
 TLoginCandidates FindLoginCandidates(db::Database& database, const std::string& login);
 
 // USER_ID of the first candidate whose stored password the posted one opens (any, when passwords
@@ -42,10 +60,16 @@ public:
     int Check(const std::string& login, const std::string& password);
 
 private:
+    struct TConnection {
+        explicit TConnection(const std::filesystem::path& file);
+        db::Database database;
+        TLoginQuery query;
+    };
+
     std::filesystem::path file_;
     std::mutex mutex_;
     // Opened when first needed, and again after a failure.
-    std::optional<db::Database> database_;
+    std::optional<TConnection> connection_;
 };
 
 }  // namespace zelmora

@@ -2,6 +2,7 @@
 #include "platform/FileNames.h"
 #include "platform/PasswordHash.h"
 #include "profiles/ViewProfile.h"
+#include "server/LoginCheck.h"
 #include "server/PlainPasswords.h"
 #include "server/ServerException.h"
 #include "server/tests/ServerFixture.h"
@@ -53,15 +54,22 @@ TEST_F(DataManagerTest, LoginMatchesTheLoginInAnyCaseAndThePasswordExactly)
         {"gone", "x", -1},          {"nobody", "", -1},        {"", "", -1},          {"   ", "", -1},
         {"blank", "", blank},       {"blank", " ", -1},        {"olga", "pw", olga},  {" OLGA", "pw", olga},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.login) + "/" + c.password);
-        EXPECT_EQ(Data().CheckLogin(c.login, c.password), c.expected);
-    }
+    // The server's own lookup keeps its query prepared from one login to the next.
+    TLoginLookup kept(settings_->DatabaseFile());
+    const auto opens = [&](const char* login, const char* password, int expected) {
+        SCOPED_TRACE(std::string(login) + "/" + password);
+        EXPECT_EQ(Data().CheckLogin(login, password), expected);
+        EXPECT_EQ(kept.Check(login, password), expected);
+    };
+    for (const Case& c : cases)
+        opens(c.login, c.password, c.expected);
 
     // Passwords switched off: any password lets the user in, the deleted one still not.
     Sql() << "UPDATE SystemRegFields SET FLREGSHOW=0 WHERE FLNAME='SYSPASSWORD'";
-    EXPECT_EQ(Data().CheckLogin("ИВАН", "anything"), ivan);
-    EXPECT_EQ(Data().CheckLogin("gone", "x"), -1);
+    opens("ИВАН", "anything", ivan);
+    opens("gone", "x", -1);
+    opens("late", "", -1);
+    opens("late", "", AddUser("late", "pw"));
 }
 
 // Rows as an older version wrote them, or as somebody typed them in by hand.
