@@ -27,8 +27,12 @@ constexpr std::size_t kLingerBytes = 1024 * 1024;
 }  // namespace
 
 HttpSession::HttpSession(net::ip::tcp::socket&& socket, ServerState& state,
-                         std::unique_ptr<ConnectionRegistry::Entry> place)
-    : stream_(std::move(socket)), executor_(stream_.get_executor()), state_(state), place_(std::move(place))
+                         std::unique_ptr<ConnectionRegistry::Entry> place, std::string clientAddress)
+    : stream_(std::move(socket)),
+      executor_(stream_.get_executor()),
+      state_(state),
+      place_(std::move(place)),
+      clientAddress_(std::move(clientAddress))
 {
 }
 
@@ -114,10 +118,7 @@ void HttpSession::Answer(WireRequest&& request)
     HttpRequest decoded = ToHttpRequest(std::move(request));
     // A post counts as of now, however long it then waits for its turn.
     decoded.SetArrivedAt(Clock::Instance().Monotonic());
-    beast::error_code peerError;
-    const auto peer = stream_.socket().remote_endpoint(peerError);
-    if (!peerError)
-        decoded.SetClientAddress(peer.address().to_string());
+    decoded.SetClientAddress(clientAddress_);
     parser_.reset();
     // One request of a browser session at a time; one that waits holds no thread meanwhile.
     const std::vector<std::string> cookies = decoded.CookieValues(RequestProcessor::kSessionCookie);

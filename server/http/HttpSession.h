@@ -23,8 +23,9 @@ namespace zelmora::http {
 // holds no thread, only a small buffer and a timer, and may be closed to make room for a new one.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
+    // `clientAddress`: the peer's address as the requests tell it, read once when it connected.
     HttpSession(boost::asio::ip::tcp::socket&& socket, ServerState& state,
-                std::unique_ptr<ConnectionRegistry::Entry> place);
+                std::unique_ptr<ConnectionRegistry::Entry> place, std::string clientAddress);
     HttpSession(const HttpSession&) = delete;
     HttpSession& operator=(const HttpSession&) = delete;
     ~HttpSession();
@@ -68,6 +69,7 @@ private:
     boost::beast::flat_buffer buffer_;
     ServerState& state_;
     std::unique_ptr<ConnectionRegistry::Entry> place_;
+    const std::string clientAddress_;
     std::optional<wire::request_parser<wire::string_body>> parser_;
     // Only while an answer is held back, so that an idle connection carries no second timer.
     std::unique_ptr<HeldAnswer> held_;

@@ -101,7 +101,9 @@ void Listener::Admit(tcp::socket socket)
             if (admission.closeForRoom)
                 admission.closeForRoom();
             if (admission.entry)
-                std::make_shared<HttpSession>(std::move(socket), state_, std::move(admission.entry))->Run();
+                std::make_shared<HttpSession>(std::move(socket), state_, std::move(admission.entry),
+                                              peer.address().to_string())
+                    ->Run();
         }
     } catch (...) {
         // Out of memory for this one connection: it is dropped, and accepting goes on.
