@@ -113,12 +113,33 @@ PhaseResult RunExaminees(unsigned short port, int testId, int examinees, const P
         back.turns.sentAgain += one.ledger.Turns().sentAgain;
         back.turns.takenUnanswered += one.ledger.Turns().takenUnanswered;
     };
+    // An examinee still on his way when the phase's limit stops the client is never resumed: his
+    // coroutine is destroyed with the client, and what he did so far (his login above all) is
+    // gathered then, with the cut as his failure.
+    struct GatherAtEnd {
+        Examinee& one;
+        int index;
+        Clock::time_point began;
+        std::mutex& mutex;
+        const decltype(gather)& take;
+        bool ran = false;
+        ~GatherAtEnd()
+        {
+            if (!ran) {
+                one.road.left = std::chrono::duration<double>(Clock::now() - began).count();
+                if (one.failure.empty())
+                    one.failure = "examinee " + std::to_string(index) + ": still running when the phase's limit passed";
+            }
+            std::lock_guard lock(mutex);
+            take(one);
+        }
+    };
     const auto examinee = [&](int index, std::function<void()> done) -> awaitable<void> {
         Examinee one(co_await net::this_coro::executor, room, index, settle);
-        co_await one.Run();
         {
-            std::lock_guard lock(mutex);
-            gather(one);
+            GatherAtEnd atEnd{one, index, result.began, mutex, gather};
+            co_await one.Run();
+            atEnd.ran = true;
         }
         done();
     };
