@@ -141,7 +141,7 @@ db::Database TDataManager::OpenOrCreate(const fs::path& file)
 int TDataManager::CheckLogin(const std::string& login, const std::string& password)
 {
     const std::lock_guard lock(mutex_);
-    return MatchLogin(FindLoginCandidates(database_, login), password);
+    return MatchLogin(TLoginQuery(database_).Find(login), password);
 }
 
 TLoginFlags TDataManager::GetLoginFlags()

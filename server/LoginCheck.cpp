@@ -40,13 +40,6 @@ TLoginCandidates TLoginQuery::Find(const std::string& login)
     });
 }
 
-TLoginCandidates FindLoginCandidates(db::Database& database, const std::string& login)
-{
-    if (Trim(login).empty())
-        return {};
-    return TLoginQuery(database).Find(login);
-}
-
 int MatchLogin(const TLoginCandidates& candidates, const std::string& password)
 {
     if (candidates.PasswordHidden)

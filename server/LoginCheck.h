@@ -36,9 +36,6 @@ private:
     soci::statement users_;
 };
 
-// The same, prepared for this one lookup.
-TLoginCandidates FindLoginCandidates(db::Database& database, const std::string& login);
-
 // USER_ID of the first candidate whose stored password the posted one opens (any, when passwords
 // are not asked), or -1. A password not hashed yet is compared as stored. This is the slow part of
 // a login: a password hash is checked, also for a login that nobody holds.
