@@ -4,20 +4,17 @@
 #include "server/RegistrationLimit.h"
 
 #include <chrono>
-#include <cstddef>
 
 namespace zelmora {
 
 // The limits per account and per client address as relaybrook.ini sets them. The defaults let a
 // hall of 2,000 examinees behind one router in: all at once, a tenth of them mistyping their
-// password once, each browser on up to six connections, or all registering themselves at once.
+// password once, or all registering themselves at once.
 struct TClientLimitSettings {
     TLoginLimits Logins;
     // Registrations one address may make at once, and the time in which it gets one more.
     int RegistrationsAtOnce = TRegistrationLimit::kBurst;
     std::chrono::seconds RegistrationRefill = TRegistrationLimit::kRefillEvery;
-    // Connections that one address may hold open.
-    std::size_t ConnectionsPerAddress = 12'288;
 };
 
 // What the server limits per account and per client address: failed logins and registrations.

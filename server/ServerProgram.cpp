@@ -70,7 +70,11 @@ http::HttpServerOptions TServerProgram::ServerOptions() const
     http::HttpServerOptions options;
     options.port = settings_.Port();
     options.sessionTimeout = settings_.SessionTimeOut();
-    options.limits.maxConnectionsPerAddress = settings_.ClientLimits().ConnectionsPerAddress;
+    const TConnectionLimitSettings& connections = settings_.ConnectionLimits();
+    options.limits.maxConnections = connections.Connections;
+    options.limits.maxConnectionsPerAddress = connections.ConnectionsPerAddress;
+    options.limits.requestMinBytesPerSecond = connections.RequestMinBytesPerSecond;
+    options.limits.requestGrace = connections.RequestGrace;
     if (passwordCheck_)
         options.preparations.firstEstimate = *passwordCheck_;
     return options;

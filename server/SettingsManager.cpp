@@ -36,11 +36,23 @@ TClientLimitSettings ReadClientLimits(const zelmora::IniFile& ini)
         ReadCount(ini, "LoginFailuresPerAccountAndAddress", logins.freePerAccountAndAddress);
     logins.freePerAccount = ReadCount(ini, "LoginFailuresPerAccount", logins.freePerAccount);
     logins.freePerAddress = ReadCount(ini, "LoginFailuresPerAddress", logins.freePerAddress);
-    limits.ConnectionsPerAddress = static_cast<std::size_t>(
-        ReadCount(ini, "ConnectionsPerAddress", static_cast<int>(limits.ConnectionsPerAddress)));
     limits.RegistrationsAtOnce = ReadCount(ini, "RegistrationsPerAddress", limits.RegistrationsAtOnce);
     limits.RegistrationRefill = std::chrono::seconds(
         ReadCount(ini, "RegistrationRefillSeconds", static_cast<int>(limits.RegistrationRefill.count())));
+    return limits;
+}
+
+TConnectionLimitSettings ReadConnectionLimits(const zelmora::IniFile& ini)
+{
+    TConnectionLimitSettings limits;
+    const auto count = [&](const char* key, std::size_t byDefault) {
+        return static_cast<std::size_t>(ReadCount(ini, key, static_cast<int>(byDefault)));
+    };
+    limits.Connections = count("Connections", limits.Connections);
+    limits.ConnectionsPerAddress = count("ConnectionsPerAddress", limits.ConnectionsPerAddress);
+    limits.RequestMinBytesPerSecond = count("RequestMinBytesPerSecond", limits.RequestMinBytesPerSecond);
+    limits.RequestGrace = std::chrono::seconds(
+        ReadCount(ini, "RequestGraceSeconds", static_cast<int>(limits.RequestGrace.count())));
     return limits;
 }
 
@@ -71,6 +83,7 @@ void TSettingsManager::LoadIni()
     sessionTimeOut_ = timeOut > 0 ? std::chrono::minutes(timeOut) : kDefaultSessionTimeOut;
     styleFile_ = StyleFileFor(ini.ReadString("VIEW", "CurrentStyle", kDefaultStyle));
     clientLimits_ = ReadClientLimits(ini);
+    connectionLimits_ = ReadConnectionLimits(ini);
 }
 
 // relaybrook.ini may come from Windows, so the style is looked up one part at a time without

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/ClientLimits.h"
+#include "server/ConnectionLimits.h"
 
 #include <chrono>
 #include <cstdint>
@@ -36,6 +37,8 @@ public:
     std::chrono::minutes SessionTimeOut() const { return sessionTimeOut_; }
     // The limits per account and per client address (section LIMITS).
     const TClientLimitSettings& ClientLimits() const { return clientLimits_; }
+    // The connections held open and the rate of requests (section LIMITS).
+    const TConnectionLimitSettings& ConnectionLimits() const { return connectionLimits_; }
 
     static constexpr std::uint16_t kDefaultPort = 80;
     static constexpr std::chrono::minutes kDefaultSessionTimeOut{60};
@@ -56,6 +59,7 @@ private:
     std::uint16_t port_ = kDefaultPort;
     std::chrono::minutes sessionTimeOut_ = kDefaultSessionTimeOut;
     TClientLimitSettings clientLimits_;
+    TConnectionLimitSettings connectionLimits_;
 };
 
 }  // namespace zelmora

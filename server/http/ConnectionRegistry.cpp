@@ -2,8 +2,6 @@
 
 #include "server/http/ClientKey.h"
 
-#include <algorithm>
-
 namespace zelmora::http {
 
 ConnectionRegistry::ConnectionRegistry(std::size_t maxConnections, std::size_t maxPerClient)
@@ -16,21 +14,28 @@ ConnectionRegistry::Admission ConnectionRegistry::Admit(const boost::asio::ip::a
     std::string key = ClientKey(client);
     Admission admission;
     std::lock_guard lock(mutex_);
-    const auto held = perClient_.find(key);
-    if (held != perClient_.end() && held->second >= maxPerClient_)
-        return admission;
-    if (open_ >= maxConnections_) {
-        if (idle_.empty())
+    const auto found = clients_.find(key);
+    // A client at its share makes room out of its own connections, so that one client never takes
+    // another's place to grow beyond its share.
+    Entry* yielding = nullptr;
+    if (found != clients_.end() && found->second.open >= maxPerClient_) {
+        yielding = FirstToYield(found->second.yielding);
+        if (yielding == nullptr)
             return admission;
-        // It still counts until it is gone, which its own thread sees to in a moment.
-        Entry& oldest = idle_.front();
-        idle_.pop_front();
-        oldest.givenUp_ = true;
-        admission.closeForRoom = oldest.closeForRoom_;
+    } else if (open_ >= maxConnections_) {
+        yielding = FirstToYieldOfAll();
+        if (yielding == nullptr)
+            return admission;
     }
+    if (yielding != nullptr) {
+        // It still counts until it is gone, which its own thread sees to in a moment.
+        GiveUp(*yielding);
+        admission.closeForRoom = yielding->closeForRoom_;
+    }
+    Client& places = found != clients_.end() ? found->second : clients_[key];
     ++open_;
-    ++perClient_[key];
-    admission.entry.reset(new Entry(*this, std::move(key)));
+    ++places.open;
+    admission.entry.reset(new Entry(*this, std::move(key), places));
     return admission;
 }
 
@@ -43,7 +48,7 @@ std::size_t ConnectionRegistry::OpenCount() const
 std::size_t ConnectionRegistry::IdleCount() const
 {
     std::lock_guard lock(mutex_);
-    return idle_.size();
+    return unserved_.size() + served_.size();
 }
 
 std::string ConnectionRegistry::ClientKey(const boost::asio::ip::address& address)
@@ -51,24 +56,65 @@ std::string ConnectionRegistry::ClientKey(const boost::asio::ip::address& addres
     return http::ClientKey(address.to_string());
 }
 
-void ConnectionRegistry::SetIdle(Entry& entry, bool idle)
+ConnectionRegistry::Entry* ConnectionRegistry::FirstToYield(Yielding& yielding)
+{
+    if (!yielding.unserved.empty())
+        return &yielding.unserved.front();
+    if (!yielding.served.empty())
+        return &yielding.served.front();
+    return nullptr;
+}
+
+ConnectionRegistry::Entry* ConnectionRegistry::FirstToYieldOfAll()
+{
+    if (!unserved_.empty())
+        return &unserved_.front();
+    if (!served_.empty())
+        return &served_.front();
+    return nullptr;
+}
+
+void ConnectionRegistry::GiveUp(Entry& entry)
+{
+    Unlink(entry);
+    entry.givenUp_ = true;
+}
+
+void ConnectionRegistry::Unlink(Entry& entry)
+{
+    if (entry.AllHook::is_linked()) {
+        AllList& all = entry.served_ ? served_ : unserved_;
+        all.erase(all.iterator_to(entry));
+    }
+    if (entry.ClientHook::is_linked()) {
+        ClientList& own = entry.served_ ? entry.client_.yielding.served : entry.client_.yielding.unserved;
+        own.erase(own.iterator_to(entry));
+    }
+}
+
+void ConnectionRegistry::SetYielding(Entry& entry, bool yielding)
 {
     std::lock_guard lock(mutex_);
-    if (entry.is_linked())
-        idle_.erase(idle_.iterator_to(entry));
-    if (idle && !entry.givenUp_)
-        idle_.push_back(entry);
+    if (!yielding) {
+        Unlink(entry);
+        entry.served_ = true;
+        return;
+    }
+    // Still waiting where it was, or being closed.
+    if (entry.givenUp_ || entry.AllHook::is_linked())
+        return;
+    // Appended when it begins to wait: a served one's place in the order is the time of its last answer.
+    (entry.served_ ? served_ : unserved_).push_back(entry);
+    (entry.served_ ? entry.client_.yielding.served : entry.client_.yielding.unserved).push_back(entry);
 }
 
 void ConnectionRegistry::Release(Entry& entry)
 {
     std::lock_guard lock(mutex_);
-    if (entry.is_linked())
-        idle_.erase(idle_.iterator_to(entry));
+    Unlink(entry);
     --open_;
-    const auto held = perClient_.find(entry.client_);
-    if (held != perClient_.end() && --held->second == 0)
-        perClient_.erase(held);
+    if (--entry.client_.open == 0)
+        clients_.erase(entry.key_);
 }
 
 ConnectionRegistry::Entry::~Entry() { registry_.Release(*this); }

@@ -19,17 +19,23 @@ struct HttpLimits {
     // How long a new connection may wait before its first request starts: a browser sends at once,
     // so a connection that stays silent is only holding a place.
     std::chrono::milliseconds firstRequestTimeout{10'000};
-    // From a request's first byte to its last, so a client that trickles bytes is cut off.
+    // From a request's first byte to its last, however fast the bytes come.
     std::chrono::milliseconds requestTimeout{30'000};
+    // Within that, a request must come in at least this fast, after a moment's grace, or the
+    // connection is cut: one that trickles bytes only holds a place that a browser could use. A
+    // browser sends a whole request at once; a slow line still manages far more.
+    std::size_t requestMinBytesPerSecond = 256;
+    std::chrono::milliseconds requestGrace{5'000};
     std::chrono::milliseconds writeTimeout{60'000};
     // Room for ten thousand idle browsers kept alive and the active ones beside them. When every
-    // place is taken, the connection that has waited longest for its next request is closed to let
-    // the newcomer in; with none waiting, the newcomer is closed as soon as it is accepted.
+    // place is taken, a connection without a request in hand is closed to let the newcomer in: one
+    // that never completed a request first, the oldest of them, else the one whose last answer left
+    // longest ago. With none such, the newcomer is closed as soon as it is accepted.
     std::size_t maxConnections = 16'384;
-    // Connections from one client address beyond this are closed as soon as they are accepted, so
-    // that one client cannot take every place. A school behind one NAT address, a few hundred
-    // browsers with up to six connections each, still fits; an IPv6 client counts as its /64
-    // network, which one host usually holds whole.
+    // A client address that holds this many makes room for its newcomer out of its own connections
+    // in the same way, or has it closed, so that one client cannot take every place. A school
+    // behind one NAT address, a few hundred browsers with up to six connections each, still fits;
+    // an IPv6 client counts as its /64 network, which one host usually holds whole.
     std::size_t maxConnectionsPerAddress = 2'048;
 };
 

@@ -5,6 +5,7 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core/read_size.hpp>
 
 #include <algorithm>
 
@@ -17,6 +18,8 @@ namespace {
 
 // What an idle connection reads into first; the buffer grows only when a request needs it.
 constexpr std::size_t kFirstRead = 512;
+// What one read of a request's rest takes in at most.
+constexpr std::size_t kReadAtMost = 64 * 1024;
 
 // After its last answer a connection reads and drops what the client still sends, for a while:
 // closing with unread input would reset the connection and could destroy the answer in flight.
@@ -49,13 +52,16 @@ void HttpSession::Run()
 
 void HttpSession::WaitForRequest()
 {
+    place_->Waiting();
     if (buffer_.size() > 0) {
-        ReadRequest();  // a pipelined request is already here
+        // A pipelined request is already here.
+        requestStarted_ = std::chrono::steady_clock::now();
+        requestBytes_ = buffer_.size();
+        ReadRequest();
         return;
     }
     buffer_.shrink_to_fit();
     stream_.expires_after(served_ ? state_.limits.idleTimeout : state_.limits.firstRequestTimeout);
-    place_->Idle();
     stream_.async_read_some(buffer_.prepare(kFirstRead),
                             beast::bind_front_handler(&HttpSession::OnRequestStarts, shared_from_this()));
 }
@@ -64,8 +70,9 @@ void HttpSession::OnRequestStarts(beast::error_code error, std::size_t bytes)
 {
     if (error)
         return Close();  // the client left, or stayed idle too long: a normal end
-    place_->Busy();
     buffer_.commit(bytes);
+    requestStarted_ = std::chrono::steady_clock::now();
+    requestBytes_ = bytes;
     ReadRequest();
 }
 
@@ -74,23 +81,64 @@ void HttpSession::ReadRequest()
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(state_.limits.headerBytes));
     parser_->body_limit(state_.limits.bodyBytes);
-    stream_.expires_after(state_.limits.requestTimeout);
-    wire::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&HttpSession::OnRead, shared_from_this()));
+    Parse();
 }
 
-void HttpSession::OnRead(beast::error_code error, std::size_t)
+void HttpSession::Parse()
+{
+    while (buffer_.size() > 0) {
+        beast::error_code error;
+        const std::size_t used = parser_->put(buffer_.data(), error);
+        buffer_.consume(used);
+        if (error == wire::error::need_more || (!error && used == 0 && !parser_->is_done()))
+            break;
+        if (error)
+            return OnRead(error);
+        if (parser_->is_done())
+            return OnRead({});
+    }
+    ReadMore();
+}
+
+void HttpSession::ReadMore()
+{
+    const std::size_t room = beast::read_size(buffer_, kReadAtMost);
+    if (room == 0)
+        return OnRead(wire::error::header_limit);
+    stream_.expires_at(ReadDeadline());
+    stream_.async_read_some(buffer_.prepare(room), beast::bind_front_handler(&HttpSession::OnReadMore, shared_from_this()));
+}
+
+void HttpSession::OnReadMore(beast::error_code error, std::size_t bytes)
+{
+    // The client left, broke the connection or sent too slowly: it gets no answer.
+    if (error)
+        return Close();
+    buffer_.commit(bytes);
+    requestBytes_ += bytes;
+    Parse();
+}
+
+std::chrono::steady_clock::time_point HttpSession::ReadDeadline() const
+{
+    const HttpLimits& limits = state_.limits;
+    const auto latest = requestStarted_ + limits.requestTimeout;
+    if (limits.requestMinBytesPerSecond == 0)
+        return latest;
+    const auto earned = std::chrono::milliseconds(requestBytes_ * 1000 / limits.requestMinBytesPerSecond);
+    return std::min(latest, requestStarted_ + limits.requestGrace + earned);
+}
+
+void HttpSession::OnRead(beast::error_code error)
 {
     if (error == wire::error::header_limit)
         return Refuse(431, "Request Header Fields Too Large");
     if (error == wire::error::body_limit)
         return Refuse(413, "Payload Too Large", state_.processor.RefusalPage(413));
-    // Any other failure of the parser is a malformed request, which still gets an answer; a
-    // client that left, timed out or broke the connection does not.
-    if (error && error != wire::error::partial_message &&
-        error.category() == wire::make_error_code(wire::error::bad_target).category())
-        return Refuse(400, "Bad Request");
+    // Any other failure of the parser is a malformed request, which still gets an answer.
     if (error)
-        return Close();
+        return Refuse(400, "Bad Request");
+    place_->Handling();
     Answer(parser_->release());
 }
 

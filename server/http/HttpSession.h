@@ -8,6 +8,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -19,8 +20,9 @@ namespace zelmora::http {
 // written, so no connection ever holds more than one answer. An answer that awaits outside work
 // is held back, holding no thread, until the work wakes it or its time is up. Header
 // and body size, the wait for the first request and between requests, the time a request may
-// take to arrive and the time its answer may take to leave are all bounded. An idle connection
-// holds no thread, only a small buffer and a timer, and may be closed to make room for a new one.
+// take to arrive, the rate at which it must come and the time its answer may take to leave are all
+// bounded. An idle connection holds no thread, only a small buffer and a timer; until a request has
+// come whole, the connection may be closed to make room for a new one.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
     // `clientAddress`: the peer's address as the requests tell it, read once when it connected.
@@ -36,7 +38,13 @@ private:
     void WaitForRequest();
     void OnRequestStarts(boost::beast::error_code error, std::size_t bytes);
     void ReadRequest();
-    void OnRead(boost::beast::error_code error, std::size_t bytes);
+    // Feeds what has come to the parser, and reads on while the request is not whole.
+    void Parse();
+    void ReadMore();
+    void OnReadMore(boost::beast::error_code error, std::size_t bytes);
+    // By when the next bytes of the request must have come.
+    std::chrono::steady_clock::time_point ReadDeadline() const;
+    void OnRead(boost::beast::error_code error);
     void Answer(WireRequest&& request);
     // Serves a request once its session's requests before it are done: prepares it, on the
     // preparation threads when that is slow, then answers it, here when the handler answers it at
@@ -71,6 +79,9 @@ private:
     std::unique_ptr<ConnectionRegistry::Entry> place_;
     const std::string clientAddress_;
     std::optional<wire::request_parser<wire::string_body>> parser_;
+    // When the request being read began to come, and how many of its bytes have come since.
+    std::chrono::steady_clock::time_point requestStarted_;
+    std::size_t requestBytes_ = 0;
     // Only while an answer is held back, so that an idle connection carries no second timer.
     std::unique_ptr<HeldAnswer> held_;
     // The answer being written; kept alive until its write completes.

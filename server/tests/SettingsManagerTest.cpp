@@ -98,15 +98,28 @@ TEST(SettingsManager, LimitsAreReadEachOnItsOwn)
     const TClientLimitSettings defaults;
     testing::TempFolder folder;
     folder.Write("relaybrook.ini", "[limits]\nLoginFailuresPerAccountAndAddress=3\nLoginFailuresPerAccount=many\n"
-                                   "LoginFailuresPerAddress=0\nConnectionsPerAddress=400\n"
+                                   "LoginFailuresPerAddress=0\n"
                                    "RegistrationsPerAddress=40\nRegistrationRefillSeconds=-1\n");
     const TClientLimitSettings limits = TSettingsManager(folder.Path()).ClientLimits();
     EXPECT_EQ(limits.Logins.freePerAccountAndAddress, 3);
     EXPECT_EQ(limits.Logins.freePerAccount, defaults.Logins.freePerAccount);
     EXPECT_EQ(limits.Logins.freePerAddress, defaults.Logins.freePerAddress);
-    EXPECT_EQ(limits.ConnectionsPerAddress, 400u);
     EXPECT_EQ(limits.RegistrationsAtOnce, 40);
     EXPECT_EQ(limits.RegistrationRefill, defaults.RegistrationRefill);
+}
+
+// The limits of connections and of the rate of requests, in the same section.
+TEST(SettingsManager, ConnectionLimitsAreReadEachOnTheirOwn)
+{
+    const TConnectionLimitSettings defaults;
+    testing::TempFolder folder;
+    folder.Write("relaybrook.ini", "[LIMITS]\nConnections=64\nConnectionsPerAddress=400\n"
+                                   "RequestMinBytesPerSecond=slow\nRequestGraceSeconds=2\n");
+    const TConnectionLimitSettings limits = TSettingsManager(folder.Path()).ConnectionLimits();
+    EXPECT_EQ(limits.Connections, 64u);
+    EXPECT_EQ(limits.ConnectionsPerAddress, 400u);
+    EXPECT_EQ(limits.RequestMinBytesPerSecond, defaults.RequestMinBytesPerSecond);
+    EXPECT_EQ(limits.RequestGrace, std::chrono::seconds(2));
 }
 
 }  // namespace
