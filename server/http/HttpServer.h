@@ -48,7 +48,7 @@ public:
     void Stop();
 
     std::size_t OpenConnections() const;
-    // The open connections that wait for a request with nothing in hand.
+    // The open connections without a request in hand: waiting for one, or receiving one.
     std::size_t IdleConnections() const;
     std::size_t SessionCount() const;
 
