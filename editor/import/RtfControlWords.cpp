@@ -4,6 +4,58 @@
 
 namespace zelmora::rtf {
 
+namespace {
+
+// Raised or lowered text as Word writes it (\super, \sub) and as LibreOffice writes a position of its own
+// (\upN, \dnN in half points, 3 points when N is left out); 0 ends either.
+std::optional<int> VShiftOf(std::string_view word, bool hasParam, int value)
+{
+    if (word == "super")
+        return 1;
+    if (word == "sub")
+        return -1;
+    if (word == "nosupersub")
+        return 0;
+    if (word == "up" || word == "dn") {
+        const int halfPoints = hasParam ? value : 6;
+        const int up = word == "up" ? halfPoints : -halfPoints;
+        return (up > 0) - (up < 0);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void TParser::StyleSheetWord(std::string_view word, bool hasParam, int value)
+{
+    if (word == "cs") {
+        styleEntry_ = value;
+        charStyles_[value];
+    } else if (word == "s" || word == "ds" || word == "ts") {
+        styleEntry_ = -1;
+    } else if (styleEntry_ < 0) {
+        return;
+    } else if (word == "sbasedon") {
+        charStyles_[styleEntry_].BasedOn = value;
+    } else if (const std::optional<int> shift = VShiftOf(word, hasParam, value)) {
+        charStyles_[styleEntry_].VShift = shift;
+    }
+}
+
+std::optional<int> TParser::CharStyleShift(int number) const
+{
+    // Bounded, so that styles based on each other in a ring end.
+    for (int depth = 0; depth < 16; ++depth) {
+        const auto style = charStyles_.find(number);
+        if (style == charStyles_.end())
+            return std::nullopt;
+        if (style->second.VShift)
+            return style->second.VShift;
+        number = style->second.BasedOn;
+    }
+    return std::nullopt;
+}
+
 void TParser::HexByte(unsigned char byte)
 {
     TGroupState& state = State();
@@ -129,6 +181,8 @@ void TParser::ControlSymbol(char symbol)
             const std::string_view word = in_.substr(pos_ + 1, end - pos_ - 1);
             if (word == "shppict" || word == "nesttableprops" || word == "fldinst")
                 return;
+            if (word == "cs" && State().Dest == TDest::StyleSheet)
+                return;
         }
         pos_ = save;
         State().Dest = TDest::Skip;
@@ -154,7 +208,7 @@ void TParser::ControlSymbol(char symbol)
 bool TParser::Destination(std::string_view word, bool)
 {
     static const std::string_view kSkipped[] = {
-        "stylesheet", "info", "listtable", "listoverridetable", "header", "headerl", "headerr", "headerf",
+        "info", "listtable", "listoverridetable", "header", "headerl", "headerr", "headerf",
         "footer", "footerl", "footerr", "footerf", "fldinst", "footnote", "annotation", "pntext", "listtext",
         "pn", "nonshppict", "xe", "tc", "txe", "bkmkstart", "bkmkend", "revtbl", "rsidtbl", "filetbl",
         "generator", "themedata", "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "mmathPr",
@@ -163,6 +217,10 @@ bool TParser::Destination(std::string_view word, bool)
     TGroupState& state = State();
     if (word == "fonttbl") {
         state.Dest = TDest::FontTable;
+        return true;
+    }
+    if (word == "stylesheet") {
+        state.Dest = TDest::StyleSheet;
         return true;
     }
     if (word == "colortbl") {
@@ -233,6 +291,10 @@ void TParser::ControlWord(std::string_view word, bool hasParam, long long param)
             blue_ = byte, colorGiven_ = true;
         return;
     }
+    if (state.Dest == TDest::StyleSheet) {
+        StyleSheetWord(word, hasParam, value);
+        return;
+    }
     if (state.Dest == TDest::Picture) {
         if (word == "pngblip")
             picture_->Format = TRichPicture::TFormat::Png, pictureUsable_ = true;
@@ -278,12 +340,11 @@ void TParser::ControlWord(std::string_view word, bool hasParam, long long param)
         state.Underline = false;
     } else if (word == "cf") {
         state.ColorIndex = value;
-    } else if (word == "sub") {
-        state.VShift = -1;
-    } else if (word == "super") {
-        state.VShift = 1;
-    } else if (word == "nosupersub") {
-        state.VShift = 0;
+    } else if (const std::optional<int> shift = VShiftOf(word, hasParam, value)) {
+        state.VShift = *shift;
+    } else if (word == "cs") {
+        if (const std::optional<int> shift = CharStyleShift(value))
+            state.VShift = *shift;
     } else if (word == "v") {
         state.Hidden = on;
     } else if (word == "uc") {

@@ -18,7 +18,7 @@
 namespace zelmora::rtf {
 
 // Where the characters of a group go.
-enum class TDest { Text, Skip, FontTable, ColorTable, Picture };
+enum class TDest { Text, Skip, FontTable, ColorTable, StyleSheet, Picture };
 
 // The formatting and destination a group opens with and restores when it closes.
 struct TGroupState {
@@ -35,6 +35,13 @@ struct TGroupState {
     int Align = kParaLeft;
     bool InTable = false;
     int Itap = 1;
+};
+
+// What a character style of the style sheet says about raised and lowered text.
+struct TCharStyle {
+    // -1 lowered, 1 raised, 0 neither; unset when the style leaves it to the style it is based on.
+    std::optional<int> VShift;
+    int BasedOn = -1;
 };
 
 // One entry of the font table; a code page of 0 means the document's.
@@ -96,6 +103,10 @@ private:
     int ParagraphLevel() { return State().InTable ? std::max(1, State().Itap) : 0; }
     TRtfRowDef& RowDef() { return rowDefs_[std::max(1, State().InTable ? State().Itap : 1)]; }
     TRichTextStyle CurrentStyle();
+    // A style sheet's word: only character styles and their raised or lowered text are kept.
+    void StyleSheetWord(std::string_view word, bool hasParam, int value);
+    // The vertical position that character style `number` gives its text, when it gives one.
+    std::optional<int> CharStyleShift(int number) const;
     int CodePage();
     void EndPicture();
 
@@ -111,6 +122,9 @@ private:
     std::vector<std::optional<std::uint32_t>> colors_;
     int red_ = 0, green_ = 0, blue_ = 0;
     bool colorGiven_ = false;
+    std::map<int, TCharStyle> charStyles_;
+    // The character style whose entry is being read; -1 in other entries of the style sheet.
+    int styleEntry_ = -1;
 
     std::string bytes_;
     int bytesCodePage_ = 1252;

@@ -90,6 +90,8 @@ void TParser::PopGroup()
         // An entry without its closing semicolon still names its font.
         Character(';');
     }
+    if (dest == TDest::StyleSheet)
+        styleEntry_ = -1;
     if (stack_.size() == 1) {
         // The document's group closes: what is still open belongs to the document.
         FlushRun();
@@ -246,6 +248,7 @@ void TParser::Character(char c)
     TGroupState& state = State();
     switch (state.Dest) {
     case TDest::Skip:
+    case TDest::StyleSheet:
         return;
     case TDest::FontTable:
         if (c == ';') {

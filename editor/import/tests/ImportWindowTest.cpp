@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -40,6 +41,13 @@ private:
             qFatal("no widget %s", name);
         return widget;
     }
+
+    // Imported HTML without its paragraphs and fonts: the text and its raised and lowered parts.
+    static QString Plain(const QString& html)
+    {
+        return QString(html).remove(QRegularExpression("</?(p|font)( [^>]*)?>"));
+    }
+    static QString Plain(const std::string& html) { return Plain(QString::fromStdString(html)); }
 
     static QString Buttons(const TImportDlg& dlg)
     {
@@ -145,6 +153,35 @@ private slots:
         QVERIFY(dlg.findChild<QCheckBox*>("CheckBox1") == nullptr);
         QCOMPARE(Buttons(dlg), QString("000"));
         QVERIFY(dlg.isEnabled());
+    }
+
+    // LibreOffice writes a raised or lowered position of its own as \\up and \\dn, and a character style's
+    // as the style with \\super: the formula keeps its meaning in the preview and in the imported test.
+    void RaisedAndLoweredTextFromLibreOfficeStaysSo()
+    {
+        TImportDlg dlg;
+        QVERIFY(dlg.LoadDocument(Fixture("superscripts-writer.rtf")));
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        desktop::testing::SaveWindowPng(dlg, "import-superscripts");
+        QStringList shown;
+        for (const QLabel* label : Find<QScrollArea>(dlg, "RichView2")->findChildren<QLabel*>())
+            shown << Plain(label->text());
+        QVERIFY2(shown.contains("Площадь квадрата: S = a<sup>2</sup>. Чему равна a, если S = 9?"), qPrintable(shown.join('\n')));
+        QTest::mouseClick(Find<QPushButton>(dlg, "Button1"), Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(dlg, "OKBtn"), Qt::LeftButton);
+
+        QTemporaryDir pictures;
+        TTestDoc doc;
+        QCOMPARE(dlg.ImportSelected(doc, pictures.path().toStdString()), 2);
+        const TQuestion& square = doc.Questions.Items(0);
+        QCOMPARE(Plain(square.Content.GetText()), "Площадь квадрата: S = a<sup>2</sup>. Чему равна a, если S = 9?");
+        QCOMPARE(Plain(square.Answers.Items(1).Text), "9<sup>2</sup>");
+        const TQuestion& water = doc.Questions.Items(1);
+        QCOMPARE(Plain(water.Content.GetText()),
+                 "Формула воды: H<sub>2</sub>O. Сколько атомов в 10<sup>3</sup> молекул?");
+        QCOMPARE(Plain(water.Answers.Items(0).Text), "3·10<sup>3</sup>");
+        QCOMPARE(Plain(water.Answers.Items(1).Text), "2·10<sup>3</sup>");
     }
 
     void UnreadableDocumentRaisesAndLeavesAnEmptyPreview()

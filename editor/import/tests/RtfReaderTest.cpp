@@ -77,6 +77,36 @@ INSTANTIATE_TEST_SUITE_P(Text, RtfReaderCases, ::testing::ValuesIn(kTextCases),
                              return name;
                          });
 
+// Raised and lowered text in each of the ways word processors write it.
+const ReadCase kShiftCases[] = {
+    {"LibreOffice raises by half points", "a{\\loch{\\*\\updnprop8000}\\up8\\loch 2}b\\par",
+     "P0 \"a\" f=Times New Roman\n+ \"2\" f=Times New Roman sup\n+ \"b\" f=Times New Roman\n"},
+    {"LibreOffice lowers by half points", "H{\\dn8 2}O\\par",
+     "P0 \"H\" f=Times New Roman\n+ \"2\" f=Times New Roman sub\n+ \"O\" f=Times New Roman\n"},
+    {"a position without its size and a position of 0", "{\\up x\\up0 y\\dn z\\dn0 w}\\par",
+     "P0 \"x\" f=Times New Roman sup\n+ \"y\" f=Times New Roman\n+ \"z\" f=Times New Roman sub\n"
+     "+ \"w\" f=Times New Roman\n"},
+    {"nosupersub ends either", "{\\super a\\nosupersub b\\sub c\\nosupersub d}\\par",
+     "P0 \"a\" f=Times New Roman sup\n+ \"b\" f=Times New Roman\n+ \"c\" f=Times New Roman sub\n"
+     "+ \"d\" f=Times New Roman\n"},
+    {"character styles of the style sheet",
+     "{\\stylesheet{\\*\\cs15\\super Exponent;}{\\*\\cs16\\sbasedon15 Child;}{\\cs17\\dn4 Lowered;}"
+     "{\\*\\cs18\\sbasedon19 Ring;}{\\*\\cs19\\sbasedon18 Ring;}}"
+     "{\\cs15 a}{\\cs16 b}{\\cs17 c}{\\cs18 d}{\\cs20 e}{\\cs15\\nosupersub f}\\par",
+     "P0 \"ab\" f=Times New Roman sup\n+ \"c\" f=Times New Roman sub\n+ \"def\" f=Times New Roman\n"},
+    {"a paragraph style's position is not a character style's",
+     "{\\stylesheet{\\*\\cs15 Plain;}{\\super\\snext0 Normal;}{\\s1\\sub Heading;}}{\\cs15 x}\\par",
+     "P0 \"x\" f=Times New Roman\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(RaisedAndLowered, RtfReaderCases, ::testing::ValuesIn(kShiftCases),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char c : std::string(info.param.name))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
 const ReadCase kPictureCases[] = {
     {"PNG inside shppict wins over its twin",
      "a{\\*\\shppict{\\pict{\\*\\picprop{\\sp{\\sn x}{\\sv 1}}}\\pngblip\\picw10\\pich20\\picwgoal300\\pichgoal150 "
