@@ -2,6 +2,7 @@
 
 #include "platform/Utf8Text.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,14 +10,20 @@ namespace zelmora {
 
 namespace fs = std::filesystem;
 
+bool IsPictureFile(const fs::path& file)
+{
+    static const std::string_view kExtensions[] = {".GIF", ".JPG", ".JPEG", ".PNG", ".BMP", ".WEBP"};
+    const std::string extension = UpperText(file.extension().string());
+    return std::find(std::begin(kExtensions), std::end(kExtensions), extension) != std::end(kExtensions);
+}
+
 void DeleteUnusedPictures(const fs::path& folder, std::string_view xml)
 {
     // Collected first: removing entries while a directory is being read skips some of them.
     std::vector<fs::path> unused;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string extension = UpperText(it->path().extension().string());
-        if (extension != ".GIF" && extension != ".JPG")
+        if (!IsPictureFile(it->path()))
             continue;
         if (xml.find(it->path().filename().string()) == std::string_view::npos)
             unused.push_back(it->path());

@@ -124,7 +124,7 @@ private:
     }
 
     // A test of four questions (two with pictures), two sections and two messages, packed with a
-    // picture no item names (unused.gif) and a bitmap (keep.bmp).
+    // picture no item names (unused.gif) and a bitmap no item names (unused.bmp).
     fs::path WriteFixture(const std::string& name = "алгебра.xtf")
     {
         TTestDoc doc;
@@ -165,7 +165,7 @@ private:
                                     {"used.gif", "GIF89a-used"},
                                     {"only-second.gif", "GIF89a-second"},
                                     {"unused.gif", "GIF89a-unused"},
-                                    {"keep.bmp", "BM-bitmap"}});
+                                    {"unused.bmp", "BM-bitmap"}});
         return archive;
     }
 
@@ -377,7 +377,7 @@ private slots:
         const auto entries = ReadZip(fixture);
         QVERIFY(entries.count("content.xml"));
         QVERIFY(entries.count("used.gif"));
-        QVERIFY(entries.count("keep.bmp"));
+        QVERIFY(!entries.count("unused.bmp"));
         QVERIFY(!entries.count("only-second.gif"));
         QVERIFY(!entries.count("unused.gif"));
     }
@@ -461,7 +461,7 @@ private slots:
         QCOMPARE(Rows(), 0);
         QCOMPARE(Frm().File().FileName(), std::string(TTestFile::kUntitled));
         QVERIFY(Frm().ProjectId() != id);
-        QCOMPARE(ReadZip(fixture).count("keep.bmp"), std::size_t(1));
+        QCOMPARE(ReadZip(fixture).count("unused.bmp"), std::size_t(1));
     }
 
     // The program's own editors, one per list, each opened on the selected row.

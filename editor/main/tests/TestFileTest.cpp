@@ -123,7 +123,8 @@ TEST_F(TestFileTest, SaveThenOpenGivesBackTheTestAndItsPicturesInEveryEncoding)
         work(picture, "GIF89a");
         work("unused.gif", "GIF89a");
         work("unused.JPG", "JFIF");
-        work("kept.bmp", "BM");
+        work("unused.bmp", "BM");
+        work("unused.png", "PNG");
 
         const fs::path target = out_.Path() / ("t-" + encoding + ".xtf");
         ASSERT_TRUE(file_.SaveTest(target));
@@ -134,7 +135,7 @@ TEST_F(TestFileTest, SaveThenOpenGivesBackTheTestAndItsPicturesInEveryEncoding)
 
         std::map<std::string, std::string> entries = ReadZip(target);
         EXPECT_EQ(entries.erase("content.xml"), 1u);
-        const std::map<std::string, std::string> pictures{{picture, "GIF89a"}, {"kept.bmp", "BM"}};
+        const std::map<std::string, std::string> pictures{{picture, "GIF89a"}};
         EXPECT_EQ(entries, pictures);
 
         file_.New();

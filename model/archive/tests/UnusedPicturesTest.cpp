@@ -12,10 +12,10 @@
 namespace zelmora {
 namespace {
 
-TEST(UnusedPictures, OnlyGifAndJpgPicturesTheTextNoLongerNamesAreDropped)
+TEST(UnusedPictures, PicturesOfEveryKindTheTextNoLongerNamesAreDropped)
 {
     const std::string xml = "<test><img src=\"kept.gif\"/><img src=\"KEPT.JPG\"/><img src=\"Case.gif\"/>"
-                            "<img src=\"рис.Gif\"/></test>";
+                            "<img src=\"рис.Gif\"/><img src=\"kept.png\"/><img src=\"kept.bmp\"/></test>";
     const struct {
         const char* name;
         bool stays;
@@ -23,13 +23,19 @@ TEST(UnusedPictures, OnlyGifAndJpgPicturesTheTextNoLongerNamesAreDropped)
         {"kept.gif", true},
         {"KEPT.JPG", true},
         {"рис.Gif", true},
+        {"kept.png", true},
+        {"kept.bmp", true},
         {"dropped.gif", false},
         {"dropped.JPG", false},
         {"case.gif", false},  // the name must occur exactly, letter case included
-        {"unused.bmp", true},
-        {"unused.jpeg", true},
-        {"unused.png", true},
+        {"unused.bmp", false},
+        {"unused.jpeg", false},
+        {"unused.png", false},
+        {"UNUSED.PNG", false},
+        {"unused.webp", false},
         {"content.xml", true},
+        {"assembly.tmp", true},
+        {"notes.txt", true},
     };
     testing::TempFolder folder;
     std::set<std::string> expected;
