@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -313,7 +314,13 @@ void TSettingsDlg::ShowCategoryFont()
 {
     const TFontSpec& font = form_.CategoryFont();
     showing_ = true;
-    face_->setCurrentIndex(face_->findText(QString::fromStdString(font.Face), Qt::MatchFixedString));
+    // A face this computer lacks is set in the one the font system puts in its place, so the box names
+    // that; the settings keep the chosen face until another is picked.
+    const QString face = QString::fromStdString(font.Face);
+    int shown = face_->findText(face, Qt::MatchFixedString);
+    if (shown < 0 && !face.isEmpty())
+        shown = face_->findText(QFontInfo(QFont(face)).family(), Qt::MatchFixedString);
+    face_->setCurrentIndex(shown);
     size_->setCurrentIndex(size_->findText(QString::number(font.Size), Qt::MatchExactly));
     bold_->setChecked(font.Bold);
     italic_->setChecked(font.Italic);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -234,6 +235,25 @@ private slots:
         Find<QComboBox>(*dialog, "ComboBox3")->setCurrentIndex(1);
         QCOMPARE(Find<QComboBox>(*dialog, "ComboBox8")->currentText(), QString("11"));
         QVERIFY(Find<QCheckBox>(*dialog, "CheckBox10")->isChecked());
+    }
+
+    // A face this computer lacks: the box names the face the text is set in instead, the sample shows it,
+    // and the chosen face stays in the settings until another is picked.
+    void AFaceNotInstalledShowsTheFaceUsedInItsPlace()
+    {
+        WriteSettings("[RTF]\nFONTDEF=Нет Такого Шрифта;12;0;0;0\nFONTTITLE=Нет Такого Шрифта;16;-1;0;0\n");
+        auto dialog = MakeDialog();
+        const QString used = QFontInfo(QFont("Нет Такого Шрифта")).family();
+        QVERIFY(!used.isEmpty());
+        for (int category : {0, 1}) {
+            Find<QComboBox>(*dialog, "ComboBox3")->setCurrentIndex(category);
+            QCOMPARE(Find<QComboBox>(*dialog, "ComboBox7")->currentText(), used);
+            QCOMPARE(QFontInfo(Find<QLabel>(*dialog, "Panel1")->font()).family(), used);
+        }
+        Find<QTabWidget>(*dialog, "PageControl1")->setCurrentIndex(2);
+        desktop::testing::SaveWindowPng(*dialog, "settings-dialog-font-not-installed");
+        Press(*dialog, "OKBtn");
+        QCOMPARE(IniFile(SettingsFile()).ReadString("RTF", "FONTDEF", ""), std::string("Нет Такого Шрифта;12;0;0;0"));
     }
 
     void PlacementIsRestoredWithOrWithoutThePosition_data()
