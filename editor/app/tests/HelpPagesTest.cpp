@@ -1,4 +1,6 @@
+#include "editor/answers/AnswerEdit.h"
 #include "editor/app/QuillaryApp.h"
+#include "editor/checks/ItemChecks.h"
 #include "editor/main/MainFrm.h"
 #include "editor/settings/EditorSettings.h"
 #include "model/TestDoc.h"
@@ -36,6 +38,8 @@ using desktop::testing::TModalAnswer;
 using testing::TempFolder;
 
 namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // A caption as the help quotes it: no accelerator marks, spaces made single, no closing colon.
 QString Caption(QString text)
@@ -215,6 +219,40 @@ private slots:
                     wrong << file + ": " + problem;
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+    }
+
+    // What the help quotes of the program's own words is what the program says in that case.
+    void WhatTheHelpQuotesIsWhatTheProgramSays_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("quote");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("an empty right answer") << "questions.html" << "«Не заполнено поле \"Правильный ответ\"»"
+                                               << Q(CloseRefusal(TRightAnswerCheck::Empty, "1").value_or(""));
+        TTestDoc doc;
+        TQuestion& typed = *doc.AddQuestion(kTextKind, -1);
+        typed.Content.AddText("<p>Столица Франции?</p>");
+        TAnswer& answer = typed.AddAnswer();
+        answer.Rating = 0;
+        answer.Text = "Ответ:";
+        answer.SetRight("Париж");
+        QTest::newRow("a typed answer without points") << "index.html" << "«Не указано кол-во баллов за правильные ответы»"
+                                                       << Q(CheckQuestion(typed));
+        QFile sheet(QString::fromStdString((fs::path(ZELMORA_PROGRAM_DIR) / "PrintStyle" / "test_print.xsl").string()));
+        QVERIFY(sheet.open(QIODevice::ReadOnly));
+        const QString printed = QString::fromUtf8(sheet.readAll());
+        for (const char* line : {"«Фамилия, имя:»", "«Оценка:»", "«Подпись преподавателя:»", "«Бланк ответов»"})
+            QTest::newRow(line) << "run.html" << line << printed;
+    }
+    void WhatTheHelpQuotesIsWhatTheProgramSays()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, quote);
+        QFETCH(QString, said);
+        QFile file(QString::fromStdString((fs::path(ZELMORA_PROGRAM_DIR) / "help" / "quillary").string()) + "/" + page);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(QString::fromUtf8(file.readAll()).simplified().contains(quote), qPrintable(page + " lacks " + quote));
+        QVERIFY2(said.contains(quote.mid(1, quote.size() - 2)), qPrintable(said));
     }
 };
 
