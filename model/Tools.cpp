@@ -5,6 +5,7 @@
 #include "platform/Random.h"
 #include "platform/Utf8Text.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace zelmora {
@@ -81,18 +82,45 @@ std::string XmlUnescape(std::string_view text)
     return ReplaceAllAsciiNoCase(result, "&quot;", "\"");
 }
 
+namespace {
+
+// Whether the tag that starts at `html` (its "<") begins or ends a block of its own, which sets the
+// text around it apart: paragraphs, line breaks, list items, table cells and rows.
+bool BreaksText(std::string_view tag)
+{
+    static constexpr std::string_view kBlocks[] = {"p", "div", "br", "li", "ul", "ol", "td", "th", "tr", "table",
+                                                   "h1", "h2", "h3", "h4", "h5", "h6", "blockquote", "hr"};
+    std::size_t at = 1;
+    if (at < tag.size() && tag[at] == '/')
+        ++at;
+    std::size_t end = at;
+    while (end < tag.size() && std::isalnum(static_cast<unsigned char>(tag[end])))
+        ++end;
+    std::string name(tag.substr(at, end - at));
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return std::find(std::begin(kBlocks), std::end(kBlocks), name) != std::end(kBlocks);
+}
+
+}  // namespace
+
 std::string HtmlToPlainText(std::string_view html)
 {
+    // Tags go; a block's edge leaves a space, so that two paragraphs do not read as one word.
     std::string bare;
     bare.reserve(html.size());
     bool inTag = false;
-    for (char c : html) {
-        if (inTag)
+    for (std::size_t i = 0; i < html.size(); ++i) {
+        const char c = html[i];
+        if (inTag) {
             inTag = c != '>';
-        else if (c == '<')
+        } else if (c == '<') {
             inTag = true;
-        else
+            if (BreaksText(html.substr(i, 16)))
+                bare += ' ';
+        } else {
             bare += c;
+        }
     }
     std::string text = Trim(XmlUnescape(CollapseSpaces(bare)));
     static constexpr std::string_view kNoBreakSpace = "\u00A0";

@@ -48,7 +48,12 @@ TEST(Tools, HtmlToPlainText)
         {"  <p> <b>Слово</b> </p>  ", "Слово"},
         {"a&nbsp;b", "a&nbsp;b"},
         {"<p>\xC2\xA0 \xC2\xA0x y</p>", "x y"},
-        {"1 &lt; 2<br/>и\r\n3", "1 < 2и 3"},
+        {"1 &lt; 2<br/>и\r\n3", "1 < 2 и 3"},
+        // Paragraphs, cells and list items stay apart; inline tags join what they split.
+        {"<p>Сколько будет 199 + 1?</p><p>200</p><p>?Выберите ответ</p>", "Сколько будет 199 + 1? 200 ?Выберите ответ"},
+        {"<P ALIGN=\"left\">a</P><DIV>b</DIV><ul><li>c</li><li>d</li></ul>", "a b c d"},
+        {"<table><tr><td>1</td><td>2</td></tr></table>x", "1 2 x"},
+        {"E=mc<sup>2</sup>, H<sub>2</sub>O, <b>жир</b><i>ный</i><font face=\"Arial\">!</font>", "E=mc2, H2O, жирный!"},
         {"text <unclosed", "text"},
     };
     for (const TextCase& c : cases)
