@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace zelmora::editor {
@@ -67,6 +68,12 @@ TTestPrintDlg::TTestPrintDlg(TTestDoc& document, TEditorSettings& settings, TSer
     teacher_->setText(Q(document_.Author));
     level_->setCurrentIndex(0);
     entry_->setCurrentIndex(0);
+
+    // Wide enough for the test's name and author as they stand, so that the teacher reads what is printed;
+    // a very long name scrolls in its field rather than pushing the dialog off the screen.
+    const int text = std::max(title_->fontMetrics().horizontalAdvance(title_->text()),
+                              teacher_->fontMetrics().horizontalAdvance(teacher_->text()));
+    title_->setMinimumWidth(std::clamp(text + 16, 280, 640));
 
     auto* form = new QFormLayout;
     form->addRow("Заголовок:", title_);

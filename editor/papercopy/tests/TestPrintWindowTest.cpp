@@ -190,6 +190,36 @@ private slots:
         QCOMPARE(frm.findChildren<TTestPrintDlg*>().size(), 0);
     }
 
+    // Opened from the main window, the dialog shows the whole name and author of the test in its fields.
+    void TheTestsNameAndAuthorShowWhole()
+    {
+        TTestParserObj parser;
+        TMainFrm frm(*settings_, parser);
+        frm.Document().Name = "Проверочная работа по математике за первую четверть";
+        frm.Document().Author = "Иванова Мария Петровна, учитель математики";
+        frm.resize(900, 600);
+        frm.show();
+        bool seen = false;
+        QStringList cut;
+        QTimer::singleShot(0, &frm, [&] {
+            auto* dialog = qobject_cast<TTestPrintDlg*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            seen = true;
+            desktop::testing::SaveWindowPng(*dialog, "paper-copy-long-name");
+            for (const char* name : {"Edit1", "Edit3"}) {
+                auto* field = Find<QLineEdit>(*dialog, name);
+                const int needed = field->fontMetrics().horizontalAdvance(field->text());
+                if (field->contentsRect().width() - 8 < needed)
+                    cut << QString("%1: %2 < %3").arg(name).arg(field->contentsRect().width()).arg(needed);
+            }
+            QTest::mouseClick(Find<QPushButton>(*dialog, "CancelBtn"), Qt::LeftButton);
+        });
+        frm.findChild<QAction*>("PaperCopyActn")->trigger();
+        QVERIFY(seen);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+    }
+
 private:
     fs::path Folder() const { return folder_->path().toStdString(); }
 
