@@ -152,6 +152,13 @@ int TImportDlg::ImportSelected(TTestDoc& doc, const std::filesystem::path& pictu
     }
 }
 
+void TImportDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Centred on a main window low on the screen, the dialog would reach past its bottom.
+    desktop::KeepOnScreen(*this);
+}
+
 void TImportDlg::ClearPreview()
 {
     checkBoxes_.clear();

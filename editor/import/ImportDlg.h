@@ -42,6 +42,9 @@ public:
 
     const TImportSession& Session() const { return session_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void ClearPreview();
     void FillPreview();

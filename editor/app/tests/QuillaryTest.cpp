@@ -812,20 +812,27 @@ private slots:
         const int before = Rows();
         TDialogs::Instance().SetNextFileName(
             Q((fs::path(ZELMORA_FIXTURES_DIR) / "import" / "questions-word.rtf").string()));
+        // A main window low on the screen: the dialog centred on it still lies wholly on the screen.
+        const QRect room = Frm().screen()->availableGeometry();
+        Frm().move(room.left(), room.bottom() - Frm().frameGeometry().height() / 3);
+        QRect shownAt;
         // The document is read (with its progress) before the dialog is shown: answer the dialog
         // once it is the modal window.
         QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&answer] {
+        QObject::connect(&answer, &QTimer::timeout, [&answer, &shownAt] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (dialog == nullptr || dialog->windowTitle() != QString("Импорт вопросов"))
                 return;
             answer.stop();
+            shownAt = dialog->frameGeometry();
             dialog->findChild<QPushButton*>("Button1")->click();
             dialog->findChild<QPushButton*>("OKBtn")->click();
         });
         answer.start(10);
         Action("ImportActn").trigger();
         QVERIFY(!answer.isActive());
+        QVERIFY2(room.contains(shownAt), qPrintable(QString("%1,%2 %3x%4").arg(shownAt.x()).arg(shownAt.y())
+                                                         .arg(shownAt.width()).arg(shownAt.height())));
         QCOMPARE(TDialogs::Instance().LastFileRequest()->filter, QString("Файлы RTF (*.rtf);;Текстовые файлы (*.txt)"));
         QCOMPARE(Rows(), before + 2);
         QCOMPARE(Frm().findChild<QLabel*>("Label1")->text(), QString("Вопросы"));
