@@ -1,5 +1,6 @@
 #include "model/TestSchema.h"
 
+#include "model/BuiltInSchema.h"
 #include "model/ValidityIssue.h"
 #include "platform/FileNames.h"
 #include "platform/ProgramFolder.h"
@@ -8,8 +9,10 @@
 
 #include <libxml/parser.h>
 #include <libxml/valid.h>
+#include <libxml/xmlIO.h>
 
 #include <cstdlib>
+#include <optional>
 
 namespace zelmora {
 
@@ -56,24 +59,6 @@ struct ValidCtxtDeleter {
 
 [[noreturn]] void Refuse(ValidityCode code) { throw EInvalidDocument(ValidityIssue::Of(code)); }
 
-std::string FolderList(const std::vector<std::filesystem::path>& folders)
-{
-    std::string list;
-    for (const std::filesystem::path& folder : folders)
-        list += (list.empty() ? "" : "; ") + folder.string();
-    return list;
-}
-
-[[noreturn]] void ReportMissing(const std::string& fileNames, bool several)
-{
-    const std::vector<std::filesystem::path> folders = TTestSchema::SchemaFolders();
-    throw ETestSchemaMissing((several ? "Не найдены схемы файла теста " : "Не найдена схема файла теста ") + fileNames +
-                             ": без " + (several ? "них" : "неё") + " тесты не открываются. Искали " +
-                             (folders.size() > 1 ? "в папках: " : "в папке ") + FolderList(folders) +
-                             ". Положите папку Shared/XTFShemes из комплекта программы рядом с папкой программы (" +
-                             ProgramFolder().string() + ").");
-}
-
 }  // namespace
 
 std::string_view TTestSchema::SchemaFileName(std::string_view systemId)
@@ -93,49 +78,70 @@ std::vector<std::filesystem::path> TTestSchema::SchemaFolders()
     return folders;
 }
 
+namespace {
+
+std::optional<std::filesystem::path> FoundSchemaFile(std::string_view fileName)
+{
+    for (const std::filesystem::path& folder : TTestSchema::SchemaFolders()) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(folder / fileName, error))
+            return folder / fileName;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::filesystem::path TTestSchema::SchemaPath(std::string_view systemId)
 {
-    const std::vector<std::filesystem::path> folders = SchemaFolders();
-    for (const std::filesystem::path& folder : folders) {
-        std::error_code error;
-        if (std::filesystem::is_regular_file(folder / SchemaFileName(systemId), error))
-            return folder / SchemaFileName(systemId);
-    }
-    return folders.front() / SchemaFileName(systemId);
+    const std::string_view name = SchemaFileName(systemId);
+    return FoundSchemaFile(name).value_or(SchemaFolders().front() / name);
 }
 
 void TTestSchema::CheckAll()
 {
-    std::string missing;
-    int count = 0;
-    for (const std::string_view name : {kFirst, kCurrent}) {
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(SchemaPath(name), error)) {
-            missing += (missing.empty() ? "" : ", ") + std::string(name);
-            ++count;
-        }
-    }
-    if (count > 0)
-        ReportMissing(missing, count > 1);
     for (const std::string_view name : {kFirst, kCurrent})
-        Load(SchemaPath(name));
+        Schema(name);
 }
 
 TTestSchema::TTestSchema() = default;
 TTestSchema::~TTestSchema() = default;
 
+xmlDtd* TTestSchema::Schema(std::string_view fileName)
+{
+    if (const auto file = FoundSchemaFile(fileName))
+        return Load(*file);
+    // The first format's schema only takes in the current one.
+    if (fileName != kCurrent)
+        return Schema(kCurrent);
+    return BuiltIn();
+}
+
 xmlDtd* TTestSchema::Load(const std::filesystem::path& file)
 {
     if (auto found = loaded_.find(file); found != loaded_.end())
         return found->second.get();
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
-        ReportMissing(file.filename().string(), false);
     xml::ErrorCapture errors;
     DtdPtr dtd(xmlParseDTD(nullptr, reinterpret_cast<const xmlChar*>(file.c_str())));
     if (!dtd || !errors.Messages().empty())
         Refuse(ValidityCode::BadDtd);
     return loaded_.emplace(file, std::move(dtd)).first->second.get();
+}
+
+xmlDtd* TTestSchema::BuiltIn()
+{
+    if (builtIn_)
+        return builtIn_.get();
+    const std::string_view text = BuiltInCurrentSchema();
+    xml::ErrorCapture errors;
+    // The input buffer is the parse's own: it frees it whatever the outcome.
+    xmlParserInputBufferPtr input =
+        xmlParserInputBufferCreateMem(text.data(), static_cast<int>(text.size()), XML_CHAR_ENCODING_NONE);
+    DtdPtr dtd(input != nullptr ? xmlIOParseDTD(nullptr, input, XML_CHAR_ENCODING_NONE) : nullptr);
+    if (!dtd || !errors.Messages().empty())
+        Refuse(ValidityCode::BadDtd);
+    builtIn_ = std::move(dtd);
+    return builtIn_.get();
 }
 
 void TTestSchema::Validate(xmlDoc* doc)
@@ -155,7 +161,7 @@ void TTestSchema::Validate(xmlDoc* doc)
         Refuse(ValidityCode::RootName);
 
     const char* systemId = reinterpret_cast<const char*>(declared->SystemID);
-    xmlDtd* schema = Load(SchemaPath(systemId != nullptr ? systemId : ""));
+    xmlDtd* schema = Schema(SchemaFileName(systemId != nullptr ? systemId : ""));
 
     FirstErrorCapture errors;
     std::unique_ptr<xmlValidCtxt, ValidCtxtDeleter> context(xmlNewValidCtxt());

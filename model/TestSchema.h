@@ -13,16 +13,10 @@
 
 namespace zelmora {
 
-// A schema of the test file that is not found or does not read: without it no test file opens. The
-// message names the files and every folder they were looked for in.
-class ETestSchemaMissing : public Error {
-public:
-    using Error::Error;
-};
-
-// The schemas of the test file, read from the shared schema folder beside the program folder, and
-// the check of a loaded test file against the one its document type names. Only our own schemas
-// are ever used: the document type of a file just chooses between them.
+// The schemas of the test file, read from the shared schema folder beside the program folder, or
+// built into the program where no folder holds them, and the check of a loaded test file against
+// the one its document type names. Only our own schemas are ever used: the document type of a file
+// just chooses between them.
 class TTestSchema {
 public:
     static constexpr std::string_view kCurrent = "XTF_v1p1.dtd";
@@ -37,11 +31,12 @@ public:
     // The folders the schemas are looked for in, in order: "Shared/XTFShemes" beside the program
     // folder (the assembled, the installed and a demonstration tree), then, for a program folder
     // copied away from its tree, the installed tree's. A program folder that ZELMORA_HOME names is
-    // a tree of its own: only the folder beside it counts.
+    // a tree of its own: only the folder beside it counts. A file found there wins over the one
+    // built in; the first format, without a file of its own, is read with the current vocabulary.
     static std::vector<std::filesystem::path> SchemaFolders();
 
-    // Raises ETestSchemaMissing unless every schema is found, EInvalidDocument when one does not
-    // parse: a program says at start what is missing rather than when a test is opened.
+    // Reads every schema, raising EInvalidDocument when a file in the folders does not parse: a
+    // program says at start what is broken rather than when a test is opened.
     void CheckAll();
 
     TTestSchema();
@@ -49,8 +44,7 @@ public:
     TTestSchema& operator=(const TTestSchema&) = delete;
     ~TTestSchema();
 
-    // Raises EInvalidDocument with the message of the first validation failure; a schema file
-    // that is missing raises ETestSchemaMissing.
+    // Raises EInvalidDocument with the message of the first validation failure.
     void Validate(xmlDoc* doc);
 
 private:
@@ -59,10 +53,14 @@ private:
     };
     using DtdPtr = std::unique_ptr<xmlDtd, DtdDeleter>;
 
+    // The schema of that file name: the folders' file, else the one built in.
+    xmlDtd* Schema(std::string_view fileName);
     xmlDtd* Load(const std::filesystem::path& file);
+    xmlDtd* BuiltIn();
 
     // Parsed once per file: the program folder may differ between callers in tests.
     std::map<std::filesystem::path, DtdPtr> loaded_;
+    DtdPtr builtIn_;
 };
 
 }  // namespace zelmora

@@ -39,7 +39,7 @@ void TQuillaryApp::Start(const QStringList& arguments)
 {
     settings_->RestoreFormPlacement(*mainFrm_, "MainFrm", true);
     mainFrm_->show();
-    // Without the schemas no test opens, and none is saved: the teacher hears it before writing one.
+    // A broken schema in the folder keeps every test from opening: the teacher hears it before writing one.
     try {
         parser_->CheckSchemas();
     } catch (const std::exception& error) {

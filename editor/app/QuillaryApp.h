@@ -29,7 +29,7 @@ public:
     TQuillaryApp& operator=(const TQuillaryApp&) = delete;
     ~TQuillaryApp();
 
-    // Shows the main window, says so when the test file schemas are missing, and opens the first of
+    // Shows the main window, says so when a test file schema in the folder is broken, and opens the first of
     // `arguments` (the program's own name left out); when that fails the message is shown and the new
     // empty test stays.
     void Start(const QStringList& arguments);

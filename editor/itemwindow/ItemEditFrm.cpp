@@ -106,6 +106,7 @@ void TItemEditFrm::Run(const std::function<void()>& command)
 {
     try {
         command();
+    } catch (const ESaveDeclined&) {
     } catch (const std::exception& error) {
         ShowError(error);
     }
@@ -202,6 +203,8 @@ void TItemEditFrm::closeEvent(QCloseEvent* event)
     if (!noPrompt_) {
         try {
             leave = AskSaveChanges();
+        } catch (const ESaveDeclined&) {
+            leave = false;
         } catch (const std::exception& error) {
             ShowError(error);
             leave = false;

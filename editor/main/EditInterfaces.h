@@ -1,11 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 
 namespace zelmora::editor {
 
 // The kinds of items an editor window edits; the numbers are the main window's list modes.
 enum class TItemKind : std::uint8_t { Question = 0, Section = 1, Message = 2 };
+
+// Raised by an editor's save when the author, asked before something would be lost, chose to go on
+// editing: whatever asked for the save stops without a message, the window stays open and nothing
+// is written.
+class ESaveDeclined : public std::exception {
+public:
+    const char* what() const noexcept override { return "the author chose to go on editing"; }
+};
 
 // What the main window asks of an item editor, whatever its class.
 class IEditFrom {
@@ -16,7 +25,8 @@ public:
     virtual void CloseEditor() = 0;
     // Saves the item into the document, then closes without asking.
     virtual void SaveAndClose() = 0;
-    // Saves the item into the document and reports it through IEditHost::ItemChanged; the window stays open.
+    // Saves the item into the document and reports it through IEditHost::ItemChanged; the window stays
+    // open. Raises ESaveDeclined when the author chose to go on editing instead.
     virtual void Save() = 0;
     // The window is visible; a closed editor stays hidden until it is freed.
     virtual bool IsOpen() const = 0;

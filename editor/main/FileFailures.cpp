@@ -1,7 +1,5 @@
 #include "editor/main/FileFailures.h"
 
-#include "model/TestSchema.h"
-
 namespace zelmora::editor {
 
 namespace {
@@ -32,9 +30,6 @@ std::string UnreadableSaveText(const std::filesystem::path& target, const std::e
 
 std::string OpenFailureText(const std::filesystem::path& file, const std::exception& cause)
 {
-    // A missing schema says itself what to do; the file is not at fault.
-    if (dynamic_cast<const ETestSchemaMissing*>(&cause) != nullptr)
-        return WithDetail("Не удалось открыть тест " + Quoted(file) + ".", cause);
     return WithDetail("Не удалось открыть тест " + Quoted(file) +
                           ": файл повреждён, не является тестом или недоступен для чтения. "
                           "Проверьте файл или откройте его копию.",

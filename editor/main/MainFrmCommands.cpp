@@ -57,6 +57,8 @@ void TMainFrm::Run(void (TMainFrm::*command)())
 {
     try {
         (this->*command)();
+    } catch (const ESaveDeclined&) {
+        // An editor's own question said why; the test stays as it is.
     } catch (const std::exception& error) {
         ShowError(QString::fromUtf8(error.what()));
     }
@@ -176,8 +178,8 @@ bool TMainFrm::OpenTest(const fs::path& path)
     try {
         opened = file_->OpenTest(path);
     } catch (...) {
-        // The failed open left an empty test: the list must not go on showing the old one's items.
-        SwitchList(TItemKind::Question);
+        // Most failures leave the test as it was; one after the author let it go leaves an empty one.
+        FillRows();
         throw;
     }
     if (opened)
@@ -277,6 +279,7 @@ void TMainFrm::closeEvent(QCloseEvent* event)
     bool mayClose = false;
     try {
         mayClose = AskSaveChanges();
+    } catch (const ESaveDeclined&) {
     } catch (const std::exception& error) {
         ShowError(QString::fromUtf8(error.what()));
     }

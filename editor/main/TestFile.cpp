@@ -39,6 +39,18 @@ std::string DocumentText(const TTestDoc& document)
     return text;
 }
 
+// Moves every file of one folder into another on the same disk, copying where it cannot move.
+void MoveEntries(const fs::path& from, const fs::path& to)
+{
+    for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+        const fs::path target = to / entry.path().filename();
+        std::error_code moved;
+        fs::rename(entry.path(), target, moved);
+        if (moved)
+            fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing);
+    }
+}
+
 [[noreturn]] void FailSave(const fs::path& target, const std::exception& cause)
 {
     throw Error(SaveFailureText(target, cause));
@@ -119,6 +131,22 @@ bool TTestFile::SaveTest(const fs::path& target)
 bool TTestFile::OpenTest(const fs::path& path)
 {
     CheckTestFileToOpen(path);
+    // The whole file is unpacked and read into a trial document before the author is asked anything:
+    // a file that cannot be opened leaves the test on screen untouched, unsaved changes and all.
+    const WorkingFolder staging;
+    std::string content;
+    // The parser's items stay those of the document on screen, not the trial's.
+    TTestDoc* const current = parser_.Document();
+    try {
+        UnpackArchive(path, staging.Path());
+        content = ReadFileBytes(staging.Path() / kContentFile);
+        TTestDoc trial;
+        parser_.LoadFromMemory(content, trial, kContentFile);
+        parser_.SetDocument(current);
+    } catch (const std::exception& error) {
+        parser_.SetDocument(current);
+        throw Error(OpenFailureText(path, error));
+    }
     if (hooks_.askSaveChanges && !hooks_.askSaveChanges())
         return false;
 
@@ -126,12 +154,11 @@ bool TTestFile::OpenTest(const fs::path& path)
     try {
         document_.Clear();
         folder_.Clear();
-        UnpackArchive(path, folder_.Path());
-        encoding = parser_.LoadFromFile(folder_.Path() / kContentFile, document_);
+        MoveEntries(staging.Path(), folder_.Path());
+        encoding = parser_.LoadFromMemory(content, document_, kContentFile);
     } catch (...) {
+        // The old test is gone by now; what little came over must not be saved over the file.
         ResetState();
-        // The half-unpacked pictures must not ride along into the new test's archive. When even
-        // emptying fails, the failure of the open is still the one the author needs to see.
         try {
             folder_.Clear();
         } catch (const std::exception&) {

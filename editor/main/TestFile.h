@@ -58,10 +58,9 @@ public:
     // as they were.
     bool SaveTest(const std::filesystem::path& target);
 
-    // Replaces the test by the one in `path`. False when the author keeps the current test. A file
-    // that cannot be opened at all raises before anything is asked or touched; a failure while
-    // unpacking or loading leaves the new empty test (so that no later save can overwrite `path`
-    // with what little was read) and raises Error with the author's message.
+    // Replaces the test by the one in `path`. False when the author keeps the current test. The file
+    // is unpacked and read whole before the author is asked to save: one that cannot be opened raises
+    // Error with the author's message and leaves the test, its pictures and its state as they were.
     bool OpenTest(const std::filesystem::path& path);
 
 private:

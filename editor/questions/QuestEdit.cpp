@@ -94,6 +94,30 @@ void TQuestEdit::Save(const TSXContentList& text)
     Modified = false;
 }
 
+int TQuestEdit::FieldsWithoutAnswers(const TSXContentList& text) const
+{
+    if (!FreeLayout)
+        return 0;
+    const auto fields = std::count_if(text.All().begin(), text.All().end(),
+                                      [](const TSXContentItem& item) { return item.Kind != TSXContentItem::kHtml; });
+    return std::max(0, static_cast<int>(fields) - static_cast<int>(Rows.size()));
+}
+
+std::string TQuestEdit::FieldsWithoutAnswersQuestion(int count)
+{
+    const int tens = count % 100;
+    const int units = count % 10;
+    const bool one = units == 1 && tens != 11;
+    const bool few = units >= 2 && units <= 4 && (tens < 12 || tens > 14);
+    const std::string fields = std::to_string(count) + (one ? " поле" : few ? " поля" : " полей");
+    return "В тексте вопроса " + fields + " ввода без " + (one ? "ответа" : "ответов") +
+           ": ответы занимают поля по порядку, а для " + (one ? "этого поля" : "этих полей") +
+           " ответов в списке нет. При сохранении " + (one ? "оно будет удалено" : "они будут удалены") +
+           " из текста.\r\nУдалить " + (one ? "это поле" : "эти поля") +
+           " и сохранить вопрос?\r\n\r\nЧтобы сохранить поля, нажмите «Нет» и добавьте ответы командой "
+           "«Добавить ответ».";
+}
+
 void TQuestEdit::TakeOver(const TQuestEdit& other)
 {
     Kind = other.Kind;

@@ -39,6 +39,10 @@ public:
     // checked whole before the document is touched, so an error (a right answer the kind refuses)
     // leaves the document and this copy as they were. Clears Modified.
     void Save(const TSXContentList& text);
+    // The answer fields of a free-layout text that no answer takes: a save would drop them, so the
+    // window asks first (FieldsWithoutAnswersQuestion). None in the fixed layout, which keeps no fields.
+    int FieldsWithoutAnswers(const TSXContentList& text) const;
+    static std::string FieldsWithoutAnswersQuestion(int count);
     // Takes over another editor's kind, order and answers; the layout stays this editor's.
     void TakeOver(const TQuestEdit& other);
 

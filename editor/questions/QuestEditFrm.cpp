@@ -412,7 +412,14 @@ void TQuestEditFrm::UpdateCommands()
 
 void TQuestEditFrm::Save()
 {
-    logic_.Save(surface_->ReadBack());
+    const TSXContentList text = surface_->ReadBack();
+    if (const int fields = logic_.FieldsWithoutAnswers(text);
+        fields > 0 && TDialogs::Instance().Message(this, QString::fromStdString(internalName_),
+                                                   Q(TQuestEdit::FieldsWithoutAnswersQuestion(fields)),
+                                                   QMessageBox::Yes | QMessageBox::No,
+                                                   QMessageBox::Question) != QMessageBox::Yes)
+        throw ESaveDeclined();
+    logic_.Save(text);
     host_.ItemChanged(TItemKind::Question, logic_.Index, true);
     ResetModified();
     UpdateCommands();

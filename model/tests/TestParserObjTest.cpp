@@ -114,18 +114,22 @@ TEST_F(TestParserObj, LoadsFromAStreamAndReportsTheDeclaredEncoding)
               "Unknown");
 }
 
-TEST_F(TestParserObj, MissingSchemasAreReportedByName)
+TEST_F(TestParserObj, AProgramFolderWithoutItsSchemaFolderReadsTestsAlike)
 {
     testing::ScopedTestSchemas empty(false);
-    TTestDoc doc;
-    try {
-        parser_.LoadFromFile(testing::FixturePath("testfile/rich-content.xml"), doc);
-        ADD_FAILURE() << "loaded without a schema";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.what(), "Не найдена схема файла теста XTF_v1p1.dtd: без неё тесты не открываются. Искали в папке " +
-                                empty.SchemaFolder().string() +
-                                ". Положите папку Shared/XTFShemes из комплекта программы рядом с папкой программы (" +
-                                empty.ProgramFile("").parent_path().string() + ").");
+    const std::string current = ReadFileBytes(testing::FixturePath("testfile/rich-content.xml"));
+    const std::string first =
+        current.substr(0, current.find("XTF_v1p1.dtd")) + "XTF_v1p0.dtd" + current.substr(current.find("XTF_v1p1.dtd") + 12);
+    for (const std::string& text : {current, first}) {
+        SCOPED_TRACE(text.substr(0, 120));
+        TTestDoc withFolder;
+        {
+            testing::ScopedTestSchemas full;
+            TTestParserObj().LoadFromMemory(text, withFolder);
+        }
+        TTestDoc builtIn;
+        TTestParserObj().LoadFromMemory(text, builtIn);
+        EXPECT_EQ(DumpTestDoc(builtIn), DumpTestDoc(withFolder));
     }
 }
 

@@ -106,6 +106,53 @@ TEST(TestSchema, FailuresAreNamedByTheValidationTable)
         ExpectRefused(schema, TestFileText(c.body), c.message);
 }
 
+// The schema folder's files win over the schema built in, each file on its own; the first format
+// reads with whichever current schema serves.
+TEST(TestSchema, AFileInTheFolderWinsOverTheBuiltInSchema)
+{
+    const char* const narrow = "<!ELEMENT test EMPTY>";
+    const std::string refused = "Element 'test' is declared as empty but is not empty.";
+    struct Case {
+        const char* name;
+        const char* current;  // the folder's XTF_v1p1.dtd, none when null
+        const char* first;    // the folder's XTF_v1p0.dtd
+        const char* systemId;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"no folder files, current format", nullptr, nullptr, "XTF_v1p1.dtd", true},
+        {"no folder files, first format", nullptr, nullptr, "XTF_v1p0.dtd", true},
+        {"folder's current schema", narrow, nullptr, "XTF_v1p1.dtd", false},
+        {"first format through the folder's current schema", narrow, nullptr, "XTF_v1p0.dtd", false},
+        {"folder's first-format schema", nullptr, narrow, "XTF_v1p0.dtd", false},
+        {"current format beside a folder's first-format schema", nullptr, narrow, "XTF_v1p1.dtd", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::ScopedTestSchemas schemas(false);
+        if (c.current)
+            std::ofstream(schemas.SchemaFolder() / "XTF_v1p1.dtd") << c.current;
+        if (c.first)
+            std::ofstream(schemas.SchemaFolder() / "XTF_v1p0.dtd") << c.first;
+        TTestSchema schema;
+        EXPECT_NO_THROW(schema.CheckAll());
+        auto doc = xml::ParseMemory("<?xml version=\"1.0\"?><!DOCTYPE test SYSTEM \"" + std::string(c.systemId) +
+                                        "\"><test><questions><single><answer rating=\"1\">a</answer></single>"
+                                        "</questions></test>",
+                                    "content.xml");
+        if (c.accepted) {
+            EXPECT_NO_THROW(schema.Validate(doc.get()));
+        } else {
+            try {
+                schema.Validate(doc.get());
+                ADD_FAILURE() << "accepted";
+            } catch (const EInvalidDocument& e) {
+                EXPECT_EQ(e.what(), refused);
+            }
+        }
+    }
+}
+
 TEST(TestSchema, ASchemaThatDoesNotParseIsABadStructure)
 {
     testing::ScopedTestSchemas schemas(false);

@@ -274,6 +274,17 @@ TEST_F(TestStoreTest, OnlyFoldersWithAReadableTestAreListedButEveryEntryTakesIts
     EXPECT_EQ(Import(store, Xtf("файл.xml.xtf")), "файл.xml_1");
 }
 
+// A copy of the program folder alone, without the schema folder beside it, still takes tests in and
+// lists them: the schemas built into the program serve.
+TEST_F(TestStoreTest, WithoutTheSchemaFolderTestsAreStillImportedAndListed)
+{
+    fs::remove_all(schemas_.SchemaFolder());
+    WriteTestArchive(Xtf("Физика.xtf"), "Физика 9 класс", "Петров");
+    TTestStore store = Store();
+    EXPECT_EQ(Import(store, Xtf("Физика.xtf")), "Физика");
+    EXPECT_EQ(store.StoredTests("").Tests, (std::vector<TStoredTest>{{"Физика", "Физика 9 класс", "Петров"}}));
+}
+
 TEST_F(TestStoreTest, TheCleanUpRemovesExactlyTheEntriesNoRowNames)
 {
     zelmora::testing::TempFolder outside;

@@ -332,15 +332,15 @@ private slots:
         QVERIFY(Frm().isVisible());
     }
 
-    void AZipBombIsRefusedAndLeavesAnEmptyTest()
+    void AZipBombIsRefusedAndLeavesTheTestOnScreen()
     {
         const fs::path fixture = WriteFixture();
         const fs::path bomb = home_->Path() / "бомба.xtf";
         testing::WriteZip(bomb, {{"content.xml", "<test/>"}, {"zeros.gif", std::string((256u << 20) + 1, '\0')}});
         Start({Q(fixture.string())});
         QVERIFY_THROWS_EXCEPTION(std::exception, Frm().OpenTest(bomb));
-        QCOMPARE(Rows(), 0);
-        QVERIFY(Frm().File().NeedsFileName());
+        QCOMPARE(Rows(), 4);
+        QCOMPARE(Frm().File().FileName(), fixture.string());
         TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
         TDialogs::Instance().SetNextFileName(Q(bomb.string()));
         // Through the command, the failure reaches the author as a message and the window stays.
@@ -349,7 +349,7 @@ private slots:
         QVERIFY2(Asked().front().startsWith("Quillary: Не удалось открыть тест «" + Q(bomb.string()) + "»"),
                  qPrintable(Asked().front()));
         QVERIFY2(Asked().front().contains("\nАрхив повреждён или слишком велик"), qPrintable(Asked().front()));
-        QCOMPARE(Rows(), 0);
+        QCOMPARE(Rows(), 4);
     }
 
     void DeletingARowAndSavingDropsThePicturesNoItemNames()

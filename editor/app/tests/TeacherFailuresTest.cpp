@@ -3,6 +3,7 @@
 #include "editor/main/TestFile.h"
 #include "editor/settings/EditorSettings.h"
 #include "model/TestDoc.h"
+#include "model/TestParserObj.h"
 #include "model/archive/tests/ZipFixture.h"
 #include "model/kinds/QuestionKinds.h"
 #include "model/tests/TestFileSupport.h"
@@ -12,6 +13,7 @@
 #include "platform/FileNames.h"
 
 #include <QAction>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <filesystem>
@@ -84,30 +86,77 @@ private slots:
         home_.reset();
     }
 
-    // A program folder copied without the schemas beside it: the teacher hears it at start, with the
-    // files and the folder looked in, and a test he could not open again is never written.
-    void MissingSchemasAreNamedAtStartAndNoTestIsSavedWithoutThem()
+    // A copy of the program folder alone, without the schema folder beside it: nothing to warn
+    // about at start, and a test written there saves and opens again.
+    void ACopyOfTheProgramFolderAloneSavesAndOpensTests()
     {
-        TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
         Start(false);
-        const QString folder = Q(schemas_->SchemaFolder().lexically_normal().string());
-        QCOMPARE(Asked().size(), 1);
-        QVERIFY2(Asked().front().startsWith("Quillary: Не найдены схемы файла теста XTF_v1p0.dtd, XTF_v1p1.dtd: "
-                                            "без них тесты не открываются. Искали в папке " + folder + "."),
-                 qPrintable(Asked().front()));
-
+        QVERIFY2(Asked().isEmpty(), qPrintable(Asked().join("\n")));
         AddQuestion();
         const fs::path target = home_->Path() / "география.xtf";
         TDialogs::Instance().SetNextFileName(Q(target.string()));
-        TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
         Action("SaveAsActn").trigger();
-        const auto [headline, detail] = LastMessage();
-        QCOMPARE(headline, "Quillary: Тест не сохранён в файл «" + Q(target.string()) +
-                               "»: программа не смогла бы открыть его снова.");
-        QVERIFY2(detail.startsWith("Не найдена схема файла теста XTF_v1p1.dtd"), qPrintable(detail));
-        QVERIFY(!fs::exists(target));
+        QVERIFY2(Asked().isEmpty(), qPrintable(Asked().join("\n")));
+        QVERIFY(fs::exists(target));
+        QVERIFY(!Frm().File().Changed());
+
+        Action("NewProjectActn").trigger();
+        QCOMPARE(Frm().Document().Questions.Count(), 0);
+        TDialogs::Instance().SetNextFileName(Q(target.string()));
+        Action("OpenProjectActn").trigger();
+        QVERIFY2(Asked().isEmpty(), qPrintable(Asked().join("\n")));
+        QCOMPARE(Frm().Document().Questions.Count(), 1);
+        QCOMPARE(Frm().File().FileName(), target.string());
+    }
+
+    // Nine questions not saved yet, then a file that cannot be opened: the teacher is told so, and
+    // before anything asks to save or drop her test, which stays on screen with its changes.
+    void AFailedOpenKeepsTheTestOnScreen_data()
+    {
+        QTest::addColumn<QByteArray>("archive");
+        QTest::newRow("not an archive") << QByteArray("content.xml");
+        QTest::newRow("an archive without the test") << QByteArray("a.gif");
+        QTest::newRow("a test its schema refuses") << QByteArray("<test><questions><radio/></questions></test>");
+        QTest::newRow("a section naming a question that is not there")
+            << QByteArray("<test><selector><section><allout idref=\"q9\"/></section></selector></test>");
+    }
+    void AFailedOpenKeepsTheTestOnScreen()
+    {
+        QFETCH(QByteArray, archive);
+        Start();
+        for (int n = 0; n < 9; ++n)
+            AddQuestion();
+        Action("SwitchSectActn").trigger();
+        const fs::path broken = home_->Path() / "сломанный.xtf";
+        if (archive == "content.xml")
+            ReplaceFileAtomically(broken, archive.toStdString());
+        else if (archive == "a.gif")
+            testing::WriteZip(broken, {{"a.gif", "GIF89a"}});
+        else
+            testing::WriteZip(broken, {{"content.xml", testing::TestFileText(archive.toStdString())}});
+
+        TDialogs::Instance().SetNextFileName(Q(broken.string()));
+        TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
+        Action("OpenProjectActn").trigger();
+        QCOMPARE(Asked().size(), 1);
+        QVERIFY2(LastMessage().first.startsWith("Quillary: Не удалось открыть тест «" + Q(broken.string()) + "»"),
+                 qPrintable(Asked().join("\n")));
+        QCOMPARE(Frm().Document().Questions.Count(), 9);
         QVERIFY(Frm().File().Changed());
         QVERIFY(Frm().File().NeedsFileName());
+        QCOMPARE(Frm().ListMode(), TItemKind::Section);
+        Action("SwitchQuestActn").trigger();
+        QCOMPARE(Frm().findChild<QTreeWidget*>("ListView1")->topLevelItemCount(), 9);
+
+        // What stayed is the whole test: it saves.
+        const fs::path kept = home_->Path() / "девять вопросов.xtf";
+        TDialogs::Instance().SetNextFileName(Q(kept.string()));
+        Action("SaveAsActn").trigger();
+        QCOMPARE(Asked().size(), 1);
+        QVERIFY(!Frm().File().Changed());
+        TTestDoc reread;
+        TTestParserObj().LoadFromMemory(testing::ReadZip(kept).at("content.xml"), reread);
+        QCOMPARE(reread.Questions.Count(), 9);
     }
 
     void FailuresWithFilesSayWhatHappenedAndWhatToDo_data()
@@ -145,7 +194,6 @@ private slots:
         } else if (command == "OpenProjectActn") {
             file = home_->Path() / "текст.xtf";
             ReplaceFileAtomically(file, "content.xml");
-            TDialogs::Instance().SetNextAnswer(QMessageBox::No);
         } else {
             file = home_->Path() / "вопросы.rtf";
             ReplaceFileAtomically(file, "{\\rtf1 {\\b ?Вопрос");

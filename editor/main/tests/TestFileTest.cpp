@@ -235,7 +235,7 @@ TEST_F(TestFileTest, AFailedWriteIsRaisedWithoutTheEncodingQuestionAndKeepsTheOl
     }
 }
 
-TEST_F(TestFileTest, AFailedOpenLeavesANewTestThatNeedsAName)
+TEST_F(TestFileTest, AFailedOpenLeavesTheTestItsPicturesAndItsStateAsTheyWere)
 {
     TempFolder fixtures;
     fixtures.Write("pictures/a.gif", "GIF89a");
@@ -244,17 +244,37 @@ TEST_F(TestFileTest, AFailedOpenLeavesANewTestThatNeedsAName)
     const fs::path notZip = fixtures.Write("not-zip.xtf", "content.xml");
     const fs::path escaping = fixtures.Path() / "escaping.xtf";
     testing::WriteZip(escaping, {{"../content.xml", "<test/>"}, {"/tmp/a.gif", "GIF89a"}});
+    // Read whole, these fail only at their content: the schema, then a reference the schema lets by.
+    const fs::path invalid = fixtures.Path() / "invalid.xtf";
+    testing::WriteZip(invalid, {{"content.xml", testing::TestFileText("<test><questions><radio/></questions></test>")},
+                                {"b.gif", "GIF89a"}});
+    const fs::path dangling = fixtures.Path() / "dangling.xtf";
+    testing::WriteZip(dangling, {{"content.xml", testing::TestFileText("<test><selector><section><allout idref=\"q9\"/>"
+                                                                     "</section></selector></test>")}});
 
-    for (const fs::path& bad : {noContent, notZip, escaping}) {
+    NameTest("Тест", "kept.gif");
+    ReplaceFileAtomically(folder_.Path() / "kept.gif", "GIF89a");
+    const fs::path old = SavedTest();
+    file_.SetFileEncoding("UTF-8");
+    file_.SetChanged(true);
+    const std::string shown = testing::DumpTestDoc(doc_);
+    const auto pictures = FilesIn(folder_.Path());
+    for (const fs::path& bad : {noContent, notZip, escaping, invalid, dangling}) {
         SCOPED_TRACE(bad.filename().string());
-        const fs::path old = SavedTest();
-        file_.SetFileEncoding("UTF-8");
-        file_.SetChanged(true);
-        EXPECT_THROW(file_.OpenTest(bad), Error);
-        ExpectNewState();
-        EXPECT_TRUE(FilesIn(folder_.Path()).empty());
-        EXPECT_EQ(ReadZip(old).count("content.xml"), 1u);
-        NameTest("Тест");
+        try {
+            file_.OpenTest(bad);
+            ADD_FAILURE() << "opened";
+        } catch (const Error& error) {
+            EXPECT_EQ(std::string(error.what()).rfind("Не удалось открыть тест «" + bad.string() + "»", 0), 0u)
+                << error.what();
+        }
+        EXPECT_EQ(saveChangesAsked_, 0);
+        EXPECT_EQ(testing::DumpTestDoc(doc_), shown);
+        EXPECT_EQ(FilesIn(folder_.Path()), pictures);
+        EXPECT_EQ(file_.FileName(), old.string());
+        EXPECT_EQ(file_.FileEncoding(), "UTF-8");
+        EXPECT_TRUE(file_.Changed());
+        EXPECT_FALSE(file_.NeedsFileName());
     }
 }
 

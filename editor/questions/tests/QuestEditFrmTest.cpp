@@ -21,6 +21,7 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
 #include <deque>
@@ -293,6 +294,63 @@ private slots:
         QCOMPARE(saved.Answers.Items(0).Rating, 3);
         QCOMPARE(saved.Answers.Items(1).Right, std::string("париж"));
         QCOMPARE(Find<QTreeWidget>(*frm_, "ListView1")->topLevelItemCount(), 4);
+    }
+
+    // Fields placed before their answers: no save drops them without asking, whether the window or
+    // the test is saved, and "Нет" keeps the window and its text for the answers to come.
+    void FieldsWithoutAnswersAreNeverDroppedSilently()
+    {
+        frm_->OpenEditor(TItemKind::Question, -1);
+        TQuestEditFrm& editor = Editor(-1);
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        Find<QComboBox>(editor, "ComboBox1")->setCurrentIndex(kTextKind);
+        Find<QComboBox>(editor, "ComboBox5")->setCurrentIndex(1);
+        const QString field = QString::fromStdString(AnswerFieldHtml());
+        editor.Surface().LoadItem(("<p>Столица Франции — " + field + ", столица Италии — " + field + ".</p>").toStdString());
+        QTRY_COMPARE(Inner(editor).count("###ANSW!###"), 2);
+        const auto asked = [] { return TDialogs::Instance().AskedMessages(); };
+
+        TDialogs::Instance().SetNextAnswer(QMessageBox::No);
+        editor.SaveCloseActn->trigger();
+        QCOMPARE(asked().size(), 1);
+        QVERIFY2(asked().back().contains("В тексте вопроса 2 поля ввода без ответов"), qPrintable(asked().back()));
+        QVERIFY(editor.IsOpen());
+        QCOMPARE(Doc().Questions.Count(), 3);
+        QCOMPARE(Inner(editor).count("###ANSW!###"), 2);
+
+        // Saving the test asks the same, and "Нет" writes no file and shows no failure.
+        const std::filesystem::path target = home_->Path() / "столицы.xtf";
+        TDialogs::Instance().SetNextFileName(QString::fromStdString(target.string()));
+        TDialogs::Instance().SetNextAnswer(QMessageBox::No);
+        frm_->findChild<QAction*>("SaveActn")->trigger();
+        QCOMPARE(asked().size(), 2);
+        QVERIFY(asked().back().contains("2 поля ввода"));
+        QVERIFY(!std::filesystem::exists(target));
+        QVERIFY(editor.IsOpen());
+
+        Answer(1, "Париж", "париж");
+        Answer(1, "Рим", "рим");
+        editor.AddAnswActn->trigger();
+        editor.AddAnswActn->trigger();
+        editor.SaveActn->trigger();
+        QCOMPARE(asked().size(), 2);
+        const QStringList content = Content(Doc().Questions.Items(3));
+        QVERIFY2(content.size() >= 4 && content[0].contains("Столица Франции") && content[1] == "#0" &&
+                     content[2].contains("столица Италии") && content[3] == "#1",
+                 qPrintable(content.join(" | ")));
+
+        // One field more than the answers, and "Да": the field goes, as the author agreed.
+        editor.Surface().Focus();
+        QTRY_VERIFY(editor.InsertAnswEnterActn->isEnabled());
+        CaretToEnd(editor);
+        editor.InsertAnswEnterActn->trigger();
+        QTRY_COMPARE(Inner(editor).count("###ANSW!###"), 3);
+        TDialogs::Instance().SetNextAnswer(QMessageBox::Yes);
+        editor.SaveCloseActn->trigger();
+        QCOMPARE(asked().size(), 3);
+        QVERIFY(asked().back().contains("1 поле ввода без ответа"));
+        QVERIFY(!editor.IsOpen());
+        QCOMPARE(Content(Doc().Questions.Items(3)).filter(QRegularExpression("^#")), QStringList({"#0", "#1"}));
     }
 
     void FailedSaveKeepsTheDocumentsQuestionAndTheWindowsState()

@@ -145,6 +145,42 @@ TEST_F(QuestEditTest, SaveWritesTextAndAnswersByLayout)
     }
 }
 
+TEST_F(QuestEditTest, FieldsNoAnswerTakesAreCountedInTheFreeLayoutOnlyAndNamedInTheirNumber)
+{
+    struct Case {
+        bool free;
+        const char* text;
+        int rows;
+        int fields;
+    };
+    const Case cases[] = {
+        {true, "Франция |, Италия |.", 0, 2}, {true, "Франция |, Италия |.", 1, 1}, {true, "Франция |, Италия |.", 2, 0},
+        {true, "Франция |", 3, 0},           {true, "без полей", 0, 0},         {false, "Франция |, Италия |.", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " rows " + std::to_string(c.rows) + (c.free ? " free" : " fixed"));
+        TQuestEdit edit(doc, c.free ? 1 : 0, 0);
+        for (int row = 0; row < c.rows; ++row)
+            edit.StoreRow(-1, Row(1, "ответ"));
+        EXPECT_EQ(edit.FieldsWithoutAnswers(Text(c.text)), c.fields);
+    }
+
+    const struct {
+        int count;
+        const char* words;
+    } words[] = {{1, " 1 поле ввода без ответа:"},   {2, " 2 поля ввода без ответов:"},
+                 {5, " 5 полей ввода без ответов:"}, {11, " 11 полей ввода без ответов:"},
+                 {21, " 21 поле ввода без ответа:"}, {24, " 24 поля ввода без ответов:"},
+                 {112, " 112 полей ввода без ответов:"}};
+    for (const auto& w : words)
+        EXPECT_NE(TQuestEdit::FieldsWithoutAnswersQuestion(w.count).find(w.words), std::string::npos)
+            << TQuestEdit::FieldsWithoutAnswersQuestion(w.count);
+    EXPECT_EQ(TQuestEdit::FieldsWithoutAnswersQuestion(2),
+              "В тексте вопроса 2 поля ввода без ответов: ответы занимают поля по порядку, а для этих полей ответов в "
+              "списке нет. При сохранении они будут удалены из текста.\r\nУдалить эти поля и сохранить вопрос?\r\n\r\n"
+              "Чтобы сохранить поля, нажмите «Нет» и добавьте ответы командой «Добавить ответ».");
+}
+
 TEST_F(QuestEditTest, NewQuestionIsAppendedAndTakesItsNumber)
 {
     TQuestEdit edit(doc, 1, 1);
