@@ -71,8 +71,11 @@ void TWindowLayout::SaveFormPlacement(const QWidget& form, std::string_view sect
     IniFile ini(layoutFile_);
     // The normal geometry, so that a maximized window comes back to its size when restored.
     const QRect normal = form.isMaximized() ? form.normalGeometry() : form.geometry();
-    ini.WriteInteger(section, "left", normal.left());
-    ini.WriteInteger(section, "top", normal.top());
+    // left and top are where the window manager's frame stands, as a restore's move() places the
+    // window; the client area stands below the title bar and inside the border.
+    const QPoint frameOffset = form.geometry().topLeft() - form.frameGeometry().topLeft();
+    ini.WriteInteger(section, "left", normal.left() - frameOffset.x());
+    ini.WriteInteger(section, "top", normal.top() - frameOffset.y());
     ini.WriteInteger(section, "height", normal.height());
     ini.WriteInteger(section, "width", normal.width());
     ini.WriteBool(section, "maximized", form.isMaximized());

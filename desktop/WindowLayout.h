@@ -14,8 +14,9 @@ class TWindowLayout {
 public:
     explicit TWindowLayout(std::filesystem::path layoutFile);
 
-    // left, top, height, width and maximized (when set the rest is not applied), with a main
-    // window's toolbars under section + "_".
+    // left and top of the window's frame, height and width of its client area, and maximized (when
+    // set the rest is not applied), with a main window's toolbars under section + "_". A window
+    // closed and opened again stands where it stood, whatever frame the window manager gives it.
     void RestoreFormPlacement(QWidget& form, std::string_view section, bool restorePosition) const;
     void SaveFormPlacement(const QWidget& form, std::string_view section) const;
     // "Col<n>_w" for each column that does not size itself to its contents; 0 is not applied.

@@ -25,6 +25,8 @@ packages=(
   libreoffice-writer-nogui poppler-utils
   # offscreen windows, screenshots and browser tests
   xvfb xauth chromium fonts-dejavu-core fonts-liberation nodejs npm
+  # windows placed on a display with a window manager's frames
+  openbox x11-utils
 )
 
 missing=()

@@ -928,6 +928,22 @@ private slots:
         QVERIFY2(layout.find("Col2_w=260") != std::string::npos, layout.c_str());
     }
 
+    // Each start opens the main window where the last one closed, frame and all: it never creeps by
+    // the frame's border and title bar.
+    void TheMainWindowOpensWhereItWasClosedAtEveryStart()
+    {
+        Start();
+        Frm().move(137, 91);
+        QTRY_COMPARE(Frm().frameGeometry().topLeft(), QPoint(137, 91));
+        const QRect placed = Frm().frameGeometry();
+        for (int start = 0; start < 4; ++start) {
+            QVERIFY(Frm().close());
+            app_.reset();
+            Start();
+            QCOMPARE(Frm().frameGeometry(), placed);
+        }
+    }
+
     void HelpLinksOpenTheMakersPageAndMail()
     {
         Start();
