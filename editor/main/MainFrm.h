@@ -148,7 +148,10 @@ private:
     void SaveAs();
     bool SaveTo(const std::string& target);
     bool HasFile() const;
-    std::optional<std::string> ChooseSaveFile(const std::string& initial);
+    // The save dialog, opened in the test's folder on the test's file or on a name made of its name.
+    std::optional<std::string> ChooseSaveFile();
+    // The folder the file dialogs open in.
+    QString DialogStart() const;
     void Exit();
     void AddItem();
     void EditItem();

@@ -2,6 +2,7 @@
 
 #include "editor/clipboard/ClipBrdManager.h"
 #include "editor/import/ImportDlg.h"
+#include "editor/main/FileDialogPlaces.h"
 #include "editor/main/FileFailures.h"
 #include "editor/main/MainCommands.h"
 #include "editor/main/TestFile.h"
@@ -150,7 +151,7 @@ bool TMainFrm::AskSaveChanges()
             return TSaveAnswer::Cancel;
         }
     };
-    hooks.chooseFile = [this](const std::string& initial) { return ChooseSaveFile(initial); };
+    hooks.chooseFile = [this](const std::string&) { return ChooseSaveFile(); };
     hooks.save = [this](const std::string& path) { return SaveTo(path); };
     hooks.closeEditors = [this] { editors_.CloseAll(); };
     if (!editor::AskSaveChanges(file_->Changed(), file_->FileName(), HasFile(), hooks))
@@ -202,7 +203,8 @@ void TMainFrm::OpenCommandLineFile(const QString& path)
 void TMainFrm::ImportQuestions()
 {
     QString chosen;
-    if (!desktop::ShowFileDialog(this, kImportExtension, kImportFilter, {}, {}, chosen, true, false, true, true))
+    if (!desktop::ShowFileDialog(this, kImportExtension, kImportFilter, DialogStart(), {}, chosen, true, false, true,
+                                 true))
         return;
     TImportDlg dialog(this);
     const fs::path source = fs::u8path(chosen.toStdString());
@@ -233,15 +235,18 @@ void TMainFrm::ImportQuestions()
 void TMainFrm::OpenProject()
 {
     QString chosen;
-    if (!desktop::ShowFileDialog(this, kTestExtension, kTestFilter, {}, {}, chosen, true, false, true, true))
+    if (!desktop::ShowFileDialog(this, kTestExtension, kTestFilter, DialogStart(), {}, chosen, true, false, true, true))
         return;
     OpenTest(fs::u8path(chosen.toStdString()));
 }
 
-std::optional<std::string> TMainFrm::ChooseSaveFile(const std::string& initial)
+QString TMainFrm::DialogStart() const { return Q(DialogFolder(file_->FileName(), HasFile())); }
+
+std::optional<std::string> TMainFrm::ChooseSaveFile()
 {
-    QString chosen = Q(initial);
-    if (!desktop::ShowFileDialog(this, kTestExtension, kTestFilter, {}, {}, chosen, false, true, true, false))
+    QString chosen = Q(OfferedTestFile(file_->FileName(), HasFile(), document_->Name));
+    if (!desktop::ShowFileDialog(this, kTestExtension, kTestFilter, DialogStart(), {}, chosen, false, true, true,
+                                 false))
         return std::nullopt;
     return chosen.toStdString();
 }
@@ -257,13 +262,13 @@ void TMainFrm::Save()
         SaveTo(file_->FileName());
         return;
     }
-    if (const auto chosen = ChooseSaveFile({}))
+    if (const auto chosen = ChooseSaveFile())
         SaveTo(*chosen);
 }
 
 void TMainFrm::SaveAs()
 {
-    if (const auto chosen = ChooseSaveFile(file_->FileName()))
+    if (const auto chosen = ChooseSaveFile())
         SaveTo(*chosen);
 }
 

@@ -432,7 +432,8 @@ private slots:
         QTest::keyClick(&List(), Qt::Key_S, Qt::ControlModifier);
         QVERIFY(TDialogs::Instance().LastFileRequest().has_value());
         QVERIFY(!TDialogs::Instance().LastFileRequest()->open);
-        QCOMPARE(TDialogs::Instance().LastFileRequest()->fileName, QString());
+        // Offered under the untitled name, never as the file that failed.
+        QCOMPARE(TDialogs::Instance().LastFileRequest()->fileName, QString("Безымянный.xtf"));
         QCOMPARE(ReadFileBytes(broken), before);
         QCOMPARE(Asked().size(), 1);
     }
@@ -837,6 +838,30 @@ private slots:
         QCOMPARE(Rows(), before + 2);
         QCOMPARE(Frm().findChild<QLabel*>("Label1")->text(), QString("Вопросы"));
         QVERIFY(Frm().File().Changed());
+    }
+
+    // A new test is offered under its own name; once it has a file, every file dialog opens in that
+    // file's folder, and a save offers the file itself.
+    void FileDialogsOpenInTheTestsFolderOnItsName()
+    {
+        Start();
+        Frm().Document().Name = "Алгебра: 7 класс";
+        TDialogs::Instance().SetNextFileName(std::nullopt);
+        Action("SaveAsActn").trigger();
+        QCOMPARE(TDialogs::Instance().LastFileRequest()->fileName, QString("Алгебра_ 7 класс.xtf"));
+
+        const fs::path fixture = WriteFixture();
+        TDialogs::Instance().SetNextFileName(Q(fixture.string()));
+        Action("OpenProjectActn").trigger();
+        QCOMPARE(Frm().File().FileName(), fixture.string());
+        const QString folder = Q(fixture.parent_path().string());
+        for (const char* command : {"OpenProjectActn", "ImportActn", "SaveAsActn"}) {
+            TDialogs::Instance().SetNextFileName(std::nullopt);
+            Action(command).trigger();
+            QCOMPARE(TDialogs::Instance().LastFileRequest()->folder, folder);
+        }
+        QCOMPARE(TDialogs::Instance().LastFileRequest()->fileName, Q(fixture.string()));
+        QVERIFY(Asked().isEmpty());
     }
 
     void PropertiesRenameTheTestAndMarkItChanged()
