@@ -17,6 +17,8 @@ public:
     // left and top of the window's frame, height and width of its client area, and maximized (when
     // set the rest is not applied), with a main window's toolbars under section + "_". A window
     // closed and opened again stands where it stood, whatever frame the window manager gives it.
+    // Restore before the window is made for the display (before show() goes on): a window already
+    // made takes the position for its client area, its frame standing above it.
     void RestoreFormPlacement(QWidget& form, std::string_view section, bool restorePosition) const;
     void SaveFormPlacement(const QWidget& form, std::string_view section) const;
     // "Col<n>_w" for each column that does not size itself to its contents; 0 is not applied.

@@ -146,19 +146,27 @@ void TItemEditFrm::CloseWindow()
     close();
 }
 
+void TItemEditFrm::setVisible(bool visible)
+{
+    // Placed before the window is made for the display: only then is the position given where the
+    // window manager puts the frame, as it was saved.
+    if (visible && !isVisible()) {
+        // Only the first editor of a kind comes back where the last one stood; later ones would cover it.
+        bool first = true;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* other = qobject_cast<TItemEditFrm*>(window);
+                other && other != this && other->isVisible() && other->kind_ == kind_)
+                first = false;
+        settings_.RestoreFormPlacement(*this, placement_, first);
+    }
+    QMainWindow::setVisible(visible);
+}
+
 void TItemEditFrm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (event->spontaneous())
-        return;
-    // Only the first editor of a kind comes back where the last one stood; later ones would cover it.
-    bool first = true;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* other = qobject_cast<TItemEditFrm*>(window);
-            other && other != this && other->isVisible() && other->kind_ == kind_)
-            first = false;
-    settings_.RestoreFormPlacement(*this, placement_, first);
-    Shown();
+    if (!event->spontaneous())
+        Shown();
 }
 
 void TItemEditFrm::changeEvent(QEvent* event)

@@ -33,6 +33,8 @@ public:
     bool IsOpen() const override;
     TItemKind GetKind() const override { return kind_; }
     void SetIndex(int index) override;
+    // Restores the window's placement as it first shows.
+    void setVisible(bool visible) override;
 
     // The item commands of every editor, in its File menu.
     QAction* NewActn = nullptr;

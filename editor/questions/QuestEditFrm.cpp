@@ -416,8 +416,9 @@ void TQuestEditFrm::Save()
     if (const int fields = logic_.FieldsWithoutAnswers(text);
         fields > 0 && TDialogs::Instance().Message(this, QString::fromStdString(internalName_),
                                                    Q(TQuestEdit::FieldsWithoutAnswersQuestion(fields)),
-                                                   QMessageBox::Yes | QMessageBox::No,
-                                                   QMessageBox::Question) != QMessageBox::Yes)
+                                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Question,
+                                                   // Enter keeps the fields; removing them takes a choice.
+                                                   QMessageBox::No) != QMessageBox::Yes)
         throw ESaveDeclined();
     logic_.Save(text);
     host_.ItemChanged(TItemKind::Question, logic_.Index, true);

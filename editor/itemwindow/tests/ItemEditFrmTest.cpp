@@ -57,8 +57,8 @@ private slots:
             auto& editor = OpenEditorOf<QMainWindow>(kind, 0);
             editor.move(230, 170);
             editor.resize(size);
-            // The layout keeps the client area's corner and puts the frame there.
-            stood = editor.geometry().topLeft();
+            // Where the frame stands, title bar and all.
+            stood = editor.frameGeometry().topLeft();
             dynamic_cast<IEditFrom&>(editor).CloseEditor();
             QVERIFY(!editor.isVisible());
         }
@@ -66,7 +66,7 @@ private slots:
         OpenEditorOf<QMainWindow>(kind == TItemKind::Section ? TItemKind::Message : TItemKind::Section, 1);
 
         auto& first = OpenEditorOf<QMainWindow>(kind, 0);
-        QCOMPARE(first.pos(), stood);
+        QCOMPARE(first.frameGeometry().topLeft(), stood);
         QCOMPARE(first.size(), size);
         auto& second = OpenEditorOf<QMainWindow>(kind, 1);
         QVERIFY(second.pos() != stood);
