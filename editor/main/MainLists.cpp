@@ -68,13 +68,15 @@ std::vector<TListColumn> ListColumns(TItemKind kind, int clientWidth)
                 {"К-во баллов", points, false}};
     }
     case TItemKind::Section: {
-        const int share = (clientWidth - number) / 5;
+        // The pools' columns are as wide as their headers ("Пусто" or a few numbers fit); the name
+        // takes the rest, so that a long name is not cut while empty pools keep room.
+        constexpr int pool = 130;
         return {{"№", number, false},
-                {"Название", share, true},
-                {"Любой уровень", share, true},
-                {"Легкий уровень", share, true},
-                {"Средний уровень", share, true},
-                {"Сложный уровень", share, true}};
+                {"Название", clientWidth - number - 4 * pool, true},
+                {"Любой уровень", pool, false},
+                {"Легкий уровень", pool, false},
+                {"Средний уровень", pool, false},
+                {"Сложный уровень", pool, false}};
     }
     case TItemKind::Message: {
         constexpr int type = 110, targets = 140, result = 120;

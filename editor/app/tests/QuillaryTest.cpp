@@ -144,7 +144,7 @@ private:
         add(kTextKind, "<p>Как называется сторона прямоугольного треугольника против прямого угла?</p>", {2});
         add(kNumberKind, "<p>Вычислите площадь квадрата со стороной 7 см</p>", {3});
         TSection& first = doc.AddSection(-1);
-        first.Name = "Арифметика";
+        first.Name = "Часть 1. Арифметика и алгебра";
         first.BasePool.Indexes = {0, 1};
         TSection& second = doc.AddSection(-1);
         second.Name = "Геометрия";
@@ -266,7 +266,7 @@ private slots:
         const Case cases[] = {
             {"SwitchQuestActn", "Вопросы", {"1", "Сколько будет 2 + 2?", "Единичный выбор ответа", "1"}, 4,
              "quillary-questions"},
-            {"SwitchSectActn", "Секции", {"1", "Арифметика", "1,2", "Пусто", "Пусто", "Пусто"}, 2,
+            {"SwitchSectActn", "Секции", {"1", "Часть 1. Арифметика и алгебра", "1,2", "Пусто", "Пусто", "Пусто"}, 2,
              "quillary-sections"},
             {"SwitchMsgActn", "Сообщения", {"1", "для секций", "все", "максимальный", "Отлично! Все задания раздела решены."},
              2, "quillary-messages"},
@@ -288,6 +288,15 @@ private slots:
                 return width;
             };
             QTRY_COMPARE(total(), List().viewport()->width());
+            // The first row's name and short values show whole; only long texts are cut.
+            if (c.label == "Секции") {
+                for (int column = 1; column < List().columnCount(); ++column) {
+                    const int needed = List().fontMetrics().horizontalAdvance(Cell(0, column)) + 12;
+                    QVERIFY2(List().header()->sectionSize(column) >= needed,
+                             qPrintable(QString("column %1: %2 < %3").arg(column)
+                                            .arg(List().header()->sectionSize(column)).arg(needed)));
+                }
+            }
             desktop::testing::SaveWindowPng(Frm(), c.picture);
         }
     }

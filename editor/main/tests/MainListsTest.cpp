@@ -138,7 +138,7 @@ TEST(MainListColumns, EachListHasItsColumnsAndGrid)
         {S,
          "SectionGrid",
          {"№", "Название", "Любой уровень", "Легкий уровень", "Средний уровень", "Сложный уровень"},
-         {50, 150, 150, 150, 150, 150}},
+         {50, 230, 130, 130, 130, 130}},
         {M, "MessageGrid", {"№", "Тип", "№ секции/вопроса", "Результат", "Текст"}, {50, 110, 140, 120, 380}},
     };
     for (const Case& c : cases) {
@@ -170,7 +170,7 @@ TEST(MainListColumns, AutoColumnsShareTheFreeWidthTheFirstTakingTheRemainder)
         {"under a pixel each", threeAuto, 32, std::nullopt},
         {"narrower than the fixed columns", threeAuto, 10, std::nullopt},
         {"no auto column", {{"№", 30, false}, {"Тип", 100, false}}, 500, std::nullopt},
-        {"sections list", ListColumns(S, 800), 1000, std::vector<int>{50, 190, 190, 190, 190, 190}},
+        {"sections list", ListColumns(S, 800), 1000, std::vector<int>{50, 430, 130, 130, 130, 130}},
         {"messages list", ListColumns(M, 800), 1000, std::vector<int>{50, 110, 140, 120, 580}},
     };
     for (const Case& c : cases) {
