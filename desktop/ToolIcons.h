@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QString>
 
 #include <string_view>
@@ -13,5 +14,7 @@ namespace zelmora::desktop {
 QIcon ToolIcon(std::string_view name);
 // The resource that holds the picture `name` in `size` ("24x24" or "48x48").
 QString ToolIconFile(std::string_view name, std::string_view size);
+// The picture `name` in `size` as the tool bars show it while its command is enabled.
+QImage ToolIconImage(std::string_view name, std::string_view size);
 
 }  // namespace zelmora::desktop

@@ -29,7 +29,7 @@ QStringList ToolBarIconMismatches(const QToolBar& bar, const std::map<QString, s
             wrong << name + ": not expected on the bar";
             continue;
         }
-        const QImage file(ToolIconFile(icon->second, "24x24"));
+        const QImage file = ToolIconImage(icon->second, "24x24");
         if (file.isNull()) {
             wrong << name + ": the programs carry no " + QString::fromStdString(icon->second);
             continue;

@@ -931,6 +931,25 @@ private slots:
                   {"PaperCopyActn", "document-print"},
                   {"PrOptionsActn", "document-properties"}});
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+
+        // The theme draws these two in pale grey, as a disabled command looks: enabled, they show colour.
+        const auto colour = [](const QImage& image) {
+            double sum = 0;
+            int opaque = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (const QColor pixel = image.pixelColor(x, y); pixel.alpha() > 128) {
+                        sum += pixel.hslSaturationF();
+                        ++opaque;
+                    }
+            return opaque == 0 ? 0.0 : sum / opaque;
+        };
+        for (const char* name : {"RunProjectActn", "PrOptionsActn"}) {
+            const QIcon icon = Action(name).icon();
+            const double enabled = colour(icon.pixmap(24, QIcon::Normal).toImage());
+            QVERIFY2(enabled >= 0.3, qPrintable(QString("%1: %2").arg(name).arg(enabled)));
+            QVERIFY2(colour(icon.pixmap(24, QIcon::Disabled).toImage()) < enabled / 2, name);
+        }
     }
 
     // The "Текст" column takes the width the other columns leave, whenever the window's width changes,
