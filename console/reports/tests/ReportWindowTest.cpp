@@ -460,6 +460,50 @@ private slots:
         QVERIFY(desktop::TDialogs::Instance().AskedMessages().isEmpty());
     }
 
+    // A report file whose question text plants a password form, with what would act on the page
+    // around it: the protocol shows its text, tables and pictures, and nothing of the form.
+    void APlantedPasswordFormIsNoPartOfTheProtocol()
+    {
+        Fixture f;
+        QVERIFY(Flag().save(QString::fromStdString((f.StoreFolder() / "capitals" / "флаг 1.gif").string()), "PNG"));
+        f.AddToQuestions("<FORM action=\"http://127.0.0.1:9/steal\" method=\"post\"><label>Пароль учителя: "
+                         "<input type=\"password\" name=\"p\"/></label><Button type=\"submit\">Войти</Button>"
+                         "<select name=\"s\"><option>выбор</option></select><textarea>поле</textarea></FORM>"
+                         "<meta http-equiv=\"refresh\" content=\"0;url=about:blank\"/><base href=\"http://127.0.0.1:9/\"/>"
+                         "<frameset><frame src=\"about:blank\"/></frameset>"
+                         "<a href=\"http://127.0.0.1:9/\">ссылка</a>"
+                         "<p class=\"planted\"><B>Жирный</B> <i>курсив</i></p>"
+                         "<TABLE border=\"1\" formaction=\"x\"><tr><td align=\"center\">ячейка</td></tr></TABLE>");
+        TRepViewDlg& viewer = f.frm->Viewer();
+        WhenVisible(viewer, [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(viewer.PageLoaded(), 20000);
+            QTRY_VERIFY(Evaluate(viewer, "Array.from(document.images).every((i) => i.complete)").toBool());
+            QCOMPARE(Evaluate(viewer, "document.querySelectorAll('form, input, button, select, textarea, label, a, "
+                                      "frame, frameset, iframe, object, embed, link').length")
+                         .toInt(),
+                     0);
+            QCOMPARE(Evaluate(viewer, "document.querySelectorAll('meta[http-equiv=refresh], body meta, body base').length")
+                         .toInt(),
+                     0);
+            QVERIFY(Evaluate(viewer, "document.baseURI").toString().startsWith("file:///"));
+            const int planted = Evaluate(viewer, "document.querySelectorAll('p.planted').length").toInt();
+            QVERIFY(planted > 0);
+            QCOMPARE(Evaluate(viewer, "document.querySelectorAll('p.planted > b, p.planted > i, "
+                                      "table[border] td[align=center]').length")
+                         .toInt(),
+                     3 * planted);
+            const QString text = PageText(viewer);
+            for (const char* shown : {"Жирный курсив", "ячейка", "ссылка"})
+                QVERIFY2(text.contains(QString::fromUtf8(shown)), qPrintable(text));
+            for (const char* hidden : {"Пароль учителя", "Войти", "выбор", "поле"})
+                QVERIFY2(!text.contains(QString::fromUtf8(hidden)), qPrintable(text));
+            QCOMPARE(Evaluate(viewer, "document.images[0].complete ? document.images[0].naturalWidth : 0").toInt(), 90);
+            Picture(viewer, "RepViewDlg-planted-form");
+        });
+        f.frm->MakeProtocol(f.ResultKey());
+        QVERIFY(desktop::TDialogs::Instance().AskedMessages().isEmpty());
+    }
+
 private:
     zelmora::testing::TempFolder temporary_;
 };

@@ -310,17 +310,34 @@
     <div class="q-text free"><xsl:apply-templates mode="html"/></div>
   </xsl:template>
 
-  <!-- The author's HTML as it stands, without scripts or event handlers. -->
-  <xsl:template match="*" mode="html">
-    <xsl:element name="{local-name()}">
-      <xsl:copy-of select="@*[not(starts-with(translate(local-name(), 'ON', 'on'), 'on'))]"/>
-      <xsl:apply-templates mode="html"/>
-    </xsl:element>
-  </xsl:template>
+  <!-- The author's HTML as far as a protocol shows it: text, tables, pictures and formatting, with
+       the attributes that format them. Forms and their fields and buttons, scripts, frames, embedded
+       objects and what acts on the page itself (meta, base, link, style, title) are left out with
+       what they hold; any other element, a link included, gives way to what it holds. Names count
+       whatever their letter case: an HTML browser reads <SCRIPT> as a script too. -->
+  <xsl:variable name="upper-case" select="'ABCDEFGHIJKLMNOPQRSTUVWXYZ'"/>
+  <xsl:variable name="lower-case" select="'abcdefghijklmnopqrstuvwxyz'"/>
+  <xsl:variable name="html-shown"
+      select="'|p|div|span|br|hr|b|i|u|s|strike|em|strong|sub|sup|small|big|font|center|blockquote|pre|code|tt|kbd|samp|var|cite|q|abbr|acronym|address|dfn|del|ins|nobr|wbr|h1|h2|h3|h4|h5|h6|ul|ol|li|dl|dt|dd|table|caption|thead|tbody|tfoot|tr|th|td|col|colgroup|img|'"/>
+  <xsl:variable name="html-left-out"
+      select="'|script|noscript|template|style|link|meta|base|title|head|iframe|frame|frameset|noframes|object|embed|applet|param|form|input|button|select|option|optgroup|textarea|datalist|output|keygen|label|svg|math|audio|video|source|track|canvas|map|area|dialog|'"/>
+  <xsl:variable name="html-attributes"
+      select="'|align|valign|width|height|border|cellpadding|cellspacing|colspan|rowspan|span|nowrap|color|bgcolor|face|size|style|class|id|dir|lang|title|alt|src|start|type|value|scope|headers|abbr|summary|clear|noshade|hspace|vspace|frame|rules|'"/>
 
-  <!-- Whatever the letter case: an HTML browser reads <SCRIPT> as a script too. -->
-  <xsl:template mode="html" match="*[contains('|script|iframe|object|embed|',
-      concat('|', translate(local-name(), 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz'), '|'))]"/>
+  <xsl:template match="*" mode="html">
+    <xsl:variable name="name" select="translate(local-name(), $upper-case, $lower-case)"/>
+    <xsl:choose>
+      <xsl:when test="contains($html-shown, concat('|', $name, '|'))">
+        <xsl:element name="{$name}">
+          <xsl:copy-of select="@*[contains($html-attributes,
+                                           concat('|', translate(local-name(), $upper-case, $lower-case), '|'))]"/>
+          <xsl:apply-templates mode="html"/>
+        </xsl:element>
+      </xsl:when>
+      <xsl:when test="contains($html-left-out, concat('|', $name, '|'))"/>
+      <xsl:otherwise><xsl:apply-templates mode="html"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
 
   <!-- An answer standing inside the question's text. -->
   <xsl:template match="answ-output" mode="html">
