@@ -1,5 +1,6 @@
 #include "server/SelfRegistration.h"
 
+#include "database/LoginSpelling.h"
 #include "platform/Database.h"
 #include "platform/PasswordHash.h"
 #include "platform/Utf8Text.h"
@@ -64,6 +65,10 @@ std::string TSelfRegistration::Check(const TFieldRec& field, const std::string& 
         return "Не заполнено обязательное поле " + field.FLCAPTION;
     if (!value.empty() && !IsAcceptable(field, value))
         return "Неверно заполнено поле " + field.FLCAPTION;
+    if (SameTextNoCase(field.FLNAME, kLoginField)) {
+        if (std::string fault = LoginSpellingFault(value); !fault.empty())
+            return fault;
+    }
     if (field.FLUNIQUE && data_.ValueExists(trimmed, field.FLNAME))
         return "Пользователь с " + field.FLCAPTION + " = " + value + " уже существует";
     if (field.FLDUBL) {

@@ -27,8 +27,8 @@ public:
     explicit TSelfRegistration(TDataManager& data);
 
     // Checks every shown field of the posted form and inserts the user, returning his USER_ID.
-    // The login is checked and stored trimmed; a required field that is blank after trimming
-    // fails. The posted values are appended to `inputs` as they are read, whether or not the form
+    // The login is checked and stored trimmed, and refused when it could pass for another one
+    // (LoginSpellingFault); a required field that is blank after trimming fails. The posted values are appended to `inputs` as they are read, whether or not the form
     // passes. A field that fails raises EServerException "103" with the message of the last
     // field that failed. The caller has made sure that registration is allowed.
     int Register(const TPostedFields& posted, std::vector<TRegInput>& inputs);

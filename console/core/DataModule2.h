@@ -63,6 +63,8 @@ public:
     void RequireRecord(TRecordKind kind, int id);
 
     // Users. A group or document name that matches no row stands for the "(НЕТ)" row.
+    // Refuses an empty login, one that another user holds, and a login given anew that could pass
+    // for another one (invisible characters, Latin and Cyrillic letters mixed).
     void CheckUser(const TUserInfo& user, int ownId);
     int AddUser(const TUserInfo& user);
     // An empty SysPassword keeps the stored password.

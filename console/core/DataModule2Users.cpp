@@ -2,6 +2,7 @@
 
 #include "console/core/FreeName.h"
 #include "database/DataRecords.h"
+#include "database/LoginSpelling.h"
 #include "database/UserRows.h"
 #include "platform/DatabaseValues.h"
 #include "platform/PasswordHash.h"
@@ -81,6 +82,11 @@ void TDataModule2::CheckUser(const TUserInfo& user, int ownId)
     const std::string login = Trim(user.SysLogin);
     if (login.empty())
         throw Error("Не указан логин пользователя");
+    // A login stored before keeps working as long as it is not changed.
+    if (ownId < 0 || Trim(GetUser(ownId).SysLogin) != login) {
+        if (const std::string fault = LoginSpellingFault(login); !fault.empty())
+            throw Error(fault);
+    }
     // Compared as the server's login compares them, so that a login always opens one account.
     const std::optional<int> holder = FindActiveUserByValue(Connection(), "SYSLOGIN", login);
     if (holder && *holder != ownId)

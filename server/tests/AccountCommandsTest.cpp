@@ -134,6 +134,41 @@ TEST_F(AccountCommandsTest, ALoginTypedWithBlanksAroundFindsItsUser)
     EXPECT_EQ(PageKind(browser.Get("/home")), "main-page");
 }
 
+// A login that would look the same as another on every page is not registered; one stored before
+// still logs in.
+TEST_F(AccountCommandsTest, ALookAlikeLoginIsNotRegisteredAndAnOldOneStillLogsIn)
+{
+    const std::string oldLookAlike = "p\u0435tr";  // with a Cyrillic "е"
+    AddUser(oldLookAlike, "secret");
+    StartServer();
+    const auto form = [](const std::string& login) {
+        return http::FieldList{{"SYSLOGIN", login}, {"SYSPASSWORD", "pw"}, {"SYSPASSWORD2", "pw"}, {"GROOP", "по умолчанию"}};
+    };
+    const struct {
+        std::string login;
+        std::string refusal;
+    } cases[] = {
+        {"an\u200Bna", "103 В логине есть невидимые или служебные знаки, из-за которых он выглядит так же, как другой "
+                       "логин: U+200B ZERO WIDTH SPACE. Наберите логин заново, без этих знаков."},
+        {"\u0430nna", "103 В логине смешаны латинские и русские буквы, и он выглядит так же, как другой логин: русские "
+                      "«а» (U+0430) среди латинских. Наберите логин буквами одного алфавита."},
+    };
+    const int before = UserCount();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.login);
+        Browser browser = NewBrowser();
+        browser.Get("/register");
+        EXPECT_EQ(Refusal(browser.Post("/adduser", form(c.login))), c.refusal);
+        EXPECT_EQ(Data().CheckLogin(c.login, "pw"), -1);
+    }
+    EXPECT_EQ(UserCount(), before);
+
+    Browser registers = NewBrowser();
+    EXPECT_EQ(Location(registers.Post("/adduser", form("анна"))), "home");
+    Browser old = NewBrowser();
+    EXPECT_EQ(Location(Try(old, oldLookAlike, "secret")), "home");
+}
+
 TEST_F(AccountCommandsTest, AUserOfGroupZeroCanNeitherSeeNorStartATestOfAnotherUser)
 {
     const int testId = AddStoredTest(Test("Личный тест").Folder("capitals"));

@@ -264,6 +264,34 @@ private slots:
                  QStringList{"|копия"});
     }
 
+    // A login typed anew with a Cyrillic letter among Latin ones is refused with the letter named; a
+    // user who has such a login from before is saved with it.
+    void ALookAlikeLoginIsRefusedAndAnOldOneKept()
+    {
+        const int old = db_->AddUser("p\u0435tr");
+        TEditUserDlg dialog(db_->Module());
+        const auto before = db_->Snapshot();
+        WhenShown(dialog, [&] {
+            Type(Find<QLineEdit>(dialog, "Edit5"), QString("al\u0435x"));
+            AnswerNextMessage();
+            Press(dialog, "OKBtn");
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(LastMessage(), QString("Параметры пользователя: В логине смешаны латинские и русские буквы, и он "
+                                            "выглядит так же, как другой логин: русские «е» (U+0435) среди латинских. "
+                                            "Наберите логин буквами одного алфавита."));
+            QVERIFY(db_->Snapshot() == before);
+            Retype(Find<QLineEdit>(dialog, "Edit5"), "alex");
+            Press(dialog, "OKBtn");
+        });
+        QCOMPARE(Texts(dialog.LoadUser(-1, false))[0], std::string("alex"));
+        WhenShown(dialog, [&] {
+            Retype(Find<QLineEdit>(dialog, "Edit1"), "Петров");
+            Press(dialog, "OKBtn");
+        });
+        QCOMPARE(Texts(dialog.LoadUser(old, false))[0], std::string("p\u0435tr"));
+        QCOMPARE(db_->Rows("SELECT LASTNAME FROM Users WHERE USER_ID=" + std::to_string(old)), QStringList{"Петров"});
+    }
+
     // A row edited again at once, before the list has caught up with the last edit, keeps what is
     // typed into it.
     void ARowEditedAgainAtOnceKeepsItsText()

@@ -109,6 +109,37 @@ TEST_F(DataModule2Test, ALoginOpensOneAccountHoweverItIsTyped)
     EXPECT_NE(module_.AddUser(User("boris")), gone);
 }
 
+// A login typed anew must not pass for another one; a login stored before is kept as long as it is
+// not changed.
+TEST_F(DataModule2Test, ALoginGivenAnewMustNotPassForAnotherWhileAnOldOneIsKept)
+{
+    const int old = AddUser("p\u0435tr");  // with a Cyrillic "е"
+    const std::string mixed = "В логине смешаны латинские и русские буквы, и он выглядит так же, как другой логин: "
+                              "русские «е» (U+0435) среди латинских. Наберите логин буквами одного алфавита.";
+    struct Case {
+        std::string login;
+        int ownId;
+        std::string refusal;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"al\u0435x", -1, mixed},
+        {"an\u200Bna", -1,
+         "В логине есть невидимые или служебные знаки, из-за которых он выглядит так же, как другой логин: U+200B ZERO "
+         "WIDTH SPACE. Наберите логин заново, без этих знаков."},
+        {" p\u0435tr ", old, ""},
+        {"p\u0435t\u0435r", old, mixed},
+        {"peter", old, ""},
+    };
+    for (const Case& c : cases) {
+        try {
+            module_.CheckUser(User(c.login), c.ownId);
+            EXPECT_EQ(c.refusal, "") << "'" << c.login << "' accepted";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.what(), c.refusal) << "'" << c.login << "'";
+        }
+    }
+}
+
 TEST_F(DataModule2Test, AGroupOrDocumentThatIsNotThereMakesTheUserBelongToNone)
 {
     TUserInfo user = User("ivanov");
