@@ -36,6 +36,9 @@ ConnectionRegistry::Admission ConnectionRegistry::Admit(const boost::asio::ip::a
     ++open_;
     ++places.open;
     admission.entry.reset(new Entry(*this, std::move(key), places));
+    // Until its first request has come it may make room, also before its connection has started.
+    unserved_.push_back(*admission.entry);
+    places.yielding.unserved.push_back(*admission.entry);
     return admission;
 }
 
@@ -92,20 +95,23 @@ void ConnectionRegistry::Unlink(Entry& entry)
     }
 }
 
-void ConnectionRegistry::SetYielding(Entry& entry, bool yielding)
+bool ConnectionRegistry::SetYielding(Entry& entry, bool yielding)
 {
     std::lock_guard lock(mutex_);
+    if (entry.givenUp_)
+        return false;
     if (!yielding) {
         Unlink(entry);
         entry.served_ = true;
-        return;
+        return true;
     }
-    // Still waiting where it was, or being closed.
-    if (entry.givenUp_ || entry.AllHook::is_linked())
-        return;
+    // Still waiting where it was.
+    if (entry.AllHook::is_linked())
+        return true;
     // Appended when it begins to wait: a served one's place in the order is the time of its last answer.
     (entry.served_ ? served_ : unserved_).push_back(entry);
     (entry.served_ ? entry.client_.yielding.served : entry.client_.yielding.unserved).push_back(entry);
+    return true;
 }
 
 void ConnectionRegistry::Release(Entry& entry)

@@ -76,7 +76,7 @@ private:
     Entry* FirstToYieldOfAll();
     void GiveUp(Entry& entry);
     void Unlink(Entry& entry);
-    void SetYielding(Entry& entry, bool yielding);
+    bool SetYielding(Entry& entry, bool yielding);
     void Release(Entry& entry);
 
     const std::size_t maxConnections_;
@@ -97,15 +97,16 @@ public:
     Entry& operator=(const Entry&) = delete;
     ~Entry();
 
-    // How the connection is closed when it has to make room. Set once, before the first Waiting; it
-    // runs on the accepting thread, so it must hand the closing over to the connection's own.
+    // How the connection is closed when it has to make room. Set once, when the connection starts;
+    // it runs on the accepting thread, so it must hand the closing over to the connection's own.
     void SetCloseForRoom(std::function<void()> close) { closeForRoom_ = std::move(close); }
-    // No request in hand: waiting for one or receiving one. From now on the connection may be
-    // closed for room.
-    void Waiting() { registry_.SetYielding(*this, true); }
+    // No request in hand: waiting for one or receiving one, as from admission on. The connection
+    // may be closed for room. False: it has made room already (before its closing was set, maybe),
+    // and must close.
+    [[nodiscard]] bool Waiting() { return registry_.SetYielding(*this, true); }
     // A request has arrived whole: the connection keeps its place until it is answered, and counts
-    // as served from then on.
-    void Handling() { registry_.SetYielding(*this, false); }
+    // as served from then on. False as for Waiting.
+    [[nodiscard]] bool Handling() { return registry_.SetYielding(*this, false); }
 
 private:
     friend class ConnectionRegistry;

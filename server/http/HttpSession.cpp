@@ -52,7 +52,8 @@ void HttpSession::Run()
 
 void HttpSession::WaitForRequest()
 {
-    place_->Waiting();
+    if (!place_->Waiting())
+        return Close();
     if (buffer_.size() > 0) {
         // A pipelined request is already here.
         requestStarted_ = std::chrono::steady_clock::now();
@@ -138,7 +139,8 @@ void HttpSession::OnRead(beast::error_code error)
     // Any other failure of the parser is a malformed request, which still gets an answer.
     if (error)
         return Refuse(400, "Bad Request");
-    place_->Handling();
+    if (!place_->Handling())
+        return Close();
     Answer(parser_->release());
 }
 

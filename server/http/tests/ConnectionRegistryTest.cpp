@@ -30,9 +30,11 @@ TEST(ConnectionRegistryTest, ConnectionsOfOneHostShareItsShare)
         ConnectionRegistry registry(10, 1);
         const ConnectionRegistry::Admission first = registry.Admit(net::ip::make_address(c.first));
         ASSERT_TRUE(first.entry);
+        // Of the same client, the second takes the place of the first.
         const ConnectionRegistry::Admission second = registry.Admit(net::ip::make_address(c.second));
-        EXPECT_EQ(!second.entry, c.sameClient);
-        EXPECT_EQ(registry.OpenCount(), c.sameClient ? 1u : 2u);
+        ASSERT_TRUE(second.entry);
+        EXPECT_EQ(!first.entry->Waiting(), c.sameClient);
+        EXPECT_TRUE(second.entry->Waiting());
     }
 }
 
@@ -42,19 +44,18 @@ class YieldOrder {
 public:
     YieldOrder(std::size_t maxConnections, std::size_t maxPerClient) : registry_(maxConnections, maxPerClient) {}
 
-    // `state`: "waiting" for its first request (or receiving it), "handling" a request, or "served"
-    // and waiting for its next one.
+    // `state`: "waiting" for its first request (or receiving it, or not even started), "handling" a
+    // request, or "served" and waiting for its next one.
     void Open(const std::string& name, const std::string& client, const std::string& state)
     {
         ConnectionRegistry::Admission admission = registry_.Admit(net::ip::make_address(client));
         ASSERT_TRUE(admission.entry) << name;
         ASSERT_FALSE(admission.closeForRoom) << name;
         admission.entry->SetCloseForRoom([this, name] { closed_ = name; });
-        admission.entry->Waiting();
         if (state != "waiting")
-            admission.entry->Handling();
+            ASSERT_TRUE(admission.entry->Handling());
         if (state == "served")
-            admission.entry->Waiting();
+            ASSERT_TRUE(admission.entry->Waiting());
         entries_.push_back(std::move(admission.entry));
     }
 
@@ -118,6 +119,20 @@ TEST(ConnectionRegistryTest, ANewcomerTakesThePlaceOfTheConnectionThatHasNotComp
             order.Open(open.name, open.client, open.state);
         EXPECT_EQ(order.Newcomer(c.newcomer), c.closed);
     }
+}
+
+// A connection that makes room before it has even started has no closing to run yet: it learns at
+// its first step that it must close.
+TEST(ConnectionRegistryTest, AConnectionThatMadeRoomBeforeItStartedClosesItself)
+{
+    ConnectionRegistry registry(1, 1);
+    const ConnectionRegistry::Admission first = registry.Admit(net::ip::make_address("10.0.0.1"));
+    const ConnectionRegistry::Admission second = registry.Admit(net::ip::make_address("10.0.0.2"));
+    ASSERT_TRUE(second.entry);
+    EXPECT_FALSE(second.closeForRoom);
+    EXPECT_FALSE(first.entry->Waiting());
+    EXPECT_FALSE(first.entry->Handling());
+    EXPECT_TRUE(second.entry->Waiting());
 }
 
 }  // namespace
