@@ -1,12 +1,11 @@
 #include "desktop/WindowLayout.h"
 #include "desktop/testing/OffscreenEnvironment.h"
+#include "desktop/testing/WindowManagerRun.h"
 
 #include "platform/IniFile.h"
 #include "tests/support/TestSupport.h"
 
 #include <QMainWindow>
-#include <QProcess>
-#include <QStandardPaths>
 
 namespace zelmora::desktop {
 
@@ -45,32 +44,17 @@ private slots:
 
     void UnderAWindowManagerTheFrameStaysPut()
     {
-        const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
-        const QString openbox = QStandardPaths::findExecutable("openbox");
-        const QString xprop = QStandardPaths::findExecutable("xprop");
-        if (xvfb.isEmpty() || openbox.isEmpty() || xprop.isEmpty())
-            QSKIP("xvfb-run, openbox and xprop are needed for a display with a window manager");
         const zelmora::testing::TempFolder home;
-        // The window manager is up before the first window maps, and goes with the display.
-        const QString script =
-            "openbox --sm-disable >/dev/null 2>&1 & wm=$!; i=0; "
-            "until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do "
-            "sleep 0.1; i=$((i+1)); [ $i -lt 200 ] || { echo 'openbox did not start' >&2; exit 9; }; done; "
-            "\"$0\" \"$1\" 4; result=$?; kill $wm; exit $result";
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        process.setProcessEnvironment(environment);
-        process.start(xvfb, {"-a", "-s", "-screen 0 1280x800x24", "sh", "-c", script, ZELMORA_WINDOW_PLACEMENT_PEER,
-                             QString::fromStdString((home.Path() / "displ.ini").string())});
-        QVERIFY(process.waitForFinished(120000));
-        const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
-        QCOMPARE(lines.size(), 4);
-        for (const QString& line : lines) {
+        const auto run = testing::RunUnderWindowManager(
+            ZELMORA_WINDOW_PLACEMENT_PEER, {QString::fromStdString((home.Path() / "displ.ini").string()), "4"});
+        if (!run)
+            QSKIP("xvfb-run, openbox and xprop are needed for a display with a window manager");
+        QVERIFY2(run->ExitCode == 0, qPrintable(run->Errors));
+        QCOMPARE(run->Lines.size(), 4);
+        for (const QString& line : run->Lines) {
             const QStringList figures = line.split(' ');
             QCOMPARE(figures.mid(0, 3), QStringList({"frame", "137", "91"}));
-            // The title bar: a frame the peer's positions stand for, not a bare window.
+            // Below a title bar: the positions are a frame's, not a bare window's.
             QVERIFY2(figures.at(5).toInt() > 91, qPrintable(line));
         }
     }

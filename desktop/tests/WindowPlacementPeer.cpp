@@ -3,34 +3,13 @@
 //   window_placement_peer LAYOUT.ini STARTS
 // The first window is moved to 137,91 before it shows. Run on a display with a window manager.
 #include "desktop/WindowLayout.h"
+#include "desktop/testing/WindowManagerRun.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QMainWindow>
-#include <QTest>
 
 #include <cstdio>
-
-namespace {
-
-// The window manager has framed the window and keeps it still.
-bool WaitUntilFramedAndStill(const QWidget& window)
-{
-    QDeadlineTimer deadline(10000);
-    QRect last;
-    int still = 0;
-    while (!deadline.hasExpired()) {
-        QTest::qWait(50);
-        const QRect frame = window.frameGeometry();
-        still = frame == last && frame != window.geometry() ? still + 1 : 0;
-        last = frame;
-        if (still >= 6)
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
@@ -47,7 +26,7 @@ int main(int argc, char** argv)
         if (start == 0)
             window.move(137, 91);
         window.show();
-        if (!WaitUntilFramedAndStill(window)) {
+        if (!zelmora::desktop::testing::WaitUntilFramedAndStill(window)) {
             std::fprintf(stderr, "no window manager framed the window\n");
             return 3;
         }
