@@ -111,7 +111,7 @@ private:
         TServerLog log(logText);
         TResultRecorder recorder(settings.DatabaseFile(), settings.ReportFolder(), log);
         TRunClock clock;
-        journal::TRunJournal journal(home_ / kJournalFolder, log, [&clock] { return clock.NowMillis(); });
+        journal::TRunJournal journal(home_ / kJournalFolder, "tsdat.db", log, [&clock] { return clock.NowMillis(); });
         journal.Open();
         TServerModules modules{settings, data, errors, parser, testFiles, transformer, recorder, log};
         modules.Journal = &journal;

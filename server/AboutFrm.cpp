@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "platform/Processors.h"
+#include "server/DataManager.h"
 #include "server/ErrorManager.h"
 #include "server/ServerException.h"
 #include "server/SettingsManager.h"
@@ -213,11 +214,39 @@ void TAboutFrm::Tick()
     });
 }
 
+std::string TAboutFrm::ForeignRuns(const std::vector<journal::TRunHistory>& runs)
+{
+    for (const journal::TRunHistory& run : runs) {
+        const journal::TRunStart& start = run.Start;
+        const std::string user = "user '" + std::to_string(start.UserId) + "'";
+        const std::optional<std::string> login = Data().GetUserLogin(start.UserId);
+        if (!login)
+            return "its " + user + " is not in the database";
+        // Runs of older servers name no login.
+        if (!start.UserLogin.empty() && *login != start.UserLogin)
+            return "its " + user + " is '" + start.UserLogin + "' there and '" + *login + "' in the database";
+        const std::string test = "test '" + std::to_string(start.TestId) + "'";
+        const std::optional<std::string> folder = Data().GetTestFolder(start.TestId);
+        if (!folder)
+            return "its " + test + " is not in the database";
+        if (*folder != start.TestFolder)
+            return "its " + test + " is in the folder '" + start.TestFolder + "' there and in '" + *folder +
+                   "' in the database";
+    }
+    return {};
+}
+
 std::size_t TAboutFrm::TakeUpRuns(journal::TRunJournal& journal)
 {
     if (!modules_)
         return 0;
     const std::vector<journal::TRunHistory> runs = journal.TakeLeftRuns();
+    // Results written for the wrong people cannot be taken back: a journal that does not match
+    // this database in every run is another folder's.
+    if (const std::string foreign = ForeignRuns(runs); !foreign.empty()) {
+        journal.SetAside(foreign);
+        return 0;
+    }
     TStorageStamps stamps(modules_->Settings.CacheFolder());
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> going{0};
@@ -238,7 +267,15 @@ std::size_t TAboutFrm::TakeUpRuns(journal::TRunJournal& journal)
             } catch (const std::exception& error) {
                 ++failed;
                 log_.Line("cannot take up the run of user '" + std::to_string(run.Start.UserId) + "' in test '" +
-                          std::to_string(run.Start.TestId) + "': " + error.what() + "; the run journal keeps it");
+                          std::to_string(run.Start.TestId) + "': " + error.what() +
+                          "; the run journal keeps it, without charging it time, until a server takes it up; its "
+                          "examinee is told to call the administrator and cannot start the test afresh meanwhile: "
+                          "mend the cause and restart the server");
+                // Whatever time passes until a server takes it up is nobody's.
+                journal.Moved(run.Start.RunId,
+                              journal::TRunMove{journal::TMoveKind::Kept, {}, run.UsedMillis, run.LastNumber + 1});
+                const std::lock_guard table(requestLock_);
+                keptRuns_[{run.Start.UserId, run.Start.TestId}] = run.Start.TestName;
                 continue;
             }
             if (!test->IsRunning())

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -62,7 +63,9 @@ public:
 
     // Takes up the runs the last server left in the journal, before serving: each waits, bound to
     // no session, until its user logs in again. Runs that end on the way back are recorded; a run
-    // that cannot be taken up is logged and stays in the journal. Returns the runs going on.
+    // that cannot be taken up is logged and stays in the journal, charged no time, and its test is
+    // not offered to its user afresh meanwhile. A journal whose users or tests are not this
+    // database's is set aside whole. Returns the runs going on.
     std::size_t TakeUpRuns(journal::TRunJournal& journal);
     // The runs in progress when the clocks were last advanced.
     std::size_t RunsInProgress() const { return runsInProgress_.load(); }
@@ -145,6 +148,11 @@ private:
     void ReleaseLine(std::string_view sessionId);
     // Refuses a test that the main page would not offer the user, before his running run is touched.
     void CheckOffered(const TSessionLine& line, int testId);
+    // Why the runs cannot be this database's (a user or a test that is another here); empty when they can.
+    std::string ForeignRuns(const std::vector<journal::TRunHistory>& runs);
+    // Raises the page that tells the user his run is kept, when he has one the server could not take
+    // up (of the test, or of any test when testId is -1).
+    void CheckNotKept(int userId, int testId);
 
     TDataManager& Data();
     TPageBuilder& Pages();
@@ -172,6 +180,9 @@ private:
     std::mutex registrationLock_;
     TClientLimits limits_;
     std::atomic<std::size_t> runsInProgress_{0};
+    // The runs the journal keeps that could not be taken up: the test's name by user and test.
+    // Under RequestLock.
+    std::map<std::pair<int, int>, std::string> keptRuns_;
     std::function<void(std::size_t)> tickObserver_;
 };
 

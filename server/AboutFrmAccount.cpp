@@ -107,6 +107,7 @@ void TAboutFrm::Home(http::RequestContext& context)
         return;
     int runningId = line->Test->IsRunning() ? line->Test->TestId() : -1;
     if (runningId == -1) {
+        CheckNotKept(line->UserId, -1);
         // The page still goes with the redirect, for a browser that does not follow it.
         const int autoRunId = Data().FindAutoRunTest(line->UserId);
         if (autoRunId != -1)

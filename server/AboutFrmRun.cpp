@@ -7,6 +7,7 @@
 #include "server/http/RequestContext.h"
 
 #include <chrono>
+#include <climits>
 
 namespace zelmora {
 
@@ -14,11 +15,27 @@ namespace {
 
 constexpr const char* kRunsUsedUp = "104";
 constexpr const char* kRunNotFinished = "105";
+constexpr const char* kOtherFailure = "100";
 // Storing a run takes a few milliseconds; longer means the database or the disk is in trouble.
 constexpr std::chrono::milliseconds kRecordWait{2000};
-// The journal syncs within milliseconds; a disk in trouble holds the page no longer than this (the
-// run goes on in memory and the journal keeps trying).
-constexpr std::chrono::milliseconds kJournalWait{10'000};
+// The journal syncs within milliseconds; a disk in trouble holds the answer no longer than this:
+// the examinee is then told that his answers are not saved yet (the run goes on in memory, the
+// journal keeps trying, and his page asks again until they are written).
+constexpr std::chrono::milliseconds kJournalWait{3'000};
+// Answers a page turn with `moveOn` (the next page, or the way to it) once the run's changes are on
+// disk, and otherwise with the page that says they are not saved yet.
+void UnlessSaved(http::RequestContext& context, const TRunningTest::TChangesDurable& durable,
+                 std::function<std::string(int)> waitingPage, std::function<void(http::HttpResponse&)> moveOn)
+{
+    context.Response().CompleteAfterUnlock([durable, waitingPage = std::move(waitingPage),
+                                            moveOn = std::move(moveOn)](http::HttpResponse& response) {
+        if (durable.Done())
+            return moveOn(response);
+        // Accepted, not yet kept: no page of the run is shown before its answers are on disk.
+        response.SetStatus(202);
+        response.SetBody(waitingPage(durable.Trouble()));
+    });
+}
 
 // The answer to a change of the run waits until the change is on disk, and for a run that has just
 // ended, a little for it to be stored, so that its end page can say so. The journal and the
@@ -38,8 +55,24 @@ void AwaitRunSaved(http::RequestContext& context, const TRunningTest& test, bool
 
 }  // namespace
 
+void TAboutFrm::CheckNotKept(int userId, int testId)
+{
+    std::string name;
+    {
+        const std::lock_guard table(requestLock_);
+        const auto found = keptRuns_.lower_bound({userId, testId == -1 ? INT_MIN : testId});
+        if (found == keptRuns_.end() || found->first.first != userId || (testId != -1 && found->first.second != testId))
+            return;
+        name = found->second;
+    }
+    throw EServerException(kOtherFailure, "Ваш незавершённый тест «" + name +
+                                              "» сохранён на сервере, но продолжить его сейчас нельзя. Не начинайте "
+                                              "тест заново: обратитесь к администратору.");
+}
+
 void TAboutFrm::CheckOffered(const TSessionLine& line, int testId)
 {
+    CheckNotKept(line.UserId, testId);
     const bool restartsOwnRun = line.Test->IsRunning() && line.Test->TestId() == testId;
     // Raises "Тест не найден" for a test that is missing, deleted or not appointed to the user.
     const TTestInfo info = Data().GetTestInfo(testId, line.UserId);
@@ -77,13 +110,19 @@ void TAboutFrm::TestView(http::RequestContext& context)
         return;
     // Also a test never started: the login page sends a bound session on to its main page.
     std::function<std::string()> render;
+    std::function<std::string(int)> waiting;
     try {
         render = line->Test->PageRenderer(TokenFor(context));
+        waiting = line->Test->WaitingPageRenderer(TokenFor(context));
     } catch (const std::exception&) {
         context.Response().Redirect("/index");
         return;
     }
-    context.Response().CompleteAfterUnlock([render = std::move(render)](http::HttpResponse& response) {
+    const TRunningTest::TChangesDurable durable = line->Test->ChangesDurable();
+    if (!durable.Done())
+        context.Response().AwaitBeforeComplete([durable] { return durable.Done(); }, kJournalWait,
+                                               [durable](http::HttpResponse::WakeUp wakeUp) { durable.WhenDone(std::move(wakeUp)); });
+    UnlessSaved(context, durable, std::move(waiting), [render = std::move(render)](http::HttpResponse& response) {
         try {
             response.SetBody(render());
         } catch (const std::exception&) {
@@ -117,9 +156,10 @@ void TAboutFrm::TestInput(http::RequestContext& context)
         context.Response().Redirect("/index");
         return;
     }
-    context.Response().Redirect("testview");
     // The end page then tells whether the result is stored.
     AwaitRunSaved(context, *line->Test, wasRunning && !line->Test->IsRunning());
+    UnlessSaved(context, line->Test->ChangesDurable(), line->Test->WaitingPageRenderer(TokenFor(context)),
+                [](http::HttpResponse& response) { response.Redirect("testview"); });
 }
 
 void TAboutFrm::Exit(http::RequestContext& context)

@@ -289,6 +289,32 @@ std::optional<TUserNames> TDataManager::GetUserNames(int userId)
     return names;
 }
 
+std::optional<std::string> TDataManager::GetUserLogin(int userId)
+{
+    const std::lock_guard lock(mutex_);
+    return database_.Run([&] {
+        std::string login;
+        soci::indicator present = soci::i_null;
+        database_.Session() << "SELECT SYSLOGIN FROM Users WHERE USER_ID=:parUserId", soci::use(userId, "parUserId"),
+            soci::into(login, present);
+        return database_.Session().got_data() ? std::optional<std::string>(present == soci::i_ok ? Trim(login) : "")
+                                              : std::nullopt;
+    });
+}
+
+std::optional<std::string> TDataManager::GetTestFolder(int testId)
+{
+    const std::lock_guard lock(mutex_);
+    return database_.Run([&] {
+        std::string folder;
+        soci::indicator present = soci::i_null;
+        database_.Session() << "SELECT TESTFILE FROM Tests WHERE TEST_ID=:parTestId", soci::use(testId, "parTestId"),
+            soci::into(folder, present);
+        return database_.Session().got_data() ? std::optional<std::string>(present == soci::i_ok ? Trim(folder) : "")
+                                              : std::nullopt;
+    });
+}
+
 void TDataManager::AddLoginListNode(xmlNode* parent)
 {
     const std::lock_guard lock(mutex_);

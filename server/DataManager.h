@@ -86,6 +86,11 @@ public:
     // Error and adds nothing.
     std::string AddReportNodes(xmlNode* parent, int reportId, int userId);
 
+    // The login of a user and the folder of a test, whether deleted or not; none when there is no
+    // such row (a run journaled for another database names users and tests that are not here).
+    std::optional<std::string> GetUserLogin(int userId);
+    std::optional<std::string> GetTestFolder(int testId);
+
     // Records a finished run; returns its REP_ID.
     int InsertReport(const TResultInfo& info);
     // Whether a Reports row of the run is there already: its user, test, beginning, time spent,

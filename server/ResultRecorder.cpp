@@ -150,11 +150,23 @@ void TResultRecorder::Work()
 
 bool TResultRecorder::Attempt(const TBatch& runs)
 {
+    // The journal writes within milliseconds; while it cannot, the runs it has not written wait.
+    const auto journalDeadline = SteadyClock::now() + std::chrono::seconds(1);
+    bool journaled = true;
     for (const auto run : runs) {
-        ++run->attempts;
-        if (run->hooks.BeforeStore && run->attempts == 1)
-            run->hooks.BeforeStore();
+        if (run->hooks.BeforeStore && !run->journaled)
+            run->journaled = run->hooks.BeforeStore(std::max(
+                std::chrono::duration_cast<std::chrono::milliseconds>(journalDeadline - SteadyClock::now()),
+                std::chrono::milliseconds(0)));
+        journaled = journaled && (run->journaled || !run->hooks.BeforeStore);
     }
+    if (!journaled) {
+        for (const auto run : runs)
+            run->due = SteadyClock::now() + timing_.firstRetry;
+        return false;
+    }
+    for (const auto run : runs)
+        ++run->attempts;
     try {
         Store(runs);
     } catch (const std::exception& error) {

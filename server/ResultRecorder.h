@@ -70,11 +70,12 @@ public:
     TResultRecorder& operator=(const TResultRecorder&) = delete;
     ~TResultRecorder();
 
-    // What the recorder's thread calls around storing a run, when given: before, to wait until
-    // the run's end is journaled (a run must not be stored while a restart could still take it up
-    // as going); after, once it is stored.
+    // What the recorder's thread calls around storing a run, when given: before, to wait up to
+    // the time given until the run's end is journaled, true once it is (a run must not be stored
+    // while a restart could still take it up as going: until then it waits, and at the stop it is
+    // left to the journal); after, once it is stored.
     struct TRunHooks {
-        std::function<void()> BeforeStore;
+        std::function<bool(std::chrono::milliseconds within)> BeforeStore;
         std::function<void()> AfterStore;
     };
     // Takes a finished run (its Reports values without REPFILE, and its report XML) to be stored.
@@ -97,6 +98,8 @@ private:
         TRunHooks hooks;
         int attempts = 0;
         std::chrono::steady_clock::time_point due;
+        // Its end is journaled (see TRunHooks).
+        bool journaled = false;
     };
     using TQueue = std::list<TPending>;
     using TBatch = std::vector<TQueue::iterator>;

@@ -17,6 +17,7 @@
 #include "server/journal/RunJournal.h"
 #include "database/XMLTools.h"
 
+#include <cerrno>
 #include <random>
 #include <string_view>
 
@@ -28,8 +29,6 @@ namespace {
 
 constexpr const char* kServerFailure = "100";
 constexpr const char* kTestNotFound = "Тест не найден";
-// The journal writes within milliseconds; longer means a disk in trouble, which the journal logs.
-constexpr std::chrono::seconds kJournalWait{10};
 constexpr const char* kRunsUsedUp = "104";
 constexpr int kAnswerCodeLength = 5;
 constexpr std::string_view kAnswerField = "ANSW/";
@@ -400,6 +399,17 @@ TRunningTest::TPageParts TRunningTest::PageParts()
 
 xml::DocPtr TRunningTest::AssemblePage(const TPageParts& parts)
 {
+    if (parts.saveTrouble) {
+        // Nothing of the run's page: the examinee moves on only once his answers are kept.
+        xml::DocPtr page = TTransformProcessor::NewPage();
+        xmlNode* testPage = xml::AddElement(xmlDocGetRootElement(page.get()), "test-page");
+        if (parts.user)
+            TDataManager::AddUserNode(testPage, *parts.user);
+        xml::SetAttribute(xml::AddElement(testPage, "test", parts.testName), "id", std::to_string(parts.testId));
+        xml::SetAttribute(testPage, "answer-saved", "0");
+        xml::SetAttribute(testPage, "save-trouble", *parts.saveTrouble);
+        return page;
+    }
     xml::DocPtr testOut = xml::ParseMemory(parts.text, "test-out");
     xmlNode* source = xmlDocGetRootElement(testOut.get());
     MarkAnswerInputs(source->children, parts.answerCode);
@@ -461,6 +471,28 @@ std::function<std::string()> TRunningTest::PageRenderer(std::string token)
     };
 }
 
+std::function<std::string(int)> TRunningTest::WaitingPageRenderer(std::string token)
+{
+    TPageParts parts;
+    parts.user = userNames_;
+    parts.testName = testName_;
+    parts.testId = testId_;
+    return [parts = std::move(parts), &transformer = modules_.Transformer, style = modules_.Settings.StyleFile(),
+            prefix = TTransformProcessor::CachePrefix(testFolder_), token = std::move(token)](int trouble) mutable {
+        switch (trouble) {
+        case ENOSPC:
+        case EDQUOT: parts.saveTrouble = "no-space"; break;
+        case EACCES:
+        case EPERM:
+        case EROFS: parts.saveTrouble = "no-access"; break;
+        default: parts.saveTrouble = "other"; break;
+        }
+        const xml::DocPtr page = AssemblePage(parts);
+        TSessionTokens::AddToPage(page.get(), token);
+        return transformer.Transform(style, page.get(), prefix, TXslParams{});
+    };
+}
+
 TResultInfo TRunningTest::ResultInfo() const
 {
     TResultInfo info;
@@ -502,8 +534,8 @@ void TRunningTest::RecordResult()
     pageBack();
     TResultRecorder::TRunHooks hooks;
     if (modules_.Journal != nullptr && runId_ != 0) {
-        hooks.BeforeStore = [journal = modules_.Journal, ticket = ticket_] {
-            journal->WaitDurable(ticket, kJournalWait);
+        hooks.BeforeStore = [journal = modules_.Journal, ticket = ticket_](std::chrono::milliseconds within) {
+            return journal->WaitDurable(ticket, within);
         };
         hooks.AfterStore = [journal = modules_.Journal, runId = runId_] { journal->Stored(runId); };
     }
@@ -530,7 +562,9 @@ void TRunningTest::JournalStart(const TTestInfo& info, const fs::path& file, con
     start.Level = info.RLEVEL;
     start.TimeLimitSeconds = doc_->TimeLimit.count();
     start.BegDateMicros = Micros(begDate_);
+    start.UserLogin = modules_.Data.GetUserLogin(userId_).value_or("");
     runId_ = start.RunId;
+    moveNumber_ = 0;
     ticket_ = modules_.Journal->Started(start, file, [tree = loaded.Tree] { 
         // Writing the tree out changes nothing of it.
         return xml::Serialize(const_cast<xmlDoc*>(tree.get()), "utf-8");
@@ -541,7 +575,22 @@ void TRunningTest::Journal(journal::TMoveKind kind, std::vector<journal::TPosted
 {
     if (modules_.Journal == nullptr || runId_ == 0)
         return;
-    ticket_ = modules_.Journal->Moved(runId_, journal::TRunMove{kind, std::move(answers), Millis(Elapsed(at))});
+    ticket_ = modules_.Journal->Moved(runId_,
+                                      journal::TRunMove{kind, std::move(answers), Millis(Elapsed(at)), ++moveNumber_});
+}
+
+void TRunningTest::JournalAgain(const journal::TRunHistory& run)
+{
+    journal::TRunStart start = run.Start;
+    start.RunId = journal::TRunJournal::NewRunId();
+    modules_.Journal->StartedAgain(start);
+    moveNumber_ = 0;
+    for (journal::TRunMove move : run.Moves) {
+        move.Number = ++moveNumber_;
+        modules_.Journal->Moved(start.RunId, std::move(move));
+    }
+    modules_.Journal->Stored(run.Start.RunId);
+    runId_ = start.RunId;
 }
 
 TRunningTest::TChangesDurable TRunningTest::ChangesDurable() const
@@ -550,6 +599,8 @@ TRunningTest::TChangesDurable TRunningTest::ChangesDurable() const
 }
 
 bool TRunningTest::TChangesDurable::Done() const { return journal_ == nullptr || journal_->IsDurable(ticket_); }
+
+int TRunningTest::TChangesDurable::Trouble() const { return journal_ == nullptr ? 0 : journal_->Trouble(); }
 
 void TRunningTest::TChangesDurable::WhenDone(TWatermark::TWakeUp wakeUp) const
 {
@@ -618,8 +669,23 @@ TRunningTest::TRestored TRunningTest::Restore(const journal::TRunHistory& run, T
         throw;
     }
     runId_ = start.RunId;
+    moveNumber_ = run.LastNumber;
     usedBefore_ = std::chrono::milliseconds(run.UsedMillis);
     startedAt_ = RunNow();
+    const std::string name = "the run of user '" + std::to_string(userId_) + "' in test '" + std::to_string(testId_) + "'";
+    if (run.Lost) {
+        JournalAgain(run);
+        const std::string from = std::to_string(run.Moves.size());
+        if (IsRunning() && run.EndedAfterLoss) {
+            modules_.Log.Line(name + " lost its moves after move " + from + " in the damaged part of the run journal, "
+                              "and had ended after them: it is stored with what was answered up to that move");
+            StopByUser();
+            return TRestored::Ended;
+        }
+        if (IsRunning())
+            modules_.Log.Line(name + " lost its moves after move " + from + " in the damaged part of the run journal: "
+                              "it goes on from that move, and its examinee answers the pages after it again");
+    }
 
     if (!IsRunning()) {
         // It ended before the server stopped; it may have been stored without the journal hearing.
@@ -632,7 +698,6 @@ TRunningTest::TRestored TRunningTest::Restore(const journal::TRunHistory& run, T
         RecordResult();
         return TRestored::Ended;
     }
-    const std::string name = "the run of user '" + std::to_string(userId_) + "' in test '" + std::to_string(testId_) + "'";
     const std::string stamp =
         stamps != nullptr ? stamps->Of(testFolder_) : TStorageStamps::Read(modules_.Settings.CacheFolder(), testFolder_);
     if (stamp != start.TestStamp) {

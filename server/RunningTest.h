@@ -94,6 +94,8 @@ public:
         bool Done() const;
         // Calls `wakeUp` once they are on disk, from the journal's thread, or at once when they are.
         void WhenDone(TWatermark::TWakeUp wakeUp) const;
+        // Why the journal cannot write them now (an errno value); 0 while it writes.
+        int Trouble() const;
 
     private:
         journal::TRunJournal* journal_;
@@ -108,6 +110,9 @@ public:
     // nothing of this object, so it may run after the line's lock is released. Call it once.
     // Raises when no test has been started. The page carries the session's token (none: empty).
     std::function<std::string()> PageRenderer(std::string token = {});
+    // The page that tells the examinee his last answers are not on disk yet, and why (`trouble`,
+    // an errno value); taken and used as PageRenderer's job is.
+    std::function<std::string(int trouble)> WaitingPageRenderer(std::string token = {});
     // The page document of the current test page, before rendering.
     xml::DocPtr BuildPageXml();
 
@@ -161,6 +166,9 @@ private:
         int testId = 0;
         // Of an ended run: whether its result is stored.
         std::optional<bool> resultSaved;
+        // The page that waits for the run's answers to reach the disk instead of the run's page,
+        // and why they do not.
+        std::optional<std::string> saveTrouble;
     };
     TPageParts PageParts();
     // Parses the page's text, marks its inputs with the answer code and puts it in a page
@@ -195,6 +203,9 @@ private:
                       std::uint64_t seed);
     // Makes one move of the journal again, as the run made it.
     void Replay(const journal::TRunMove& move);
+    // A run that lost moves in a damaged journal goes on under a new id, journaled afresh with the
+    // moves it was taken up with, so that the loss does not show again at the next start.
+    void JournalAgain(const journal::TRunHistory& run);
     // Posts the answer to the document and counts it against the page's bounds.
     void Post(std::string_view question, std::string answerId, std::string value);
     int userId_;
@@ -212,6 +223,8 @@ private:
     std::uint64_t runId_ = 0;
     // The journal's ticket of the last change.
     std::uint64_t ticket_ = 0;
+    // The number of the run's last journaled move.
+    std::int64_t moveNumber_ = 0;
     // The bytes of the answers waiting for the next page move.
     std::size_t waitingBytes_ = 0;
     std::string pageLines_;

@@ -1,6 +1,7 @@
 #include "server/ServerProgram.h"
 
 #include "model/kinds/QuestionKinds.h"
+#include "platform/Errors.h"
 
 #include <ostream>
 
@@ -42,14 +43,26 @@ void TServerProgram::Start()
     try {
         data_ = OpenDatabase(settings_);
         data_->Connection().SetBusyTimeout(kRequestBusyTimeout);
-        journal_ = std::make_unique<journal::TRunJournal>(dataFolder / kJournalFolder, log_,
-                                                          [this] { return runClock_.NowMillis(); });
     } catch (const std::exception& error) {
         log_.Line(std::string(error.what()) + "; every command fails until the server is restarted");
-        journal_.reset();
         data_.reset();
         commands_ = std::make_unique<TAboutFrm>(settings_, errors_, transformer_, log_);
         return;
+    }
+    // Without its journal the server could not keep what the examinees answer: it does not start.
+    try {
+        // The journal names its database by where it lies: a journal brought from another folder names another.
+        std::error_code error;
+        std::filesystem::path database = std::filesystem::weakly_canonical(settings_.DatabaseFile(), error);
+        if (error)
+            database = std::filesystem::absolute(settings_.DatabaseFile());
+        journal_ = std::make_unique<journal::TRunJournal>(dataFolder / kJournalFolder, database.string(), log_,
+                                                          [this] { return runClock_.NowMillis(); });
+    } catch (const std::exception& error) {
+        throw Error(std::string(error.what()) +
+                    "; the server does not start: let the server's account read and write the run journal's folder "
+                    "and file (see their owner, mode and attributes: lsattr, chattr -i), or move the file aside, "
+                    "then start the server again");
     }
     passwordCheck_ = TimePasswordCheck();
     plainPasswords_ = std::make_unique<TPlainPasswords>(settings_.DatabaseFile(), log_);

@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 
 #include <array>
+#include <optional>
 
 namespace zelmora::journal {
 
@@ -56,21 +57,48 @@ void JournalFrames::Append(std::string& out, std::string_view record)
     out.append(record);
 }
 
-std::vector<std::string_view> JournalFrames::Read(std::string_view data, std::size_t& whole)
+namespace {
+
+// The frame that begins at `at`, when one begins there whole.
+std::optional<std::string_view> FrameAt(std::string_view data, std::size_t at)
+{
+    if (data.size() - at < kHeader)
+        return std::nullopt;
+    const std::uint32_t length = GetU32(data.substr(at));
+    // No record is empty: zeros (a file the system extended but never wrote) are no frame.
+    if (length == 0 || length > JournalFrames::kLongestRecord || data.size() - at - kHeader < length)
+        return std::nullopt;
+    const std::string_view record = data.substr(at + kHeader, length);
+    if (JournalFrames::Checksum(record) != GetU32(data.substr(at + 4)))
+        return std::nullopt;
+    return record;
+}
+
+}  // namespace
+
+std::vector<std::string_view> JournalFrames::Read(std::string_view data, std::size_t& whole,
+                                                  std::vector<TDamage>* damage)
 {
     std::vector<std::string_view> records;
     std::size_t at = 0;
-    while (data.size() - at >= kHeader) {
-        const std::uint32_t length = GetU32(data.substr(at));
-        if (length > kLongestRecord || data.size() - at - kHeader < length)
+    whole = 0;
+    while (at < data.size()) {
+        if (const std::optional<std::string_view> record = FrameAt(data, at)) {
+            records.push_back(*record);
+            at += kHeader + record->size();
+            whole = at;
+            continue;
+        }
+        // A frame not whole: the next whole one, if any, begins somewhere after it.
+        std::size_t next = at + 1;
+        while (next < data.size() && !FrameAt(data, next))
+            ++next;
+        if (next >= data.size())
             break;
-        const std::string_view record = data.substr(at + kHeader, length);
-        if (Checksum(record) != GetU32(data.substr(at + 4)))
-            break;
-        records.push_back(record);
-        at += kHeader + length;
+        if (damage != nullptr)
+            damage->push_back(TDamage{at, next - at});
+        at = next;
     }
-    whole = at;
     return records;
 }
 

@@ -2,10 +2,17 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace zelmora::journal {
 
-std::vector<TRunHistory> UnstoredRuns(const std::vector<TRunRecord>& records)
+namespace {
+
+bool EndsRun(TMoveKind kind) { return kind == TMoveKind::UserStop || kind == TMoveKind::TimeOut; }
+
+}  // namespace
+
+TLeftRuns UnstoredRuns(const std::vector<TRunRecord>& records)
 {
     struct TOpen {
         std::size_t order = 0;
@@ -13,8 +20,11 @@ std::vector<TRunHistory> UnstoredRuns(const std::vector<TRunRecord>& records)
         std::int64_t clockMillis = 0;
         // Where the run's last record lies among the records.
         std::size_t at = 0;
+        // Its last record says a server could not take it up: no server's time after it counts.
+        bool kept = false;
     };
     std::map<std::uint64_t, TOpen> open;
+    std::set<std::uint64_t> withoutStart;
     std::int64_t lastHeartbeat = 0;
     // Where the last heartbeat lies; 0: none. Only a heartbeat after a run's last record tells of
     // its time: one before it may come from an earlier server, whose clock means nothing now.
@@ -27,39 +37,57 @@ std::vector<TRunHistory> UnstoredRuns(const std::vector<TRunRecord>& records)
         case TRunRecord::Type::Start: {
             TOpen& run = open[record.RunId];
             run = TOpen{order++, TRunHistory{record.Start, {}, 0}, record.ClockMillis, at};
+            withoutStart.erase(record.RunId);
             break;
         }
         case TRunRecord::Type::Move: {
             const auto found = open.find(record.RunId);
-            if (found == open.end())
+            if (found == open.end()) {
+                withoutStart.insert(record.RunId);
                 break;
+            }
             TOpen& run = found->second;
-            run.history.UsedMillis = record.Move.UsedMillis;
+            TRunHistory& history = run.history;
+            const TRunMove& move = record.Move;
+            history.UsedMillis = move.UsedMillis;
             run.clockMillis = record.ClockMillis;
             run.at = at;
-            if (record.Move.Kind != TMoveKind::Resumed)
-                run.history.Moves.push_back(record.Move);
+            run.kept = move.Kind == TMoveKind::Kept;
+            if (move.Number != 0 && move.Number != history.LastNumber + 1)
+                history.Lost = true;
+            history.LastNumber = std::max(history.LastNumber, move.Number);
+            if (history.Lost) {
+                history.EndedAfterLoss = history.EndedAfterLoss || EndsRun(move.Kind);
+                break;
+            }
+            if (move.Kind != TMoveKind::Resumed && move.Kind != TMoveKind::Kept)
+                history.Moves.push_back(move);
             break;
         }
-        case TRunRecord::Type::Stored: open.erase(record.RunId); break;
+        case TRunRecord::Type::Stored:
+            open.erase(record.RunId);
+            withoutStart.erase(record.RunId);
+            break;
         case TRunRecord::Type::Heartbeat:
             lastHeartbeat = record.ClockMillis;
             beatAt = at;
             break;
+        case TRunRecord::Type::Owner: break;
         }
     }
     std::vector<TOpen*> ordered;
     for (auto& [id, run] : open) {
-        if (beatAt > run.at)
+        if (beatAt > run.at && !run.kept)
             run.history.UsedMillis += std::max<std::int64_t>(0, lastHeartbeat - run.clockMillis);
         ordered.push_back(&run);
     }
     std::sort(ordered.begin(), ordered.end(), [](const TOpen* a, const TOpen* b) { return a->order < b->order; });
-    std::vector<TRunHistory> runs;
-    runs.reserve(ordered.size());
+    TLeftRuns left;
+    left.Runs.reserve(ordered.size());
     for (TOpen* run : ordered)
-        runs.push_back(std::move(run->history));
-    return runs;
+        left.Runs.push_back(std::move(run->history));
+    left.WithoutStart.assign(withoutStart.begin(), withoutStart.end());
+    return left;
 }
 
 }  // namespace zelmora::journal

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <random>
@@ -22,31 +23,65 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kCopyFolder = "tests";
+// How often a journal that cannot write tries once more when the server stops.
+constexpr int kTriesAtStop = 3;
 
 std::string SystemError(int error) { return std::strerror(error); }
 
-std::string ReadWhole(const fs::path& file)
+// The time now for a file's name: 20261214-093015.
+std::string FileStamp()
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return {};
-    std::ostringstream data;
-    data << in.rdbuf();
-    if (in.bad())
-        throw Error("cannot read the run journal '" + file.string() + "'");
-    return data.str();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// A failure to write, with the system's cause kept, so that the examinees can be told it.
+class WriteError : public Error {
+public:
+    WriteError(const std::string& what, int cause) : Error(what + ": " + SystemError(cause)), cause_(cause) {}
+    int Cause() const { return cause_; }
+
+private:
+    int cause_;
+};
+
+// Reads `size` bytes from the start of the open file (all of it when `size` is none).
+std::string ReadFrom(int fd, const fs::path& file, std::optional<std::uintmax_t> size = std::nullopt)
+{
+    std::string data;
+    char buffer[64 * 1024];
+    for (;;) {
+        std::size_t want = sizeof buffer;
+        if (size)
+            want = static_cast<std::size_t>(std::min<std::uintmax_t>(want, *size - data.size()));
+        if (want == 0)
+            break;
+        const ssize_t got = ::pread(fd, buffer, want, static_cast<off_t>(data.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw Error("cannot read the run journal '" + file.string() + "': " + SystemError(errno));
+        if (got == 0)
+            break;
+        data.append(buffer, static_cast<std::size_t>(got));
+    }
+    return data;
 }
 
 void WriteAll(int fd, std::string_view data, const fs::path& file)
 {
     if (!WriteFully(fd, data))
-        throw Error("cannot write the run journal '" + file.string() + "': " + SystemError(errno));
+        throw WriteError("cannot write the run journal '" + file.string() + "'", errno);
 }
 
 void SyncFile(int fd, const fs::path& file)
 {
     if (::fdatasync(fd) != 0)
-        throw Error("cannot sync the run journal '" + file.string() + "': " + SystemError(errno));
+        throw WriteError("cannot sync the run journal '" + file.string() + "'", errno);
 }
 
 void SyncFolder(const fs::path& folder)
@@ -64,7 +99,7 @@ void WriteReplacing(const fs::path& file, std::string_view data)
     const fs::path temporary = file.string() + ".new";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
-        throw Error("cannot write '" + temporary.string() + "': " + SystemError(errno));
+        throw WriteError("cannot write '" + temporary.string() + "'", errno);
     try {
         // Shared with the server's group in an installed folder, whatever the umask.
         if (::fchmod(fd, static_cast<mode_t>(PrivateFileMode(file.parent_path()))) != 0)
@@ -81,7 +116,7 @@ void WriteReplacing(const fs::path& file, std::string_view data)
     std::error_code error;
     fs::rename(temporary, file, error);
     if (error)
-        throw Error("cannot put '" + file.string() + "' in place: " + error.message());
+        throw WriteError("cannot put '" + file.string() + "' in place", error.value());
     SyncFolder(file.parent_path());
 }
 
@@ -102,8 +137,13 @@ std::string CopyName(const fs::path& testFile, const std::string& stamp)
 
 }  // namespace
 
-TRunJournal::TRunJournal(fs::path folder, TServerLog& log, TClock clock, TJournalTiming timing)
-    : folder_(std::move(folder)), file_(folder_ / kFileName), log_(log), clock_(std::move(clock)), timing_(timing)
+TRunJournal::TRunJournal(fs::path folder, std::string database, TServerLog& log, TClock clock, TJournalTiming timing)
+    : folder_(std::move(folder)),
+      file_(folder_ / kFileName),
+      database_(std::move(database)),
+      log_(log),
+      clock_(std::move(clock)),
+      timing_(timing)
 {
     std::error_code error;
     fs::create_directories(folder_ / kCopyFolder, error);
@@ -114,17 +154,35 @@ TRunJournal::TRunJournal(fs::path folder, TServerLog& log, TClock clock, TJourna
     for (const fs::directory_entry& entry : fs::directory_iterator(folder_ / kCopyFolder, error))
         copies_.insert(entry.path().filename().string());
 
-    const std::string data = ReadWhole(file_);
-    std::size_t whole = 0;
-    std::vector<TRunRecord> records;
-    for (const std::string_view frame : JournalFrames::Read(data, whole)) {
-        std::optional<TRunRecord> record = TRunRecord::Decode(frame);
-        if (!record)
-            continue;
-        Account(*record, frame.size() + 8);
-        records.push_back(std::move(*record));
-    }
     OpenFile();
+    const std::string data = ReadOpenFile();
+    std::size_t whole = 0;
+    std::vector<JournalFrames::TDamage> damage;
+    const std::vector<std::string_view> frames = JournalFrames::Read(data, whole, &damage);
+    std::vector<TRunRecord> records;
+    records.reserve(frames.size());
+    for (const std::string_view frame : frames) {
+        if (std::optional<TRunRecord> record = TRunRecord::Decode(frame))
+            records.push_back(std::move(*record));
+    }
+    if (!records.empty() && records.front().RecordType == TRunRecord::Type::Owner &&
+        records.front().Database != database_) {
+        SetAside("it belongs to the database '" + records.front().Database + "', not to '" + database_ + "'");
+        return;
+    }
+    if (!damage.empty()) {
+        const fs::path copy = folder_ / (std::string(kFileName) + ".damaged-" + FileStamp());
+        std::error_code copyError;
+        fs::copy_file(file_, copy, fs::copy_options::overwrite_existing, copyError);
+        std::string where;
+        for (const JournalFrames::TDamage& part : damage)
+            where += (where.empty() ? "" : ", ") + std::string("at byte ") + std::to_string(part.Offset) + " (" +
+                     std::to_string(part.Bytes) + " bytes)";
+        log_.Line("the run journal '" + file_.string() + "' is damaged " + where +
+                  ": the runs whose records are whole are taken up, those that lost records are named below; " +
+                  (copyError ? "the damaged file could not be copied aside: " + copyError.message()
+                             : "the damaged file is kept as '" + copy.string() + "' for the administrator"));
+    }
     if (whole < data.size()) {
         log_.Line("the run journal '" + file_.string() + "' ended in a record not written whole (" +
                   std::to_string(data.size() - whole) + " bytes): it is cut off");
@@ -132,7 +190,15 @@ TRunJournal::TRunJournal(fs::path folder, TServerLog& log, TClock clock, TJourna
             throw Error("cannot cut off the torn end of the run journal '" + file_.string() + "': " + SystemError(errno));
     }
     fileBytes_ = whole;
-    leftRuns_ = UnstoredRuns(records);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (std::optional<TRunRecord> record = TRunRecord::Decode(frames[i]))
+            Account(*record, frames[i].size() + 8);
+    }
+    TLeftRuns left = UnstoredRuns(records);
+    for (const std::uint64_t runId : left.WithoutStart)
+        log_.Line("the run journal lost the start of run " + std::to_string(runId) +
+                  " in its damaged part: the run cannot be taken up");
+    leftRuns_ = std::move(left.Runs);
 }
 
 TRunJournal::~TRunJournal()
@@ -143,10 +209,37 @@ TRunJournal::~TRunJournal()
 
 void TRunJournal::OpenFile()
 {
-    fd_ = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    fd_ = ::open(file_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd_ < 0)
         throw Error("cannot open the run journal '" + file_.string() + "': " + SystemError(errno));
     RestrictAccess(file_);
+}
+
+std::string TRunJournal::ReadOpenFile() const { return ReadFrom(fd_, file_); }
+
+fs::path TRunJournal::MoveAside(const std::string& kind) const
+{
+    const fs::path aside = folder_ / (std::string(kFileName) + "." + kind + "-" + FileStamp());
+    std::error_code error;
+    fs::rename(file_, aside, error);
+    if (error)
+        throw Error("cannot set the run journal '" + file_.string() + "' aside as '" + aside.string() +
+                    "': " + error.message());
+    return aside;
+}
+
+void TRunJournal::SetAside(const std::string& why)
+{
+    const fs::path aside = MoveAside("other");
+    CloseFile();
+    OpenFile();
+    fileBytes_ = 0;
+    live_.clear();
+    liveBytes_ = 0;
+    liveCount_.store(0);
+    leftRuns_.clear();
+    log_.Line("the run journal '" + file_.string() + "' is set aside as '" + aside.string() + "': " + why +
+              "; none of its runs is taken up (restore the program folder it came from to take them up there)");
 }
 
 void TRunJournal::CloseFile()
@@ -176,6 +269,16 @@ TRunJournal::TTicket TRunJournal::Started(TRunStart& start, const fs::path& test
 {
     start.TestCopy = CopyName(testFile, start.TestStamp);
     TQueued queued{0, TRunRecord::Started(start, clock_()), std::move(content)};
+    const std::lock_guard lock(mutex_);
+    queued.ticket = ++lastTicket_;
+    queue_.push_back(std::move(queued));
+    changed_.notify_one();
+    return lastTicket_;
+}
+
+TRunJournal::TTicket TRunJournal::StartedAgain(const TRunStart& start)
+{
+    TQueued queued{0, TRunRecord::Started(start, clock_()), {}};
     const std::lock_guard lock(mutex_);
     queued.ticket = ++lastTicket_;
     queue_.push_back(std::move(queued));
@@ -256,12 +359,22 @@ void TRunJournal::Work()
             batch.push_back(TQueued{0, TRunRecord::Heartbeat(clock_()), {}});
             nextBeat = now + timing_.heartbeat;
         }
+        int triesAtStop = 0;
         while (!Write(batch)) {
+            if (StopRequested() && ++triesAtStop > kTriesAtStop) {
+                log_.Line("the run journal '" + file_.string() + "' could not write its last " +
+                          std::to_string(batch.size()) + " records before the server stopped: their runs go on from "
+                          "their last page written when the server starts again (those pages were never "
+                          "acknowledged to the examinees)");
+                return;
+            }
             std::this_thread::sleep_for(timing_.retry);
             // The sign of life goes with the records when they are finally written.
             if (!batch.empty() && batch.back().record.RecordType == TRunRecord::Type::Heartbeat)
                 batch.back().record.ClockMillis = clock_();
         }
+        if (!batch.empty())
+            KeepInPlace();
         if (!compacted || (fileBytes_ >= timing_.compactFrom && fileBytes_ >= 4 * liveBytes_)) {
             compacted = true;
             try {
@@ -274,6 +387,12 @@ void TRunJournal::Work()
         if (stopping && queue_.empty())
             return;
     }
+}
+
+bool TRunJournal::StopRequested() const
+{
+    const std::lock_guard lock(mutex_);
+    return stopping_;
 }
 
 void TRunJournal::KeepTestCopy(const TQueued& queued)
@@ -296,6 +415,9 @@ bool TRunJournal::Write(std::vector<TQueued>& batch)
     std::string data;
     std::vector<std::size_t> sizes;
     sizes.reserve(batch.size());
+    // Every journal file begins by naming its database.
+    if (fileBytes_ == 0)
+        JournalFrames::Append(data, TRunRecord::OwnedBy(database_).Encode());
     try {
         for (const TQueued& queued : batch) {
             if (queued.record.RecordType == TRunRecord::Type::Start && queued.content)
@@ -307,9 +429,13 @@ bool TRunJournal::Write(std::vector<TQueued>& batch)
         WriteAll(fd_, data, file_);
         SyncFile(fd_, file_);
     } catch (const std::exception& error) {
+        const auto* cause = dynamic_cast<const WriteError*>(&error);
+        trouble_.store(cause != nullptr && cause->Cause() != 0 ? cause->Cause() : EIO);
         if (!failing_)
-            log_.Line(std::string(error.what()) + "; the journal tries again every " +
-                      std::to_string(timing_.retry.count()) + " ms and holds the page turns meanwhile");
+            log_.Line(std::string(error.what()) + "; the examinees' page turns wait and they are told their answers "
+                      "are not saved yet: free space on the disk of '" + folder_.string() +
+                      "' or give the server's account write access to it (the journal tries again every " +
+                      std::to_string(timing_.retry.count()) + " ms); do not stop the server before it writes again");
         failing_ = true;
         // Whatever part of the records reached the file goes: they are written again whole.
         if (::ftruncate(fd_, static_cast<off_t>(fileBytes_)) != 0) {
@@ -322,8 +448,9 @@ bool TRunJournal::Write(std::vector<TQueued>& batch)
         return false;
     }
     if (failing_)
-        log_.Line("the run journal '" + file_.string() + "' is written again");
+        log_.Line("the run journal '" + file_.string() + "' is written again; the waiting page turns go on");
     failing_ = false;
+    trouble_.store(0);
     fileBytes_ += data.size();
     TTicket last = 0;
     for (std::size_t i = 0; i < batch.size(); ++i) {
@@ -362,24 +489,30 @@ void TRunJournal::Account(const TRunRecord& record, std::size_t bytes)
         }
         break;
     }
-    case TRunRecord::Type::Heartbeat: break;
+    case TRunRecord::Type::Heartbeat:
+    case TRunRecord::Type::Owner: break;
     }
     liveCount_.store(live_.size());
 }
 
 void TRunJournal::Compact()
 {
-    const std::string data = ReadWhole(file_);
+    // Read through the open file: the one at the journal's name may have been removed or replaced.
+    const std::string data = ReadFrom(fd_, file_, fileBytes_);
     std::size_t whole = 0;
     std::string kept;
+    JournalFrames::Append(kept, TRunRecord::OwnedBy(database_).Encode());
     for (const std::string_view frame : JournalFrames::Read(data, whole)) {
         const std::optional<TRunRecord> record = TRunRecord::Decode(frame);
         if (!record || record->RecordType == TRunRecord::Type::Heartbeat ||
-            record->RecordType == TRunRecord::Type::Stored || live_.count(record->RunId) == 0)
+            record->RecordType == TRunRecord::Type::Stored || record->RecordType == TRunRecord::Type::Owner ||
+            live_.count(record->RunId) == 0)
             continue;
         JournalFrames::Append(kept, frame);
     }
     JournalFrames::Append(kept, TRunRecord::Heartbeat(clock_()).Encode());
+    std::error_code ignored;
+    fs::create_directories(folder_ / kCopyFolder, ignored);
     WriteReplacing(file_, kept);
     CloseFile();
     OpenFile();
@@ -397,6 +530,43 @@ void TRunJournal::Compact()
         }
         std::error_code ignored;
         fs::remove(TestCopy(*name), ignored);
+        name = copies_.erase(name);
+    }
+}
+
+void TRunJournal::KeepInPlace()
+{
+    struct stat open {};
+    struct stat named {};
+    const bool there = ::stat(file_.c_str(), &named) == 0;
+    if (::fstat(fd_, &open) == 0 && there && open.st_dev == named.st_dev && open.st_ino == named.st_ino) {
+        gone_ = false;
+        return;
+    }
+    try {
+        Compact();
+    } catch (const std::exception& error) {
+        if (!gone_)
+            log_.Line("the run journal '" + file_.string() + "' was " + (there ? "replaced" : "removed") +
+                      " while the server ran, and cannot be written anew yet: " + error.what() +
+                      "; the server tries again at every write");
+        gone_ = true;
+        return;
+    }
+    log_.Line("the run journal '" + file_.string() + "' was " + (there ? "replaced" : "removed") +
+              " while the server ran: it is written anew with the " + std::to_string(live_.size()) +
+              " runs in progress");
+    gone_ = false;
+    // Copies of test files removed with it cannot be made again for the runs that began from them.
+    const std::lock_guard lock(mutex_);
+    for (auto name = copies_.begin(); name != copies_.end();) {
+        std::error_code error;
+        if (fs::exists(TestCopy(*name), error)) {
+            ++name;
+            continue;
+        }
+        log_.Line("the copy '" + TestCopy(*name).string() + "' of a test file was removed: a run begun from it "
+                  "cannot be taken up if the server stops before the run ends");
         name = copies_.erase(name);
     }
 }

@@ -54,15 +54,21 @@ public:
     using TClock = std::function<std::int64_t()>;
 
     // Opens the journal in `folder` (made when missing, readable by the server's user only) and
-    // reads what the last server left there: a torn last record is cut off. Writing begins with
-    // Open. Raises Error when the folder or the file cannot be made or read.
-    TRunJournal(std::filesystem::path folder, TServerLog& log, TClock clock, TJournalTiming timing = {});
+    // reads what the last server left there: a torn last record is cut off; a file damaged in the
+    // middle is copied aside and read around the damage; the journal of another database (see
+    // `database`, which names the one this server serves) is set aside unread. Writing begins
+    // with Open. Raises Error when the folder or the file cannot be made, read or written.
+    TRunJournal(std::filesystem::path folder, std::string database, TServerLog& log, TClock clock,
+                TJournalTiming timing = {});
     TRunJournal(const TRunJournal&) = delete;
     TRunJournal& operator=(const TRunJournal&) = delete;
     ~TRunJournal();
 
     // The runs the last server left that are not stored, in the order they began. Once.
     std::vector<TRunHistory> TakeLeftRuns();
+    // Before Open: the runs left belong elsewhere (their users or tests are not this database's).
+    // The file is renamed aside, kept for the administrator, and the journal begins empty.
+    void SetAside(const std::string& why);
     // Where the copy of a run's test file lies.
     std::filesystem::path TestCopy(const std::string& name) const;
 
@@ -70,6 +76,8 @@ public:
     // kept first, once for every version of a file. Sets start.TestCopy.
     using TContent = std::function<std::string()>;
     TTicket Started(TRunStart& start, const std::filesystem::path& testFile, TContent content);
+    // A run journaled again as it is, its test copy kept already.
+    TTicket StartedAgain(const TRunStart& start);
     TTicket Moved(std::uint64_t runId, TRunMove move);
     // The run is stored: the journal lets it go.
     void Stored(std::uint64_t runId);
@@ -85,6 +93,8 @@ public:
     void Open();
     // Runs journaled and not stored.
     std::size_t KeptRuns() const;
+    // Why the journal cannot write now (an errno value: no space, no access ...); 0 while it writes.
+    int Trouble() const { return trouble_.load(); }
     // Writes what waits and a last sign of life, syncs, and ends the thread; logs how many runs
     // the journal keeps. Calling it again does nothing.
     void Stop();
@@ -102,18 +112,26 @@ private:
     };
 
     void Work();
+    bool StopRequested() const;
     // Writes the records, copies first; false when the write failed (nothing is lost: the caller
     // tries again).
     bool Write(std::vector<TQueued>& batch);
     void KeepTestCopy(const TQueued& queued);
     // Rewrites the file with the records of the runs not stored, and a heartbeat.
     void Compact();
+    // A file removed or replaced behind the server's back is written anew from the one it holds open.
+    void KeepInPlace();
+    // The whole file as the writer holds it open.
+    std::string ReadOpenFile() const;
+    // Renames the file aside with `kind` and the time in its name; returns the new name.
+    std::filesystem::path MoveAside(const std::string& kind) const;
     void Account(const TRunRecord& record, std::size_t bytes);
     void OpenFile();
     void CloseFile();
 
     const std::filesystem::path folder_;
     const std::filesystem::path file_;
+    const std::string database_;
     TServerLog& log_;
     const TClock clock_;
     const TJournalTiming timing_;
@@ -143,6 +161,8 @@ private:
     std::atomic<std::size_t> liveCount_{0};
     std::uintmax_t liveBytes_ = 0;
     bool failing_ = false;
+    bool gone_ = false;
+    std::atomic<int> trouble_{0};
     std::thread writer_;
 };
 

@@ -74,7 +74,8 @@ bool IsMoveKind(char kind)
     case TMoveKind::Skip:
     case TMoveKind::UserStop:
     case TMoveKind::TimeOut:
-    case TMoveKind::Resumed: return true;
+    case TMoveKind::Resumed:
+    case TMoveKind::Kept: return true;
     }
     return false;
 }
@@ -117,6 +118,14 @@ TRunRecord TRunRecord::Heartbeat(std::int64_t clockMillis)
     return record;
 }
 
+TRunRecord TRunRecord::OwnedBy(std::string database)
+{
+    TRunRecord record;
+    record.RecordType = Type::Owner;
+    record.Database = std::move(database);
+    return record;
+}
+
 std::string TRunRecord::Encode() const
 {
     Writer out;
@@ -139,6 +148,7 @@ std::string TRunRecord::Encode() const
         out.Int(Start.Level);
         out.Int(Start.TimeLimitSeconds);
         out.Int(Start.BegDateMicros);
+        out.Text(Start.UserLogin);
         break;
     case Type::Move:
         out.Byte(static_cast<char>(Move.Kind));
@@ -149,7 +159,9 @@ std::string TRunRecord::Encode() const
             out.Text(answer.AnswerId);
             out.Text(answer.Value);
         }
+        out.Int(Move.Number);
         break;
+    case Type::Owner: out.Text(Database); break;
     case Type::Stored:
     case Type::Heartbeat: break;
     }
@@ -182,6 +194,9 @@ std::optional<TRunRecord> TRunRecord::Decode(std::string_view data)
             start.Level = static_cast<int>(in.Int());
             start.TimeLimitSeconds = in.Int();
             start.BegDateMicros = in.Int();
+            // Fields added later are missing from the records of older servers.
+            if (!in.AtEnd())
+                start.UserLogin = in.Text();
             break;
         }
         case Type::Move: {
@@ -200,8 +215,11 @@ std::optional<TRunRecord> TRunRecord::Decode(std::string_view data)
                 answer.Value = in.Text();
                 record.Move.Answers.push_back(std::move(answer));
             }
+            if (!in.AtEnd())
+                record.Move.Number = in.Int();
             break;
         }
+        case Type::Owner: record.Database = in.Text(); break;
         case Type::Stored:
         case Type::Heartbeat: break;
         default: return std::nullopt;

@@ -38,6 +38,8 @@ struct TRunStart {
     std::int64_t TimeLimitSeconds = 0;
     // When the run began, on the system clock, in microseconds since the epoch.
     std::int64_t BegDateMicros = 0;
+    // The user's login when the run began: the journal of another database names other people.
+    std::string UserLogin;
 
     bool operator==(const TRunStart&) const = default;
 };
@@ -52,6 +54,9 @@ enum class TMoveKind : char {
     TimeOut = 'T',
     // The run came back after the server was down: only its time counts.
     Resumed = 'R',
+    // A server could not take the run up: it waits for the next, and no server's time counts
+    // until one does.
+    Kept = 'P',
 };
 
 struct TRunMove {
@@ -60,13 +65,16 @@ struct TRunMove {
     std::vector<TPostedAnswer> Answers;
     // The run's time used when the move was made.
     std::int64_t UsedMillis = 0;
+    // The moves of a run are numbered from 1, so that one lost in a damaged part of the journal
+    // shows as a gap; 0 in records of servers that did not number them.
+    std::int64_t Number = 0;
 
     bool operator==(const TRunMove&) const = default;
 };
 
 // One record of the journal.
 struct TRunRecord {
-    enum class Type : char { Start = 'S', Move = 'M', Stored = 'D', Heartbeat = 'H' };
+    enum class Type : char { Start = 'S', Move = 'M', Stored = 'D', Heartbeat = 'H', Owner = 'O' };
 
     Type RecordType = Type::Heartbeat;
     std::uint64_t RunId = 0;
@@ -75,11 +83,14 @@ struct TRunRecord {
     std::int64_t ClockMillis = 0;
     TRunStart Start;
     TRunMove Move;
+    // Of an owner record, the first of every journal file: the database the runs belong to.
+    std::string Database;
 
     static TRunRecord Started(TRunStart start, std::int64_t clockMillis);
     static TRunRecord Moved(std::uint64_t runId, TRunMove move, std::int64_t clockMillis);
     static TRunRecord StoredRun(std::uint64_t runId);
     static TRunRecord Heartbeat(std::int64_t clockMillis);
+    static TRunRecord OwnedBy(std::string database);
 
     std::string Encode() const;
     // Nothing for a record this server cannot read (it is then left out, as a torn one is).

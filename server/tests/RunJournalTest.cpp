@@ -83,6 +83,47 @@ TEST(JournalFrames, AReaderStopsAtTheFirstFrameNotWrittenWhole)
     }
 }
 
+// Bytes damaged between whole frames cost only the frames they hit: the reader finds the next whole
+// frame and says where the damage lies.
+TEST(JournalFrames, DamageInTheMiddleCostsOnlyTheFramesItHits)
+{
+    std::vector<std::string> frames;
+    std::string data;
+    for (const char* record : {"first", "second record", "third", "fourth record", "fifth"}) {
+        std::string frame;
+        JournalFrames::Append(frame, record);
+        frames.push_back(frame);
+        data += frame;
+    }
+    const std::size_t second = frames[0].size();
+    struct Case {
+        const char* name;
+        std::size_t at;
+        std::string bytes;
+        std::vector<std::string> read;
+        std::size_t damagedBytes;
+    };
+    const std::vector<Case> cases{
+        {"a length", second, "\x7F\x7F", {"first", "third", "fourth record", "fifth"}, frames[1].size()},
+        {"a checksum", second + 5, "\x01", {"first", "third", "fourth record", "fifth"}, frames[1].size()},
+        {"two frames' worth", second + 9, std::string(frames[1].size() + 2, '\0'),
+         {"first", "fourth record", "fifth"}, frames[1].size() + frames[2].size()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string damaged = data;
+        damaged.replace(c.at, c.bytes.size(), c.bytes);
+        std::size_t whole = 0;
+        std::vector<JournalFrames::TDamage> damage;
+        const auto records = JournalFrames::Read(damaged, whole, &damage);
+        EXPECT_EQ(std::vector<std::string>(records.begin(), records.end()), c.read);
+        EXPECT_EQ(whole, damaged.size());
+        ASSERT_EQ(damage.size(), 1u);
+        EXPECT_EQ(damage[0].Offset, second);
+        EXPECT_EQ(damage[0].Bytes, c.damagedBytes);
+    }
+}
+
 TEST(RunRecords, EveryKindOfRecordReadsBackAsWritten)
 {
     const std::vector<TRunRecord> records{
@@ -91,6 +132,7 @@ TEST(RunRecords, EveryKindOfRecordReadsBackAsWritten)
         TRunRecord::Moved(42, Move(TMoveKind::TimeOut, 600'000), 1400),
         TRunRecord::StoredRun(42),
         TRunRecord::Heartbeat(99),
+        TRunRecord::OwnedBy("/srv/zelmora/data/tsdat.db"),
     };
     for (const TRunRecord& record : records) {
         const std::optional<TRunRecord> read = TRunRecord::Decode(record.Encode());
@@ -98,6 +140,7 @@ TEST(RunRecords, EveryKindOfRecordReadsBackAsWritten)
         EXPECT_EQ(read->Encode(), record.Encode());
         EXPECT_EQ(read->Start, record.Start);
         EXPECT_EQ(read->Move, record.Move);
+        EXPECT_EQ(read->Database, record.Database);
     }
     std::string cut = records[1].Encode();
     cut.pop_back();
@@ -121,7 +164,7 @@ TEST(RunHistory, ARunIsChargedUpToTheServersLastSignOfLife)
         TRunRecord::StoredRun(3),
         TRunRecord::Started(Start(4), 9500),
     };
-    const std::vector<TRunHistory> runs = UnstoredRuns(records);
+    const std::vector<TRunHistory> runs = UnstoredRuns(records).Runs;
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_EQ(runs[0].Start.RunId, 1u);
     EXPECT_EQ(runs[0].UsedMillis, 3000 + (9000 - 4000));
@@ -133,13 +176,64 @@ TEST(RunHistory, ARunIsChargedUpToTheServersLastSignOfLife)
     EXPECT_EQ(runs[2].UsedMillis, 0) << "no sign of life after its start";
 }
 
+// Moves are numbered: a move lost in a damaged part shows as a gap, and the run is taken up to the
+// move before it, charged the time its last record says. A run a server could not take up is
+// charged no time of that server.
+TEST(RunHistory, ARunThatLostAMoveStopsBeforeTheGap)
+{
+    const auto moved = [](TMoveKind kind, std::int64_t number, std::int64_t used, std::int64_t clock) {
+        TRunMove move = Move(kind, used);
+        move.Number = number;
+        return TRunRecord::Moved(1, move, clock);
+    };
+    struct Case {
+        const char* name;
+        std::vector<TRunRecord> records;
+        std::size_t moves;
+        bool lost;
+        bool ended;
+        std::int64_t used;
+    };
+    const std::vector<Case> cases{
+        {"whole",
+         {TRunRecord::Started(Start(1), 0), moved(TMoveKind::Next, 1, 100, 100), moved(TMoveKind::Next, 2, 200, 200),
+          TRunRecord::Heartbeat(900)},
+         2, false, false, 200 + 700},
+        {"a move lost",
+         {TRunRecord::Started(Start(1), 0), moved(TMoveKind::Next, 1, 100, 100), moved(TMoveKind::Next, 3, 300, 300),
+          moved(TMoveKind::Answers, 4, 400, 400)},
+         1, true, false, 400},
+        {"the first move lost", {TRunRecord::Started(Start(1), 0), moved(TMoveKind::Next, 2, 200, 200)}, 0, true, false,
+         200},
+        {"ended after the loss",
+         {TRunRecord::Started(Start(1), 0), moved(TMoveKind::Next, 1, 100, 100), moved(TMoveKind::UserStop, 3, 300, 300)},
+         1, true, true, 300},
+        {"kept by a server that could not take it up",
+         {TRunRecord::Started(Start(1), 0), moved(TMoveKind::Next, 1, 100, 100),
+          moved(TMoveKind::Kept, 2, 1500, 20), TRunRecord::Heartbeat(90'000)},
+         1, false, false, 1500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TLeftRuns left = UnstoredRuns(c.records);
+        ASSERT_EQ(left.Runs.size(), 1u);
+        EXPECT_EQ(left.Runs[0].Moves.size(), c.moves);
+        EXPECT_EQ(left.Runs[0].Lost, c.lost);
+        EXPECT_EQ(left.Runs[0].EndedAfterLoss, c.ended);
+        EXPECT_EQ(left.Runs[0].UsedMillis, c.used);
+    }
+    const TLeftRuns orphan = UnstoredRuns({moved(TMoveKind::Next, 3, 300, 300)});
+    EXPECT_TRUE(orphan.Runs.empty());
+    EXPECT_EQ(orphan.WithoutStart, std::vector<std::uint64_t>{1});
+}
+
 class RunJournalTest : public ::testing::Test {
 protected:
     std::unique_ptr<TRunJournal> Open(const fs::path& folder)
     {
         TJournalTiming timing;
         timing.heartbeat = std::chrono::milliseconds(10);
-        return std::make_unique<TRunJournal>(folder, log_, [this] { return clock_.load(); }, timing);
+        return std::make_unique<TRunJournal>(folder, "tsdat.db", log_, [this] { return clock_.load(); }, timing);
     }
     fs::path Folder() const { return root_.Path() / "journal"; }
 

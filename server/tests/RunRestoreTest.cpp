@@ -50,7 +50,7 @@ protected:
     {
         journal::TJournalTiming timing;
         timing.heartbeat = std::chrono::milliseconds(5);
-        return std::make_unique<journal::TRunJournal>(folder, serverLog_, [] {
+        return std::make_unique<journal::TRunJournal>(folder, "tsdat.db", serverLog_, [] {
             return std::chrono::duration_cast<std::chrono::milliseconds>(
                        Clock::Instance().Monotonic().time_since_epoch())
                 .count();

@@ -106,6 +106,21 @@ std::string ChildProcess::RestOf(bool errorStream)
     return text;
 }
 
+std::string ChildProcess::ErrorsUntil(const std::string& text, std::chrono::seconds within)
+{
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    char buffer[512];
+    while (errors_.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        if (!Readable(err_, 100ms))
+            continue;
+        const ssize_t got = ::read(err_, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        errors_.append(buffer, static_cast<std::size_t>(got));
+    }
+    return errors_;
+}
+
 void ChildProcess::Signal(int signal) const { ::kill(pid_, signal); }
 
 int ChildProcess::ExitStatus(std::chrono::seconds within)

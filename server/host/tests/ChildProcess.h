@@ -24,6 +24,9 @@ public:
     std::string FirstLine();
     // What is left of the output or error stream until it ends or stays quiet a while.
     std::string RestOf(bool errorStream);
+    // Reads the error stream until what it wrote so far holds `text`, or `within` has passed;
+    // returns all it wrote so far.
+    std::string ErrorsUntil(const std::string& text, std::chrono::seconds within = std::chrono::seconds(20));
 
     void Signal(int signal) const;
     // The exit status once the process has ended by itself; -1 when it did not within the time
@@ -38,6 +41,7 @@ private:
     pid_t pid_ = 0;
     int out_ = -1;
     int err_ = -1;
+    std::string errors_;
 };
 
 }  // namespace zelmora::testing

@@ -2,7 +2,7 @@
 #include "platform/Utf8Text.h"
 #include "server/host/tests/ChildProcess.h"
 #include "server/host/tests/LoopbackSocket.h"
-#include "server/tests/CommandServer.h"
+#include "server/main/tests/RelaybrookRun.h"
 #include "tests/support/TestSupport.h"
 
 #include <gmock/gmock.h>
@@ -23,99 +23,13 @@ using testing::ChildProcess;
 using testing::Location;
 using testing::PageKind;
 using testing::TestResponse;
-
-// The page as the examinee reads it: without the clock, which moves, and the token of the session,
-// which is another after he logs in again.
-std::string AsRead(const std::string& page)
-{
-    static const std::regex kLeft(R"re(data-left="\d+")re");
-    static const std::regex kValue(R"re(countdown-value">[^<]*<)re");
-    static const std::regex kToken(R"re([0-9a-f]{32})re");
-    const std::string withoutClock =
-        std::regex_replace(std::regex_replace(page, kLeft, "data-left"), kValue, "countdown-value\"><");
-    return std::regex_replace(withoutClock, kToken, "token");
-}
-
-// The seconds left that the page's countdown starts from; -1 without one.
-int SecondsLeft(const std::string& page)
-{
-    static const std::regex kLeft(R"re(data-left="(\d+)")re");
-    std::smatch match;
-    return std::regex_search(page, match, kLeft) ? std::stoi(match[1].str()) : -1;
-}
-
-// The page's answers as an examinee gives them: the first choice of each question, every box
-// ticked, and "4" typed (or chosen) wherever something is typed or chosen from a list.
-http::FieldList FirstChoices(const std::string& page)
-{
-    static const std::regex kInput(R"re(<(input|select)\b[^>]*>)re");
-    static const std::regex kType(R"re(type="([a-z]+)")re");
-    static const std::regex kName(R"re(name="(ANSW/[^"]+)")re");
-    static const std::regex kValue(R"re(value="([^"]*)")re");
-    http::FieldList form;
-    std::set<std::string> named;
-    for (auto it = std::sregex_iterator(page.begin(), page.end(), kInput); it != std::sregex_iterator(); ++it) {
-        const std::string tag = (*it)[0].str();
-        std::smatch type, name, value;
-        if (!std::regex_search(tag, name, kName) || !named.insert(name[1].str()).second)
-            continue;
-        std::regex_search(tag, type, kType);
-        const bool choice = type.size() > 1 && (type[1] == "radio" || type[1] == "checkbox");
-        form.emplace_back(name[1].str(), choice && std::regex_search(tag, value, kValue) ? value[1].str() : "4");
-    }
-    return form;
-}
+using testing::AsRead;
+using testing::FirstChoices;
+using testing::SecondsLeft;
 
 // relaybrook started from the assembled program, as a person starts it, on a program folder with
 // a real database and examinees in their tests over HTTP; then stopped or killed in the middle.
-class RunSurvivalTest : public testing::CommandServer {
-protected:
-    RunSurvivalTest()
-    {
-        testing::LoopbackSocket free;
-        port_ = free.Listen();
-        std::ofstream(Programs() / "relaybrook.ini") << "[TCP_SETTINGS]\nPort=" << port_ << "\n";
-    }
-
-    void Launch()
-    {
-        server_.reset();
-        server_ = std::make_unique<ChildProcess>(RELAYBROOK, std::vector<std::string>{},
-                                                 std::map<std::string, std::string>{{"ZELMORA_HOME", Programs().string()}});
-        ASSERT_EQ(server_->FirstLine(), "relaybrook: serving HTTP on port " + std::to_string(port_));
-    }
-    Browser Open() const { return Browser(port_); }
-    int AddRunTest(const std::string& folder, TViewRunMode mode, int seconds, const std::string& content = {})
-    {
-        TViewProfile profile;
-        profile.RunMode = mode;
-        WriteViewProfile(folder + ".xml", profile);
-        return AddStoredTest(Test(folder).Folder(folder).ViewProfile(folder + ".xml").TimeSeconds(seconds), content);
-    }
-    void Answer(Browser& browser, bool move = true)
-    {
-        const TestResponse page = browser.Get("/testview");
-        ASSERT_EQ(PageKind(page), "test-page");
-        http::FieldList form = FirstChoices(page.body);
-        if (move)
-            form.emplace_back("CMD/NEXT", "1");
-        ASSERT_EQ(Location(browser.Post("/testinput", form)), "testview");
-    }
-    void Finish(Browser& browser)
-    {
-        for (int page = 0; page < 30; ++page) {
-            const TestResponse view = browser.Get("/testview");
-            ASSERT_EQ(PageKind(view), "test-page") << view.body;
-            if (view.body.find("run-end") != std::string::npos)
-                return;
-            Answer(browser);
-        }
-        FAIL() << "the run does not end";
-    }
-
-    unsigned short port_ = 0;
-    std::unique_ptr<ChildProcess> server_;
-};
+using RunSurvivalTest = testing::RelaybrookRun;
 
 TEST_F(RunSurvivalTest, ExamineesFindTheirRunsAsTheyLeftThemAfterAKillOrAStop)
 {

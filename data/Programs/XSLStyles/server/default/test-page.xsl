@@ -7,6 +7,7 @@
 
   <xsl:template match="test-page" mode="title">
     <xsl:choose>
+      <xsl:when test="@answer-saved = '0'">Ответ ещё не сохранён</xsl:when>
       <xsl:when test="test-stop">Тест окончен</xsl:when>
       <xsl:when test="message-out">Сообщение</xsl:when>
       <xsl:when test="@test-mode = 'list'">Вопросы</xsl:when>
@@ -29,6 +30,32 @@
         </div>
       </xsl:when>
     </xsl:choose>
+  </xsl:template>
+
+  <!-- A page turn whose answers the server could not write to its disk yet: the page asks for the
+       run's page again until they are written, and then it is the next page. -->
+  <xsl:template match="test-page[@answer-saved = '0']" mode="head">
+    <meta http-equiv="refresh" content="3;url=/testview"/>
+  </xsl:template>
+
+  <xsl:template match="test-page[@answer-saved = '0']" mode="body" priority="1">
+    <main id="content" class="page medium">
+      <section class="card run-end waiting answer-waiting" aria-labelledby="waiting-title">
+        <h1 id="waiting-title">Ответ ещё не сохранён</h1>
+        <p class="end-test-name"><bdi><xsl:value-of select="test"/></bdi></p>
+        <p class="callout end-waiting" role="status">
+          <xsl:choose>
+            <xsl:when test="@save-trouble = 'no-space'">На диске сервера закончилось место, поэтому ваш ответ пока
+              не записан.</xsl:when>
+            <xsl:when test="@save-trouble = 'no-access'">У сервера нет доступа к файлу, в который он записывает
+              ответы, поэтому ваш ответ пока не записан.</xsl:when>
+            <xsl:otherwise>Сервер пока не может записать ваш ответ на диск.</xsl:otherwise>
+          </xsl:choose>
+          Ответ не потерян: не закрывайте эту страницу и не отправляйте его ещё раз. Страница обновится сама и
+          покажет следующую, как только ответ будет сохранён. Если ожидание затянулось, сообщите
+          администратору.</p>
+      </section>
+    </main>
   </xsl:template>
 
   <!-- The end of a run whose result the server could not store yet: the page asks for itself again
