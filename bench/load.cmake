@@ -16,6 +16,7 @@ if(TARGET relaybrook)
     ${CMAKE_CURRENT_LIST_DIR}/load/Examinee.cpp
     ${CMAKE_CURRENT_LIST_DIR}/load/LoadClient.cpp
     ${CMAKE_CURRENT_LIST_DIR}/load/DatabaseLock.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/load/JournalFill.cpp
     ${CMAKE_CURRENT_LIST_DIR}/load/NginxPage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/load/PageForm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/load/SchoolFolder.cpp
@@ -23,7 +24,7 @@ if(TARGET relaybrook)
     ${CMAKE_CURRENT_LIST_DIR}/load/ServerProcess.cpp)
   # Asio allocates coroutine frames with its own operator new; GCC 12 takes the pairing for a mismatch.
   target_compile_options(zelmora-load PRIVATE -fcoroutines -Wno-mismatched-new-delete)
-  target_link_libraries(zelmora-load PRIVATE zelmora_load_figures zelmora_server)
+  target_link_libraries(zelmora-load PRIVATE zelmora_load_figures zelmora_server zelmora_small_disk)
   set_target_properties(zelmora-load PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   add_dependencies(zelmora-load relaybrook program-folder)
 

@@ -59,6 +59,8 @@ public:
         double retryAfter = 0;
     };
     boost::asio::awaitable<Answer> Ask(boost::beast::http::verb method, std::string target, std::string body = {});
+    // The body of the last answer.
+    std::string Body() { return std::move(response_.body()); }
 
     // Gives back the read buffer while the examinee thinks: thousands of them hold a connection
     // each, and a page's worth of buffer apiece would be most of the client's memory.

@@ -31,6 +31,9 @@ constexpr std::chrono::seconds kComebackLimit{600};
 constexpr std::chrono::seconds kPatientDeadline{300};
 // How often one who waits for the others to begin together looks whether they have.
 constexpr double kTogetherPoll = 0.01;
+// The page that says the answers are not saved yet (202) asks for the run's page again after this.
+constexpr double kWaitingRefresh = 3;
+constexpr unsigned kNotSavedYet = 202;
 
 std::mt19937 SeededEngine(unsigned seed, int index)
 {
@@ -141,9 +144,22 @@ awaitable<void> Examinee::EnterRun(bool again)
                                 "/testview");
         started_ = true;
     }
-    page_ = co_await browser.Expect(http::verb::get, "/testview", 200, "");
+    page_ = co_await RunPage();
     if (again)
         ledger.CameBackTo(AskedQuestion(page_));
+}
+
+awaitable<std::string> Examinee::RunPage()
+{
+    for (;;) {
+        const Browser::Answer answer = co_await browser.Ask(http::verb::get, "/testview");
+        if (answer.status == 200)
+            co_return browser.Body();
+        if (answer.status != kNotSavedYet)
+            throw std::runtime_error("/testview answered " + std::to_string(answer.status));
+        ++waitingPages;
+        co_await Pause(kWaitingRefresh);
+    }
 }
 
 awaitable<Browser::Answer> Examinee::PostLogin(std::string form, bool first)
@@ -179,9 +195,21 @@ awaitable<void> Examinee::AnswerPages()
         const Clock::time_point start = Clock::now();
         const double startAt = Since();
         ledger.Posted(std::move(question));
-        co_await browser.Expect(http::verb::post, "/testinput", 302, "testview", std::move(form));
-        ledger.Answered();
-        page_ = co_await browser.Expect(http::verb::get, "/testview", 200, "");
+        const Browser::Answer posted = co_await browser.Ask(http::verb::post, "/testinput", std::move(form));
+        if (posted.status == kNotSavedYet) {
+            // Not answered yet: the next page comes once his answers are on disk.
+            ++turnsSavedLate;
+            ++waitingPages;
+            co_await Pause(kWaitingRefresh);
+            page_ = co_await RunPage();
+            ledger.Answered();
+        } else if (posted.status == 302 && posted.location == "testview") {
+            ledger.Answered();
+            page_ = co_await RunPage();
+        } else {
+            throw std::runtime_error("/testinput answered " + std::to_string(posted.status) + " '" + posted.location +
+                                     "'");
+        }
         turns.push_back(MicrosSince(start));
         times.push_back({startAt, Since()});
     }

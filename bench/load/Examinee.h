@@ -75,6 +75,10 @@ public:
     std::optional<double> lastBack;
     // He came back to find his run ended (the last page's post had been taken).
     bool endedAway = false;
+    // His page turns that the server answered first that his answers were not saved yet (the
+    // journal could not write), and the pages that said so.
+    int turnsSavedLate = 0;
+    int waitingPages = 0;
     // His first login: from its first post to the answer that let him in, the busy server's
     // answers and the waits they asked for included.
     LoginTimes login;
@@ -86,6 +90,9 @@ private:
     // waits as long as it asks and posts again, as a browser's user would. Returns the last answer.
     boost::asio::awaitable<Browser::Answer> PostLogin(std::string form, bool first);
     boost::asio::awaitable<void> AnswerPages();
+    // His run's page: while the server says his answers are not saved yet, the page asks again
+    // a moment later, as its refresh does.
+    boost::asio::awaitable<std::string> RunPage();
     boost::asio::awaitable<void> Pause(double seconds);
     double Since() const;
 

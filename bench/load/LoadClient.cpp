@@ -112,6 +112,9 @@ PhaseResult RunExaminees(unsigned short port, int testId, int examinees, const P
         back.turns.lost += one.ledger.Turns().lost;
         back.turns.sentAgain += one.ledger.Turns().sentAgain;
         back.turns.takenUnanswered += one.ledger.Turns().takenUnanswered;
+        result.lateSaves.turns += one.turnsSavedLate;
+        result.lateSaves.examinees += one.waitingPages > 0 ? 1 : 0;
+        result.lateSaves.waitingPages += one.waitingPages;
     };
     // An examinee still on his way when the phase's limit stops the client is never resumed: his
     // coroutine is destroyed with the client, and what he did so far (his login above all) is

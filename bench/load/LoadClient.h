@@ -31,6 +31,13 @@ struct Comebacks {
     TurnLedger::Counts turns;
 };
 
+// The page turns answered only after the server said the answers were not saved yet.
+struct LateSaves {
+    int turns = 0;
+    int examinees = 0;
+    int waitingPages = 0;
+};
+
 // N examinees at once (see Examinee). Every thousand connections, here and below, come from a
 // loopback address of their own (127.0.0.2, 127.0.0.3, ...), within the server's share per address.
 struct PhaseResult {
@@ -56,6 +63,7 @@ struct PhaseResult {
     std::string samplePage;
     std::vector<std::string> failures;
     Comebacks comebacks;
+    LateSaves lateSaves;
 };
 
 // `allRunning` is called once, on a client thread, when every examinee has his first test page or

@@ -77,7 +77,8 @@ const char* LoadOptions::Usage()
            "                    [--server-cpus 0,1] [--client-cpus 2-7] [--client-threads 2]\n"
            "                    [--phase-limit SECONDS] [--lock-database SECONDS] [--lock-after SECONDS]\n"
            "                    [--think MIN-MAX] [--seed N] [--start-wave SECONDS] [--hall PERCENT]\n"
-           "                    [--nginx] [--keep] [--begin-together] [--kill-after SECONDS]\n";
+           "                    [--nginx] [--keep] [--begin-together] [--kill-after SECONDS]\n"
+           "                    [--fill-journal SECONDS] [--fill-after SECONDS]\n";
 }
 
 LoadOptions LoadOptions::Parse(int argc, char** argv)
@@ -131,6 +132,10 @@ LoadOptions LoadOptions::Parse(int argc, char** argv)
                 options.startWave = Seconds(value);
             else if (name == "--kill-after")
                 options.killAfter = Seconds(value);
+            else if (name == "--fill-journal")
+                options.fillJournal = Seconds(value);
+            else if (name == "--fill-after")
+                options.fillAfter = Seconds(value);
             else if (name == "--hall")
                 options.hallMistyped = Percent(value);
             else

@@ -47,6 +47,10 @@ struct LoadOptions {
     // and started again at once on the same folder and port; the examinees come back and finish
     // (0: never).
     double killAfter = 0;
+    // In the last phase, the run journal's file system (a small one of its own) is filled for this
+    // long (0: never), starting this long after the phase began.
+    double fillJournal = 0;
+    double fillAfter = 5;
 
     // Raises std::invalid_argument with the usage text on a bad argument.
     static LoadOptions Parse(int argc, char** argv);

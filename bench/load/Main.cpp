@@ -8,6 +8,7 @@
 #include "LoadOptions.h"
 #include "NginxPage.h"
 #include "SchoolFolder.h"
+#include "JournalFill.h"
 #include "ServerKill.h"
 #include "ServerProcess.h"
 
@@ -300,6 +301,10 @@ int Run(const LoadOptions& options)
     RaiseOpenFileLimit(options.idleConnections + most + 64);
     const unsigned short port = FreeLoopbackPort();
     SchoolFolder school(options.stage, most, port, options.keepFolder);
+    // Mounted before the server starts, which then writes its journal there.
+    std::optional<JournalFill> fill;
+    if (options.fillJournal > 0)
+        fill.emplace(school.Home() / "data/journal");
     ServerProcess server(options.server, school.Home(), options.serverCpus, port);
     const ClientThreads threads{options.clientThreads,
                                 options.clientCpus.empty() ? DefaultClientCpus() : options.clientCpus};
@@ -325,6 +330,8 @@ int Run(const LoadOptions& options)
         std::optional<ServerKill> kill;
         if (options.killAfter > 0 && lastPhase)
             kill.emplace(server, std::chrono::duration<double>(options.killAfter));
+        if (fill && lastPhase)
+            fill->Begin(std::chrono::duration<double>(options.fillAfter), std::chrono::duration<double>(options.fillJournal));
         std::optional<RunningMemory> running;
         double processorAtStart = 0;
         const auto sampleMemory = [&running, &server, &processorAtStart] {
@@ -345,6 +352,8 @@ int Run(const LoadOptions& options)
             lock->Join();
         if (kill)
             kill->Join();
+        if (fill && lastPhase)
+            fill->Join();
         const SchoolFolder::Recorded recorded =
             WaitForRecords(school, before + phase.finished, std::chrono::seconds(60));
         const ServerProcess::Memory atEnd = server.ResidentMemory();
@@ -356,6 +365,8 @@ int Run(const LoadOptions& options)
                 sound;
         if (lock)
             sound = ReportLock(phase, *lock) && sound;
+        if (fill && lastPhase)
+            sound = ReportFill(*fill, phase) && sound;
         if (kill)
             sound = ReportKill(*kill, phase, school.RunsAfter(reportsBefore)) && sound;
         last = std::move(phase);
