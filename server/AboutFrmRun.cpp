@@ -110,18 +110,20 @@ void TAboutFrm::TestView(http::RequestContext& context)
         return;
     // Also a test never started: the login page sends a bound session on to its main page.
     std::function<std::string()> render;
-    std::function<std::string(int)> waiting;
     try {
         render = line->Test->PageRenderer(TokenFor(context));
-        waiting = line->Test->WaitingPageRenderer(TokenFor(context));
     } catch (const std::exception&) {
         context.Response().Redirect("/index");
         return;
     }
+    // Changes once on disk stay there: only a page whose changes are not yet may need the other page.
     const TRunningTest::TChangesDurable durable = line->Test->ChangesDurable();
-    if (!durable.Done())
+    std::function<std::string(int)> waiting;
+    if (!durable.Done()) {
+        waiting = line->Test->WaitingPageRenderer(TokenFor(context));
         context.Response().AwaitBeforeComplete([durable] { return durable.Done(); }, kJournalWait,
                                                [durable](http::HttpResponse::WakeUp wakeUp) { durable.WhenDone(std::move(wakeUp)); });
+    }
     UnlessSaved(context, durable, std::move(waiting), [render = std::move(render)](http::HttpResponse& response) {
         try {
             response.SetBody(render());
@@ -158,7 +160,7 @@ void TAboutFrm::TestInput(http::RequestContext& context)
     }
     // The end page then tells whether the result is stored.
     AwaitRunSaved(context, *line->Test, wasRunning && !line->Test->IsRunning());
-    UnlessSaved(context, line->Test->ChangesDurable(), line->Test->WaitingPageRenderer(TokenFor(context)),
+    UnlessSaved(context, line->Test->ChangesDurable(), line->Test->WaitingPageRenderer(TokenOf(context)),
                 [](http::HttpResponse& response) { response.Redirect("testview"); });
 }
 
