@@ -312,6 +312,44 @@
             selection.addRange(range);
         }
         afterEdit();
+        return last;
+    }
+
+    // The symbol inserted last: text typed right behind it belongs beside it, not in its font, which the
+    // browser would otherwise carry on, unless a face was applied for further typing since.
+    let symbolElement = null;
+
+    // Whether the caret stands right behind `element`: after it, or at the end of its last text.
+    function caretBehind(element) {
+        const selection = window.getSelection();
+        if (!element || !element.isConnected || selection.rangeCount === 0 || !selection.isCollapsed)
+            return false;
+        const range = selection.getRangeAt(0);
+        const container = range.startContainer;
+        if (container === element.parentNode)
+            return range.startOffset === Array.prototype.indexOf.call(container.childNodes, element) + 1;
+        const text = element.lastChild;
+        return container === text && text.nodeType === Node.TEXT_NODE && range.startOffset === text.length;
+    }
+
+    function onBeforeInput(event) {
+        const symbol = symbolElement;
+        if (!symbol || event.inputType !== 'insertText' || !event.data)
+            return;
+        symbolElement = null;
+        if (!caretBehind(symbol))
+            return;
+        event.preventDefault();
+        // A space at the end of a line would collapse and take the caret back into the symbol.
+        const text = document.createTextNode(event.data.replace(/ $/, '\u00A0'));
+        symbol.after(text);
+        const range = document.createRange();
+        range.setStart(text, text.length);
+        range.collapse(true);
+        const selection = window.getSelection();
+        selection.removeAllRanges();
+        selection.addRange(range);
+        afterEdit();
     }
 
     // The calls of the program. Each returns at once; the state follows through the channel.
@@ -333,6 +371,9 @@
             return isDirty();
         },
         exec(name, value) {
+            // A face chosen for further typing decides where that text goes.
+            if (name === 'FontName' && value)
+                symbolElement = null;
             const done = value === null ? document.execCommand(name, false) : document.execCommand(name, false, value);
             afterEdit();
             return done;
@@ -344,7 +385,7 @@
             insertHtml(html + '>');
         },
         insertSymbol(symbol, face) {
-            insertHtml('<font face="' + escapeHtml(face) + '">' + escapeHtml(symbol) + '</font>');
+            symbolElement = insertHtml('<font face="' + escapeHtml(face) + '">' + escapeHtml(symbol) + '</font>');
         },
         selectPicture(index) {
             const img = document.body.querySelectorAll('img')[index];
@@ -405,6 +446,7 @@
         document.addEventListener('paste', onPaste, true);
         document.addEventListener('drop', onDrop, true);
         document.addEventListener('mousedown', onMouseDown, true);
+        document.addEventListener('beforeinput', onBeforeInput, true);
         document.addEventListener('input', afterEdit);
         document.addEventListener('selectionchange', schedulePush);
         window.addEventListener('resize', showMarker);

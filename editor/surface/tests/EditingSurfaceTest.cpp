@@ -382,6 +382,27 @@ private slots:
         QVERIFY(!f.surface->GetSelectedImage());
     }
 
+    // What is typed after a symbol is the text's own, not the symbol's font: also when no face is shown
+    // to apply again, and also after a symbol inserted in the middle of a word.
+    void TextTypedAfterASymbolStaysOutOfItsFont()
+    {
+        Fixture f;
+        f.surface->LoadItem("<p>Угол равен</p>");
+        f.Js("zelmora.focus(); getSelection().collapse(document.body.firstChild.firstChild, 10)");
+        f.surface->Focus();
+        f.surface->InsertSymbol("α", "Symbol");
+        f.surface->ApplyPendingFontName("");
+        Type(f.Keyboard(), " и β");
+        // A space that ends the line is kept as the browser keeps one there.
+        QTRY_COMPARE(f.Body(), QString("<body><p>Угол равен<font face=\"Symbol\">α</font>&nbsp;и β</p></body>"));
+        f.Select("Угол");
+        f.Js("getSelection().collapseToEnd()");
+        f.surface->InsertSymbol("∠", "DejaVu Sans");
+        Type(f.Keyboard(), "A");
+        QTRY_COMPARE(f.Body(),
+                     QString("<body><p>Угол<font face=\"DejaVu Sans\">∠</font>A равен<font face=\"Symbol\">α</font>&nbsp;и β</p></body>"));
+    }
+
     void PastedPicturesAreSavedIntoTheWorkingFolderOrRefused()
     {
         Fixture f;
