@@ -147,8 +147,21 @@
     <xsl:apply-templates select="q-text | answ-box"/>
   </xsl:template>
 
+  <!-- Text and inline markup before the question's first block get a paragraph of their own, so that
+       they do not run on from the heading. -->
   <xsl:template match="q-text">
-    <xsl:apply-templates mode="html"/>
+    <xsl:variable name="lead"
+      select="node()[not(self::p or self::div or self::h1 or self::h2 or self::h3 or self::h4 or self::h5 or self::h6
+                         or self::blockquote or self::pre or self::ul or self::ol or self::li or self::table)]
+                    [not(preceding-sibling::*[self::p or self::div or self::h1 or self::h2 or self::h3 or self::h4
+                         or self::h5 or self::h6 or self::blockquote or self::pre or self::ul or self::ol or self::li
+                         or self::table])]"/>
+    <xsl:if test="$lead[self::* or normalize-space()]">
+      <xsl:element name="xpd:par">
+        <xsl:apply-templates select="$lead" mode="html"/>
+      </xsl:element>
+    </xsl:if>
+    <xsl:apply-templates select="node()[count(. | $lead) != count($lead)]" mode="html"/>
   </xsl:template>
 
   <xsl:template match="free-out">
@@ -205,7 +218,8 @@
       <xsl:choose>
         <xsl:when test="self::answ-input">
           <xsl:apply-templates select="." mode="html"/>
-          <xsl:text> </xsl:text>
+          <!-- A no-break space: the place to fill and its words stay on one line. -->
+          <xsl:text>&#xA0;</xsl:text>
         </xsl:when>
         <xsl:otherwise>
           <xsl:apply-templates mode="inline"/>

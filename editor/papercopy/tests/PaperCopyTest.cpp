@@ -196,6 +196,30 @@ TEST_F(PaperCopyTest, TheStyleSheetPrintsAnExamPaperPerVariant)
     EXPECT_EQ(text.find("Бланк ответов"), std::string::npos);
 }
 
+// Each question's heading stands on a line of its own, and the words of a matching pair on one line.
+TEST_F(PaperCopyTest, HeadingsAndPairsAreNotRunTogetherOrBroken)
+{
+    // A question's text as the editor may keep it: without a paragraph of its own.
+    TQuestionContent& bare = doc_.Questions.Items(0).Content;
+    bare.Clear();
+    bare.AddText("Решите: <b>2 + 2</b> = ?");
+    const std::string text = PrintedText(Request(1));
+    std::size_t at = 0;
+    int headings = 0;
+    while ((at = text.find("Вопрос ", at)) != std::string::npos) {
+        const std::size_t dot = text.find('.', at);
+        ASSERT_NE(dot, std::string::npos);
+        EXPECT_TRUE(dot + 1 == text.size() || text[dot + 1] == '\n') << text.substr(at, 60);
+        ++headings;
+        at = dot;
+    }
+    EXPECT_GE(headings, 8);
+    EXPECT_NE(text.find("Решите: 2 + 2 = ?"), std::string::npos) << text;
+    // A place to fill and the word it belongs to are held together by a no-break space.
+    EXPECT_NE(text.find("____________\u00A0Масса"), std::string::npos) << text;
+    EXPECT_EQ(text.find("____________ Масса"), std::string::npos) << text;
+}
+
 TEST_F(PaperCopyTest, AnswersEnteredSeparatelyGoOnASheetAfterEachVariant)
 {
     TPaperCopyRequest request = Request(2);
