@@ -477,6 +477,7 @@ void TMainFrm::PaperCopy()
     TTestPrintDlg::TServices services;
     services.ProgramFolder = ProgramFolder();
     services.PictureFolder = folder_->Path();
+    services.SaveFolder = fs::u8path(DialogStart().toStdString());
     services.Caption = about_.InternalName;
     services.ShowSettings = [this](QWidget& owner) {
         settingsDlg_->ShowPrintPage();

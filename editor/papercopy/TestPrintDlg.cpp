@@ -127,7 +127,8 @@ void TTestPrintDlg::Ok()
     target.PictureFolder = services_.PictureFolder;
     target.ChooseFile = [this]() -> std::optional<std::filesystem::path> {
         QString chosen;
-        if (!desktop::ShowFileDialog(this, ".rtf", "Файлы RTF (*.rtf)|*.rtf", {}, {}, chosen, false, true, false,
+        const QString folder = QString::fromStdString(services_.SaveFolder.string());
+        if (!desktop::ShowFileDialog(this, ".rtf", "Файлы RTF (*.rtf)|*.rtf", folder, {}, chosen, false, true, false,
                                      false))
             return std::nullopt;
         return std::filesystem::path(chosen.toStdString());

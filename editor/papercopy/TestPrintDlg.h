@@ -31,6 +31,8 @@ public:
         // The style sheet lies below it.
         std::filesystem::path ProgramFolder;
         std::filesystem::path PictureFolder;
+        // Where the save dialog opens: the test's own folder; empty leaves it to the dialog.
+        std::filesystem::path SaveFolder;
         // Caption of the message boxes.
         std::string Caption;
         // Button1: the settings dialog at its paper copy page over `owner`; null leaves the button off.

@@ -54,7 +54,9 @@ private slots:
 
     void ShowsTheTestAndWritesTwoVariantsWhereTheTeacherChose()
     {
-        TTestPrintDlg dialog(*document_, *settings_, Services(testing::SourcePrograms()));
+        TTestPrintDlg::TServices services = Services(testing::SourcePrograms());
+        services.SaveFolder = Folder();
+        TTestPrintDlg dialog(*document_, *settings_, std::move(services));
         dialog.show();
         auto* title = Find<QLineEdit>(dialog, "Edit1");
         QCOMPARE(title->text(), QString::fromStdString(document_->Name));
@@ -89,6 +91,8 @@ private slots:
         QCOMPARE(opened_, std::vector<fs::path>{target});
         const auto& request = desktop::TDialogs::Instance().LastFileRequest();
         QVERIFY(request && !request->open);
+        // The save dialog opens in the test's folder.
+        QCOMPARE(request->folder, folder_->path());
         QCOMPARE(request->defaultSuffix, QString("rtf"));
         QVERIFY(request->filter.contains("*.rtf"));
     }
