@@ -21,7 +21,8 @@ if(TARGET relaybrook)
     ${CMAKE_CURRENT_LIST_DIR}/load/PageForm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/load/SchoolFolder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/load/ServerKill.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/load/ServerProcess.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/load/ServerProcess.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/load/Sprayer.cpp)
   # Asio allocates coroutine frames with its own operator new; GCC 12 takes the pairing for a mismatch.
   target_compile_options(zelmora-load PRIVATE -fcoroutines -Wno-mismatched-new-delete)
   target_link_libraries(zelmora-load PRIVATE zelmora_load_figures zelmora_server zelmora_small_disk)

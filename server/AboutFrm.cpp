@@ -8,15 +8,18 @@
 #include "server/ServerException.h"
 #include "server/SettingsManager.h"
 #include "server/StorageStamps.h"
+#include "server/TokenKey.h"
 #include "server/TransformProcessor.h"
 #include "server/journal/RunJournal.h"
 #include "server/http/DocumentPath.h"
 #include "server/http/RequestContext.h"
 #include "server/http/RequestOrigin.h"
+#include "server/http/SessionId.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <thread>
@@ -31,6 +34,21 @@ constexpr const char* kFileNotFound = "Файл не найден:";
 constexpr const char* kOtherFailureCode = "100";
 constexpr const char* kRefusedCode = "403";
 constexpr const char* kNoDatabase = "Сервер не может открыть базу данных. Обратитесь к администратору.";
+constexpr const char* kPageOld = "Страница устарела. Войдите снова.";
+constexpr const char* kTokenKeyFile = "page-tokens.key";
+
+// The key of the pages' tokens, kept beside the database. When it can be neither read nor made,
+// the pages of this run still work; those of an earlier run then count as another site's.
+std::string TokenKey(const TSettingsManager& settings, TServerLog& log)
+{
+    const std::filesystem::path file = settings.DatabaseFile().parent_path() / kTokenKeyFile;
+    try {
+        return LoadTokenKey(file);
+    } catch (const std::exception& error) {
+        log.Line(std::string(error.what()) + "; the pages of this run carry tokens of a key of its own");
+        return http::NewSessionId() + http::NewSessionId();
+    }
+}
 
 }  // namespace
 
@@ -50,6 +68,7 @@ TAboutFrm::TAboutFrm(const TSettingsManager& settings, const TErrorManager& erro
       log_(log),
       staticFiles_(settings.CacheFolder(), settings.StyleFolder()),
       sessions_([this](int userId) { return std::make_unique<TRunningTest>(userId, *modules_); }),
+      tokens_(TokenKey(settings, log), settings.SessionTimeOut()),
       limits_(settings.ClientLimits())
 {
 }
@@ -60,11 +79,11 @@ const TAboutFrm::TCommandEntry* TAboutFrm::FindCommand(std::string_view name)
     static constexpr std::array<TCommandEntry, 14> kCommands{{
         {"", &TAboutFrm::Index, false},
         {"index", &TAboutFrm::Index, false},
-        {"autch", &TAboutFrm::Autch, true, true},
+        {"autch", &TAboutFrm::Autch, true, true, true},
         {"home", &TAboutFrm::Home, false},
         {"runtest", &TAboutFrm::RunTest, true},
         {"register", &TAboutFrm::Register, false},
-        {"adduser", &TAboutFrm::AddUser, true},
+        {"adduser", &TAboutFrm::AddUser, true, false, true},
         {"results", &TAboutFrm::Results, false},
         {"report", &TAboutFrm::Report, false},
         {"testview", &TAboutFrm::TestView, false, true},
@@ -111,10 +130,20 @@ void TAboutFrm::HandleRequest(http::RequestContext& context)
         // by GET as well as by POST, often without saying where they come from; only the server's
         // own pages know the session's token. Without a database nothing can change, and every
         // command says so.
-        if (command->ChangesState && modules_ &&
-            (!CarriesToken(context) || http::ComesFromOtherSite(context.Request()))) {
-            response.SetStatus(403);
-            throw EServerException(kRefusedCode);
+        if (command->ChangesState && modules_) {
+            const TSessionTokens::TPage page = PageOf(context);
+            if (page == TSessionTokens::TPage::Foreign || http::ComesFromOtherSite(context.Request())) {
+                response.SetStatus(403);
+                throw EServerException(kRefusedCode);
+            }
+            // A page of this server left open while its session ended or its user left it (or the
+            // server was started again): the examinee logs in again and goes on, told why.
+            if (page == TSessionTokens::TPage::Old ||
+                (!command->OpensSession && TSessionTokens::SignedIn(TokenField(context)) &&
+                 !UserOf(context.SessionId()))) {
+                ShowIndex(context, kPageOld);
+                return;
+            }
         }
         (this->*command->Run)(context);
     } catch (const std::exception& error) {
@@ -135,26 +164,45 @@ std::string TAboutFrm::RefusalPage(int status)
     }
 }
 
-bool TAboutFrm::CarriesToken(http::RequestContext& context) const
+std::string TAboutFrm::TokenField(const http::RequestContext& context)
 {
-    return tokens_.Matches(context.SessionId(), context.Request().FieldValue(TSessionTokens::kFieldName).value_or(""));
+    return context.Request().FieldValue(TSessionTokens::kFieldName).value_or("");
+}
+
+TSessionTokens::TPage TAboutFrm::PageOf(const http::RequestContext& context) const
+{
+    return tokens_.Check(context.SessionId(), TokenField(context), Clock::Instance().Now());
 }
 
 std::string TAboutFrm::TokenFor(http::RequestContext& context)
 {
-    // A session already stored keeps its cookie as it is (another site's request must not refresh it).
+    // A session the server holds keeps its cookie as it is (another site's request must not
+    // refresh it); a browser without one gets its id with the page.
     if (context.SessionStarted())
-        context.KeepSession();
-    return tokens_.For(context.SessionId());
+        context.HandOutSession();
+    return tokens_.For(context.SessionId(), UserOf(context.SessionId()).has_value(), Clock::Instance().Now());
 }
 
-std::string TAboutFrm::TokenOf(http::RequestContext& context) const { return tokens_.Of(context.SessionId()); }
-
-void TAboutFrm::ForgetSession(const std::string& sessionId)
+std::string TAboutFrm::TokenOf(http::RequestContext& context)
 {
-    regInputs_.Forget(sessionId);
-    tokens_.Forget(sessionId);
+    if (context.SessionStarted() && !context.SessionKept())
+        return {};
+    return tokens_.For(context.SessionId(), UserOf(context.SessionId()).has_value(), Clock::Instance().Now());
 }
+
+void TAboutFrm::OpenSession(http::RequestContext& context)
+{
+    if (!context.SessionStarted() || context.SessionKept())
+        return;
+    const std::chrono::seconds wait = limits_.Logins.OpenSession(context.Request().ClientAddress(), Clock::Instance().Now());
+    if (wait == std::chrono::seconds::zero())
+        return;
+    context.Response().SetStatus(429);
+    context.Response().SetHeader("Retry-After", std::to_string(wait.count()));
+    throw TLoginThrottle::SessionRefused(wait);
+}
+
+void TAboutFrm::ForgetSession(const std::string& sessionId) { regInputs_.Forget(sessionId); }
 
 void TAboutFrm::ServeStaticFile(http::RequestContext& context)
 {
@@ -372,8 +420,10 @@ void TAboutFrm::BindUser(http::RequestContext& context, int userId)
         ReleaseLine(context.SessionId());
     const std::lock_guard table(requestLock_);
     // A new id at every login, so that an id planted in the browser beforehand is worth nothing.
-    ForgetSession(context.SessionId());
+    const std::string before = context.SessionId();
+    ForgetSession(before);
     const std::string& renewed = context.RenewSessionId();
+    limits_.Logins.SessionRenamed(before, renewed);
     // The session that the user's line leaves is worth nothing either. Dropped now, it cannot
     // pile up and push other examinees' sessions out of a full store (a script logging one account
     // in again and again).

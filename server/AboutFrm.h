@@ -87,6 +87,10 @@ private:
         // Works in memory alone: on the run (its journal is written on a thread of its own), or on
         // the sessions once the password has been checked. Waits on no file and no database.
         bool InMemory = false;
+        // Logs in or registers: works from a login page whose session the server no longer holds
+        // (one of an earlier run of the server). Any other command that changes state, sent from a
+        // page of a user whose session has gone since, shows the login page again.
+        bool OpensSession = false;
     };
     static const TCommandEntry* FindCommand(std::string_view name);
     // The command a request names; none for a file.
@@ -114,13 +118,19 @@ private:
     // failure whose message is not for the examinee goes to the log. Safe with or without the
     // request lock held.
     std::string RenderErrorPage(const std::exception& error, const std::string& request, const std::string& token);
-    // Whether the request carries its session's token (see TSessionTokens).
-    bool CarriesToken(http::RequestContext& context) const;
-    // The session's token for a page, made now when it has none; the session is kept, so that the
-    // browser presents it again with the page's forms.
+    // What the request's token says of the page that sent it (see TSessionTokens).
+    TSessionTokens::TPage PageOf(const http::RequestContext& context) const;
+    static std::string TokenField(const http::RequestContext& context);
+    // The session's token for a page; the browser is handed the session's cookie, so that it
+    // presents the id again with the page's forms.
     std::string TokenFor(http::RequestContext& context);
     // The session's token, or empty: a failed request does not make the browser a session.
-    std::string TokenOf(http::RequestContext& context) const;
+    std::string TokenOf(http::RequestContext& context);
+    // The login page, with a notice when it shows again for a reason; a user already in goes home.
+    void ShowIndex(http::RequestContext& context, std::string_view notice);
+    // A browser without a live session is to get a page with a token: a new session of its
+    // address, which the login throttle may make wait.
+    void OpenSession(http::RequestContext& context);
     // The session has gone or has a new id: what was remembered for it goes.
     void ForgetSession(const std::string& sessionId);
     // Names the request and the user of its session for the log.
@@ -174,7 +184,7 @@ private:
     std::recursive_mutex requestLock_;
     TSessionTable sessions_;
     TRegInputs regInputs_;
-    TSessionTokens tokens_;
+    const TSessionTokens tokens_;
     // Registrations take turns: the check that a login is free and its insert go together. Also
     // guards the registration limit.
     std::mutex registrationLock_;

@@ -29,13 +29,16 @@ EServerException BusyLogin(std::chrono::seconds retryAfter)
 
 }  // namespace
 
-void TAboutFrm::Index(http::RequestContext& context)
+void TAboutFrm::Index(http::RequestContext& context) { ShowIndex(context, {}); }
+
+void TAboutFrm::ShowIndex(http::RequestContext& context, std::string_view notice)
 {
     if (UserOf(context.SessionId())) {
         context.Response().Redirect("/home");
         return;
     }
-    SetPage(context, Pages().IndexPage());
+    OpenSession(context);
+    SetPage(context, Pages().IndexPage(notice));
 }
 
 namespace {
@@ -59,12 +62,19 @@ std::shared_ptr<const void> TAboutFrm::Prepare(const http::HttpRequest& request)
 {
     // Only what the login will surely need: a login without its session's token, or from another
     // site, is refused without a look at it.
-    if (!logins_ || !IsLogin(request) || http::ComesFromOtherSite(request) ||
-        !tokens_.MatchesAny(request.CookieValues(http::RequestProcessor::kSessionCookie),
-                            request.FieldValue(TSessionTokens::kFieldName).value_or("")))
+    if (!logins_ || !IsLogin(request) || http::ComesFromOtherSite(request))
         return nullptr;
+    const TimePoint now = Clock::Instance().Now();
+    const std::string token = request.FieldValue(TSessionTokens::kFieldName).value_or("");
+    std::string session;
+    for (const std::string& presented : request.CookieValues(http::RequestProcessor::kSessionCookie)) {
+        if (tokens_.Check(presented, token, now) == TSessionTokens::TPage::Current) {
+            session = presented;
+            break;
+        }
+    }
     const std::string login = Trim(request.FieldValue("user").value_or(""));
-    if (!limits_.Logins.Allows(login, request.ClientAddress(), Clock::Instance().Now()))
+    if (session.empty() || !limits_.Logins.Allows(login, request.ClientAddress(), session, now))
         return nullptr;
     return std::make_shared<const TCheckedLogin>(
         TCheckedLogin{logins_->Check(login, request.FieldValue("password").value_or(""))});
@@ -77,7 +87,7 @@ void TAboutFrm::Autch(http::RequestContext& context)
     const TimePoint now = Clock::Instance().Now();
     TDataManager& data = Data();
     // Refused before the password is looked at, so that guessing gains nothing while it waits.
-    limits_.Logins.Check(login, request.ClientAddress(), now);
+    limits_.Logins.Check(login, request.ClientAddress(), context.SessionId(), now);
     // Too many logins wait for their password checks already: this one could not be checked in
     // time, and is told at once when to try again rather than left waiting.
     if (const std::optional<std::chrono::seconds>& retryAfter = context.PreparationRefused()) {
@@ -89,7 +99,7 @@ void TAboutFrm::Autch(http::RequestContext& context)
     const auto checked = std::static_pointer_cast<const TCheckedLogin>(context.Prepared());
     const int userId = checked ? checked->UserId : data.CheckLogin(login, request.FieldValue("password").value_or(""));
     if (userId == -1) {
-        limits_.Logins.Failed(login, request.ClientAddress(), now);
+        limits_.Logins.Failed(login, request.ClientAddress(), context.SessionId(), now);
         throw EServerException(kWrongLogin);
     }
     limits_.Logins.Succeeded(login, request.ClientAddress());
@@ -123,6 +133,7 @@ void TAboutFrm::Register(http::RequestContext& context)
         context.Response().Redirect("index");
         return;
     }
+    OpenSession(context);
     std::vector<TRegInput> remembered;
     {
         const std::lock_guard table(requestLock_);

@@ -50,19 +50,22 @@ std::string TakeRemembered(std::vector<TRegInput>& remembered, std::string_view 
 
 TPageBuilder::TPageBuilder(const TServerModules& modules) : modules_(modules) {}
 
-xml::DocPtr TPageBuilder::IndexPage()
+xml::DocPtr TPageBuilder::IndexPage(std::string_view notice)
 {
     const SteadyPoint now = Clock::Instance().Monotonic();
-    if (xml::DocPtr kept = indexPage_.CopyIfKept(now))
-        return kept;
-    const TLoginFlags flags = modules_.Data.GetLoginFlags();
-    xml::DocPtr page = TTransformProcessor::NewPage();
-    xmlNode* index = xml::AddElement(Root(page), "index-page");
-    xml::SetAttribute(index, "allow-reg", Flag(modules_.Data.RegistrationAllowed()));
-    xml::SetAttribute(index, "enable-password", Flag(!flags.PasswordHidden));
-    if (flags.LoginSelect)
-        modules_.Data.AddLoginListNode(index);
-    indexPage_.Keep(*page, now);
+    xml::DocPtr page = indexPage_.CopyIfKept(now);
+    if (!page) {
+        const TLoginFlags flags = modules_.Data.GetLoginFlags();
+        page = TTransformProcessor::NewPage();
+        xmlNode* index = xml::AddElement(Root(page), "index-page");
+        xml::SetAttribute(index, "allow-reg", Flag(modules_.Data.RegistrationAllowed()));
+        xml::SetAttribute(index, "enable-password", Flag(!flags.PasswordHidden));
+        if (flags.LoginSelect)
+            modules_.Data.AddLoginListNode(index);
+        indexPage_.Keep(*page, now);
+    }
+    if (!notice.empty())
+        xml::AddElement(xmlFirstElementChild(Root(page)), "notice", notice);
     return page;
 }
 

@@ -22,8 +22,9 @@ public:
 
     // `index-page`: whether registration is open, whether a password is asked, and the logins
     // when the login is chosen from a list. The page read from the database serves every login
-    // page for a second after (a change in the console shows on it that much later).
-    xml::DocPtr IndexPage();
+    // page for a second after (a change in the console shows on it that much later). A `notice`
+    // tells the examinee why he sees the login page again.
+    xml::DocPtr IndexPage(std::string_view notice = {});
     // True when IndexPage will read nothing from the database now.
     bool IndexPageInMemory() const { return indexPage_.Ready(Clock::Instance().Monotonic()); }
     // `main-page`: the user and the tests he may take; `runningTestId` (-1: none) is active.

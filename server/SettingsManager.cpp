@@ -35,7 +35,9 @@ TClientLimitSettings ReadClientLimits(const zelmora::IniFile& ini)
     logins.freePerAccountAndAddress =
         ReadCount(ini, "LoginFailuresPerAccountAndAddress", logins.freePerAccountAndAddress);
     logins.freePerAccount = ReadCount(ini, "LoginFailuresPerAccount", logins.freePerAccount);
+    logins.freePerSession = ReadCount(ini, "LoginFailuresPerSession", logins.freePerSession);
     logins.freePerAddress = ReadCount(ini, "LoginFailuresPerAddress", logins.freePerAddress);
+    logins.newSessionsPerMinute = ReadCount(ini, "NewSessionsPerMinuteAfterFailures", logins.newSessionsPerMinute);
     limits.RegistrationsAtOnce = ReadCount(ini, "RegistrationsPerAddress", limits.RegistrationsAtOnce);
     limits.RegistrationRefill = std::chrono::seconds(
         ReadCount(ini, "RegistrationRefillSeconds", static_cast<int>(limits.RegistrationRefill.count())));

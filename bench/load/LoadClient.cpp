@@ -73,7 +73,7 @@ double RunBounded(const ClientThreads& threads, std::chrono::seconds limit,
 
 PhaseResult RunExaminees(unsigned short port, int testId, int examinees, const Pace& pace,
                          const ClientThreads& threads, std::chrono::seconds limit,
-                         const std::function<void()>& allRunning)
+                         const std::function<void()>& allRunning, const std::optional<SprayPlan>& spray)
 {
     PhaseResult result;
     result.examinees = examinees;
@@ -137,6 +137,8 @@ PhaseResult RunExaminees(unsigned short port, int testId, int examinees, const P
             take(one);
         }
     };
+    std::atomic<int> finished = 0;
+    std::atomic<bool> everyoneDone = false;
     const auto examinee = [&](int index, std::function<void()> done) -> awaitable<void> {
         Examinee one(co_await net::this_coro::executor, room, index, settle);
         {
@@ -144,11 +146,21 @@ PhaseResult RunExaminees(unsigned short port, int testId, int examinees, const P
             co_await one.Run();
             atEnd.ran = true;
         }
+        if (++finished == examinees)
+            everyoneDone = true;
         done();
     };
+    const auto sprayer = [&]() -> awaitable<void> {
+        Sprayer one(co_await net::this_coro::executor, port, *spray, *result.spray);
+        co_await one.Run(everyoneDone);
+    };
+    if (spray)
+        result.spray.emplace();
     result.seconds = RunBounded(
         threads, limit,
         [&](net::io_context& context, std::function<void()> done) {
+            if (spray)
+                net::co_spawn(context, sprayer(), net::detached);
             for (int i = 0; i < examinees; ++i)
                 net::co_spawn(context, examinee(i, done), net::detached);
         },

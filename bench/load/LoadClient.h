@@ -2,6 +2,7 @@
 
 #include "Examinee.h"
 #include "PhaseFigures.h"
+#include "Sprayer.h"
 #include "TurnLedger.h"
 
 #include <chrono>
@@ -64,13 +65,17 @@ struct PhaseResult {
     std::vector<std::string> failures;
     Comebacks comebacks;
     LateSaves lateSaves;
+    // The pupil who sprayed made-up logins from the hall's address meanwhile, if one did.
+    std::optional<SprayResult> spray;
 };
 
 // `allRunning` is called once, on a client thread, when every examinee has his first test page or
-// has failed before it.
+// has failed before it. With `spray`, one more client sprays made-up logins from the first
+// examinees' address from the phase's start until his guesses are checked or every examinee is done.
 PhaseResult RunExaminees(unsigned short port, int testId, int examinees, const Pace& pace,
                          const ClientThreads& threads, std::chrono::seconds limit,
-                         const std::function<void()>& allRunning = {});
+                         const std::function<void()>& allRunning = {},
+                         const std::optional<SprayPlan>& spray = std::nullopt);
 
 // `connections` readers at once, each on its own kept-alive connection asking for `target` `pages`
 // times in a row with no think time: the page-turn loop of a phase with GET alone, for a server

@@ -78,7 +78,9 @@ const char* LoadOptions::Usage()
            "                    [--phase-limit SECONDS] [--lock-database SECONDS] [--lock-after SECONDS]\n"
            "                    [--think MIN-MAX] [--seed N] [--start-wave SECONDS] [--hall PERCENT]\n"
            "                    [--nginx] [--keep] [--begin-together] [--kill-after SECONDS]\n"
-           "                    [--fill-journal SECONDS] [--fill-after SECONDS]\n";
+           "                    [--fill-journal SECONDS] [--fill-after SECONDS]\n"
+
+           "                    [--spray GUESSES] [--spray-one-page]\n";
 }
 
 LoadOptions LoadOptions::Parse(int argc, char** argv)
@@ -98,6 +100,10 @@ LoadOptions LoadOptions::Parse(int argc, char** argv)
         }
         if (name == "--begin-together") {
             options.beginTogether = true;
+            continue;
+        }
+        if (name == "--spray-one-page") {
+            options.sprayOnePage = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -138,6 +144,8 @@ LoadOptions LoadOptions::Parse(int argc, char** argv)
                 options.fillAfter = Seconds(value);
             else if (name == "--hall")
                 options.hallMistyped = Percent(value);
+            else if (name == "--spray")
+                options.spray = PositiveNumber(value);
             else
                 throw std::invalid_argument("unknown argument");
         } catch (const std::logic_error&) {

@@ -40,6 +40,11 @@ struct LoadOptions {
     // them, in percent, mistypes the password once before the right one (-1: spread over addresses,
     // nobody mistypes).
     int hallMistyped = -1;
+    // In every phase, one more client at the first examinees' address tries this many made-up logins
+    // with a wrong password from the phase's start (0: none), opening the login page anew whenever
+    // he is told to wait, or, with `sprayOnePage`, keeping his one page throughout.
+    int spray = 0;
+    bool sprayOnePage = false;
     // After the phases, the same page served by nginx on the server's processors, read by as many
     // connections as the largest phase with no think time.
     bool nginx = false;

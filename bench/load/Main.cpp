@@ -125,6 +125,24 @@ constexpr int kChecksTimed = 25;
 // A login answered later than this after its first post has waited too long.
 constexpr double kLongLoginWaitMs = 10'000;
 
+// What the pupil who sprayed made-up logins from the hall's address got: the guesses the server
+// checked, and how many a minute once it had first refused him.
+bool ReportSpray(const SprayResult& spray, bool newPages)
+{
+    std::printf("  sprayer at the hall's address (%s): %d guesses checked in %.1f s; refused %d times (his browser "
+                "or account must wait), %d new login pages refused, %d busy answers\n",
+                newPages ? "a new login page whenever told to wait" : "one login page throughout", spray.guesses,
+                spray.seconds, spray.refused, spray.pagesRefused, spray.busy);
+    if (spray.firstRefusal) {
+        const double slowed = spray.seconds - *spray.firstRefusal;
+        std::printf("  first refused %.1f s in; %d guesses in the %.1f s after, %.1f a minute\n", *spray.firstRefusal,
+                    spray.guessesSlowed, slowed, slowed > 0 ? 60 * spray.guessesSlowed / slowed : 0.0);
+    }
+    if (!spray.failure.empty())
+        std::printf("  failure: %s\n", spray.failure.c_str());
+    return spray.failure.empty();
+}
+
 // The logins of the phase's start wave beside what the server's processors could check at most.
 void ReportLogins(const PhaseResult& phase, const CheckTimes& check)
 {
@@ -343,8 +361,11 @@ int Run(const LoadOptions& options)
         check.serverCpus = static_cast<int>(serverCpus.size());
         check.beforeMs = MedianPasswordCheckMs(serverCpus.front(), kChecksTimed);
         processorAtStart = server.ProcessorSeconds();
+        std::optional<SprayPlan> spray;
+        if (options.spray > 0)
+            spray = SprayPlan{options.spray, !options.sprayOnePage};
         PhaseResult phase = RunExaminees(port, school.TestId(), examinees, kill ? comingBack : pace, threads,
-                                         options.phaseLimit, sampleMemory);
+                                         options.phaseLimit, sampleMemory, spray);
         // A killed server's successor counts its processor time from naught: nothing to compare.
         const double processorAtEnd = kill ? 0 : server.ProcessorSeconds();
         check.afterMs = MedianPasswordCheckMs(serverCpus.front(), kChecksTimed);
@@ -363,6 +384,8 @@ int Run(const LoadOptions& options)
         sound = ReportPhase(phase, pace, before, recorded, running, atEnd, server.ResidentMemory(), processorAtEnd,
                             check) &&
                 sound;
+        if (phase.spray)
+            sound = ReportSpray(*phase.spray, !options.sprayOnePage) && sound;
         if (lock)
             sound = ReportLock(phase, *lock) && sound;
         if (fill && lastPhase)

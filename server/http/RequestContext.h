@@ -42,6 +42,11 @@ public:
     // requests without a cookie (a stray image, a crawler) cost nothing and replace no cookie.
     void KeepSession();
 
+    // The handler hands out something bound to the session's id (a page's token) without storing
+    // the session: the answer carries the session's cookie, so that the browser presents the id
+    // again, and the server keeps nothing until the session comes to matter.
+    void HandOutSession() { handedOut_ = true; }
+
     // Ends another session at once, one that the handler has no more use for (the session a
     // user's line left for this one). The handler is not told of it as of a session that ended
     // by itself; the request's own session is not dropped.
@@ -59,6 +64,7 @@ public:
     // For the server, once the handler is done.
     bool SessionStarted() const { return started_; }
     bool SessionKept() const { return kept_; }
+    bool SessionHandedOut() const { return handedOut_; }
     // Sessions that were dropped to make room for this one.
     const std::vector<std::string>& EndedSessions() const { return ended_; }
 
@@ -70,6 +76,7 @@ private:
     bool started_;
     TimePoint now_;
     bool kept_ = false;
+    bool handedOut_ = false;
     std::vector<std::string> ended_;
     std::shared_ptr<const void> prepared_;
     std::optional<std::chrono::seconds> refused_;

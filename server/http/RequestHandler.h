@@ -73,8 +73,8 @@ public:
     // Called once a second. An exception is swallowed and the next tick comes all the same.
     virtual void Tick() = 0;
 
-    // The session has expired or was dropped to make room; its id never comes back, so whatever
-    // the command layer remembers for it may go.
+    // The session has expired or was dropped to make room: whatever the command layer remembers
+    // for it may go. The browser may present its id again, which then names a new session.
     virtual void SessionEnded(const std::string& sessionId) = 0;
 };
 

@@ -92,7 +92,7 @@ void RequestProcessor::Complete(HttpResponse& response)
 
 bool RequestProcessor::SendsCookie(const RequestContext& context)
 {
-    if (context.SessionKept())
+    if (context.SessionKept() || context.SessionHandedOut())
         return true;
     // Refreshing the cookie of a live session is harmless, but not for another site's request:
     // nothing such a request does may touch the browser's session.

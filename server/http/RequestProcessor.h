@@ -15,11 +15,11 @@
 namespace zelmora::http {
 
 // Serves one decoded request under the handler's lock (none for a handler that serves in
-// parallel): finds or starts its HTTP session, lets the
-// handler answer, then, with the lock released, runs the answer's completion (the rendering of its
-// page), and puts the session cookie on the answer when the session is the browser's own and
-// live, or the handler kept it. Also the once-a-second work. Free of sockets, so the whole road
-// of a request can be tested without a network.
+// parallel): finds or starts its HTTP session, lets the handler answer, then, with the lock
+// released, runs the answer's completion (the rendering of its page), and puts the session cookie
+// on the answer when the session is the browser's own and live, or the handler kept it or handed
+// it out. Also the once-a-second work. Free of sockets, so the whole road of a request can be
+// tested without a network.
 class RequestProcessor {
 public:
     static constexpr std::string_view kSessionCookie = "ZelmoraSession";

@@ -46,10 +46,16 @@ SessionStore::Resolution SessionStore::Resolve(const std::vector<std::string>& p
         return resolution;
     }
 
+    resolution.started = true;
+    for (const std::string& presented : presentedIds) {
+        if (IsWellFormedSessionId(presented) && !index_.contains(presented)) {
+            resolution.id = presented;
+            return resolution;
+        }
+    }
     resolution.id = NewSessionId();
     while (index_.contains(resolution.id))
         resolution.id = NewSessionId();
-    resolution.started = true;
     return resolution;
 }
 

@@ -32,8 +32,12 @@ public:
         std::vector<std::string> ended;
     };
 
-    // The first of the presented ids that names a live session, now used again; otherwise a new
-    // id, not yet stored (`started`). Ids that are not well formed are not even looked up.
+    // The first of the presented ids that names a live session, now used again; otherwise the
+    // first presented id that is well formed, or else a new one, not yet stored (`started`). The
+    // browser thus keeps its id while the server stores nothing of it (what its pages carry is
+    // bound to that id); once the session comes to matter it is stored (Admit), and logging in
+    // gives it a new id (Renew), so an id planted beforehand is worth nothing. Ids that are not
+    // well formed are not even looked up.
     Resolution Resolve(const std::vector<std::string>& presentedIds, TimePoint now);
 
     // Stores a session that Resolve started, as anonymous and used now, and returns the sessions

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <optional>
 #include <regex>
 
 namespace zelmora {
@@ -36,7 +37,8 @@ std::string Refusal(const TestResponse& response)
 
 std::string Wait(int seconds)
 {
-    return "101 Слишком много неудачных попыток входа. Повторите попытку через " + std::to_string(seconds) + " с.";
+    return "101 Слишком много неудачных попыток входа под этим именем. Повторите попытку через " +
+           std::to_string(seconds) + " с.";
 }
 
 int Mode(const fs::path& path)
@@ -86,16 +88,42 @@ TEST_F(AccountCommandsTest, GuessingAPasswordWaitsLongerAfterEachFailureUntilASu
     EXPECT_EQ(Refusal(LogIn(other, "anna")), Wait(1));
 }
 
-TEST_F(AccountCommandsTest, ManyFailuresFromOneAddressHoldUpEveryLoginFromIt)
+// A guesser behind the hall's router tries made-up logins, opening the login page anew whenever his
+// browser must wait. He holds up only himself: past the address's free failures its new login
+// pages come one a second, while a classmate whose login page is open logs in at once.
+TEST_F(AccountCommandsTest, ManyFailuresFromOneAddressHoldUpOnlyTheGuesser)
 {
     std::ofstream(Programs() / "relaybrook.ini") << "[LIMITS]\nLoginFailuresPerAddress=50\n";
     StartServer();
-    Browser browser = NewBrowser();
-    for (int i = 0; i < 50; ++i)
-        ASSERT_EQ(Refusal(Try(browser, "pupil" + std::to_string(i), "guess")), kWrongLogin) << "failure " << i;
-    EXPECT_EQ(Refusal(LogIn(browser, "anna")), Wait(1));
+    Browser classmate = NewBrowser();
+    ASSERT_EQ(PageKind(classmate.Get("/")), "index-page");
+
+    int failures = 0;
+    std::optional<Browser> guesser;
+    for (int page = 0; failures <= 50; ++page) {
+        guesser.emplace(server_->Port());
+        ASSERT_EQ(PageKind(guesser->Get("/")), "index-page") << "page " << page;
+        for (int i = 0; i < 5 && failures <= 50; ++i, ++failures)
+            ASSERT_EQ(Refusal(Try(*guesser, "made-up" + std::to_string(failures), "guess")), kWrongLogin);
+        if (failures % 5 == 0)
+            EXPECT_EQ(Refusal(Try(*guesser, "made-up", "guess")),
+                      "101 Слишком много неудачных попыток входа в этом браузере. Повторите попытку через 1 с.");
+    }
+    // Past the free failures: one new session now, the next a second later.
+    Browser next(server_->Port());
+    EXPECT_EQ(PageKind(next.Get("/")), "index-page");
+    Browser tooSoon(server_->Port());
+    const TestResponse refused = tooSoon.Get("/");
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_EQ(refused.Header("Retry-After"), "1");
+    EXPECT_EQ(Refusal(refused), "101 С вашего сетевого адреса было слишком много неудачных попыток входа, поэтому "
+                                "новые страницы входа с него открываются по очереди. Откройте страницу входа "
+                                "снова через 1 с.");
+    EXPECT_FALSE(refused.Header("Set-Cookie")) << "no session goes with the refusal";
+
+    EXPECT_EQ(Location(classmate.Post("/autch", {{"user", "anna"}, {"password", "secret"}})), "home");
     Clock::Instance().Advance(1s);
-    EXPECT_EQ(Location(LogIn(browser, "anna")), "home");
+    EXPECT_EQ(PageKind(tooSoon.Get("/")), "index-page");
 }
 
 TEST_F(AccountCommandsTest, RegistrationsFromOneAddressAreBoundedAndRefilledSteadily)

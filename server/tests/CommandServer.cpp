@@ -39,7 +39,7 @@ bool ChangesState(std::string_view target)
 
 std::string PageToken(const std::string& html)
 {
-    static const std::regex kToken(R"re([?&;"]token=([0-9a-f]{32})|name="token" value="([0-9a-f]{32})")re");
+    static const std::regex kToken(R"re([?&;"]token=([0-9a-f]+)|name="token" value="([0-9a-f]+)")re");
     std::smatch match;
     if (!std::regex_search(html, match, kToken))
         return {};

@@ -201,7 +201,7 @@ protected:
     // The token of a page document as the style hands it back, read as a style author would.
     static std::string DocumentToken(const TestResponse& response)
     {
-        static const std::regex kToken(R"re(<tc-out token="([0-9a-f]{32})")re");
+        static const std::regex kToken(R"re(<tc-out token="([0-9a-f]+)")re");
         std::smatch match;
         return std::regex_search(response.body, match, kToken) ? match[1].str() : std::string();
     }

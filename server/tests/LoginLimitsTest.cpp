@@ -10,7 +10,9 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -20,6 +22,7 @@ namespace {
 using testing::Browser;
 using testing::ErrorCode;
 using testing::Location;
+using testing::PageKind;
 using testing::TestResponse;
 using SteadyClock = std::chrono::steady_clock;
 
@@ -120,6 +123,69 @@ TEST_F(LoginLimitsTest, AHallOfTwoThousandBehindOneAddressGetsInWithoutWaiting)
                 Percentile(rightLogins, 1));
 }
 
+// One pupil of the hall sprays made-up logins from the hall's address, opening the login page anew
+// whenever his browser must wait, far past the address's free failures, while his classmates, each
+// with the login page open, log in. Every classmate gets in at the first right try; the guesser
+// is told that his browser waits, and then that his address's new login pages come one by one.
+TEST_F(LoginLimitsTest, TheHallLogsInAtTheFirstTryWhileOneOfItSpraysMadeUpLogins)
+{
+    constexpr int kExaminees = 200;
+    constexpr const char* kHall = "127.0.0.9";
+    AddUsers("hall", kExaminees);
+    std::ofstream(Programs() / "relaybrook.ini") << "[LIMITS]\nLoginFailuresPerAddress=100\n";
+    StartServer();
+
+    std::vector<Browser> hall;
+    for (int i = 0; i < kExaminees; ++i) {
+        hall.emplace_back(server_->Port(), kHall);
+        ASSERT_EQ(PageKind(hall.back().Get("/")), "index-page");
+    }
+
+    std::atomic<bool> hallDone = false;
+    std::map<std::string, int> sprayed;
+    std::thread sprayer([&] {
+        std::optional<Browser> browser;
+        for (int i = 0; !hallDone || sprayed["new pages refused"] == 0; ++i) {
+            if (!browser) {
+                browser.emplace(server_->Port(), kHall);
+                const TestResponse page = browser->Get("/");
+                if (page.status == 429) {
+                    ++sprayed["new pages refused"];
+                    browser.reset();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    continue;
+                }
+            }
+            const std::string outcome = Outcome(Attempt(*browser, "made-up" + std::to_string(i), "guess"));
+            ++sprayed[outcome];
+            if (outcome != kWrongPassword)
+                browser.reset();
+        }
+    });
+
+    std::atomic<int> next = 0;
+    std::vector<std::string> outcomes(kExaminees);
+    std::vector<std::thread> clients;
+    for (int t = 0; t < 8; ++t) {
+        clients.emplace_back([&] {
+            for (int i = next++; i < kExaminees; i = next++)
+                outcomes[i] = Outcome(Attempt(hall[i], "hall" + std::to_string(i), "secret"));
+        });
+    }
+    for (std::thread& client : clients)
+        client.join();
+    hallDone = true;
+    sprayer.join();
+
+    std::string others;
+    for (const std::string& outcome : outcomes)
+        others += outcome == "home" ? "" : outcome + "; ";
+    EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), "home"), kExaminees) << others;
+    EXPECT_GT(sprayed[kWrongPassword], 100) << "the guesser failed past the address's free failures";
+    EXPECT_GT(sprayed[kMustWait], 0) << "his browser was made to wait";
+    EXPECT_GT(sprayed["new pages refused"], 0) << "his address's new sessions were spaced out";
+}
+
 // When the password checks already waiting would keep a login past the bound, the examinee is
 // answered at once that the server is busy and when to try again: on his error page, with status
 // 503 and Retry-After. Such an answer checks nothing and counts as no failure, however often.
@@ -187,6 +253,8 @@ TEST_F(LoginLimitsTest, AnUnknownLoginIsAnsweredNoSoonerThanAWrongPassword)
 {
     constexpr int kUsers = 10, kRounds = 4;
     AddUsers("known", kUsers);
+    // Each round's browser fails 21 times, far within its free failures too.
+    std::ofstream(Programs() / "relaybrook.ini") << "[LIMITS]\nLoginFailuresPerSession=100\n";
     StartServer();
     std::vector<double> known, unknown;
     for (int round = 0; round < kRounds; ++round) {

@@ -72,18 +72,43 @@ TEST_F(SessionLifeTest, ARequestThatChangesNothingSetsNoCookie)
     }
     EXPECT_EQ(server_->SessionCount(), 1u);
 
-    // The login and registration pages start a session for a browser without one, for the token
-    // that their forms carry; it is anonymous, the first to go when the store is full.
+    // The login and registration pages give a browser without a session an id, to which the token
+    // of their forms is bound; the server stores nothing of it, so a flood of them pushes nobody out.
     for (const char* target : {"/", "/index", "/register"}) {
         SCOPED_TRACE(target);
         EXPECT_TRUE(stray.Request("GET", target, {}).Header("Set-Cookie"));
     }
-    EXPECT_EQ(server_->SessionCount(), 4u);
+    EXPECT_EQ(server_->SessionCount(), 1u);
 
     // The examinee's own requests keep his session and refresh its cookie.
     const TestResponse home = anna.Get("/home");
     EXPECT_EQ(PageKind(home), "main-page");
     EXPECT_EQ(home.SessionId(), session);
+}
+
+// A flood of page views without a cookie, from the classmate's own address, far more than the
+// session store holds: the login page he opened before it still logs him in, and the examinee
+// already in a run goes on.
+TEST_F(SessionLifeTest, AClassmatesLoginPageSurvivesAFloodOfNewSessions)
+{
+    AddExaminee("boris", testId_);
+    StartServer(50, 20ms);
+    Browser anna = NewBrowser();
+    ASSERT_EQ(LogIn(anna, "anna").Header("Location"), "home");
+    ASSERT_EQ(anna.Get("/runtest?id=" + std::to_string(testId_)).Header("Location"), "/testview");
+    Browser boris = NewBrowser();
+    ASSERT_EQ(PageKind(boris.Get("/")), "index-page");
+
+    http::testing::TestConnection flood(server_->Port());
+    for (int i = 0; i < 500; ++i) {
+        const char* target = i % 2 == 0 ? "/index" : "/register";
+        ASSERT_EQ(flood.Request("GET", target, {}).status, 200) << i;
+    }
+
+    const TestResponse login = boris.Post("/autch", {{"user", "boris"}, {"password", "secret"}});
+    EXPECT_EQ(login.Header("Location"), "home") << testing::ErrorCode(login);
+    EXPECT_EQ(PageKind(boris.Get("/home")), "main-page");
+    EXPECT_EQ(PageKind(anna.Get("/testview")), "test-page");
 }
 
 // A script that logs one account in over and over must not push the other examinees out of a

@@ -98,12 +98,15 @@ TEST(SettingsManager, LimitsAreReadEachOnItsOwn)
     const TClientLimitSettings defaults;
     testing::TempFolder folder;
     folder.Write("relaybrook.ini", "[limits]\nLoginFailuresPerAccountAndAddress=3\nLoginFailuresPerAccount=many\n"
-                                   "LoginFailuresPerAddress=0\n"
+                                   "LoginFailuresPerAddress=0\nLoginFailuresPerSession=7\n"
+                                   "NewSessionsPerMinuteAfterFailures=1.5\n"
                                    "RegistrationsPerAddress=40\nRegistrationRefillSeconds=-1\n");
     const TClientLimitSettings limits = TSettingsManager(folder.Path()).ClientLimits();
     EXPECT_EQ(limits.Logins.freePerAccountAndAddress, 3);
     EXPECT_EQ(limits.Logins.freePerAccount, defaults.Logins.freePerAccount);
     EXPECT_EQ(limits.Logins.freePerAddress, defaults.Logins.freePerAddress);
+    EXPECT_EQ(limits.Logins.freePerSession, 7);
+    EXPECT_EQ(limits.Logins.newSessionsPerMinute, defaults.Logins.newSessionsPerMinute);
     EXPECT_EQ(limits.RegistrationsAtOnce, 40);
     EXPECT_EQ(limits.RegistrationRefill, defaults.RegistrationRefill);
 }

@@ -132,15 +132,14 @@ TEST_F(HttpServerTest, TheSessionCookieComesBackAndExpiresWhenIdle)
     EXPECT_NE(connection.Request("GET", "/session", {{"Cookie", "ZelmoraSession=" + std::string(32, 'a')}}).body, id);
 
     // Idle for longer than the time-out, the session is gone: the tick tells the handler, and
-    // the old cookie only starts a new session.
+    // the old cookie only starts a new session, under the id the browser has.
     Clock::Instance().Advance(61s);
     EXPECT_TRUE(Eventually([&] {
         std::lock_guard lock(handler_.lock);
         return std::find(handler_.ended.begin(), handler_.ended.end(), id) != handler_.ended.end();
     }));
     const TestResponse later = connection.Request("GET", "/session", cookie);
-    EXPECT_FALSE(later.body.empty());
-    EXPECT_NE(later.body, id);
+    EXPECT_EQ(later.body, id);
 }
 
 TEST_F(HttpServerTest, OneConnectionCarriesManyRequestsAndPipelinedOnesInOrder)

@@ -245,12 +245,18 @@ TEST_F(RequestProcessorTest, ARenewedIdReplacesTheOldOneInTheCookie)
     EXPECT_NE(renewed, old);
 
     std::string seen;
-    handler_.answer = [&](RequestContext& context) { seen = context.SessionId(); };
+    bool started = true;
+    handler_.answer = [&](RequestContext& context) {
+        seen = context.SessionId();
+        started = context.SessionStarted();
+    };
     processor_.Process(WithSession(renewed));
     EXPECT_EQ(seen, renewed);
+    EXPECT_FALSE(started);
+    // The old id names no session any more: the browser that presents it starts afresh, unstored.
     processor_.Process(WithSession(old));
-    EXPECT_NE(seen, old);
     EXPECT_NE(seen, renewed);
+    EXPECT_TRUE(started);
 }
 
 TEST_F(RequestProcessorTest, AFailingHandlerGivesABare500)
@@ -274,8 +280,10 @@ TEST_F(RequestProcessorTest, EndedSessionsAreReportedByRequestsAndTicks)
     const std::string late = CookieId(processor_.Process(HttpRequest::FromWire("GET", "/", {}, {})));
     Clock::Instance().Advance(301s);
 
-    // A request that presents an expired session learns of it at once.
-    EXPECT_NE(CookieId(processor_.Process(WithSession(early))), early);
+    // A request that presents an expired session learns of it at once; the browser's id then
+    // names a new session, stored only once kept.
+    handler_.answer = [](RequestContext& context) { EXPECT_TRUE(context.SessionStarted()); };
+    EXPECT_EQ(CookieId(processor_.Process(WithSession(early))), "");
     EXPECT_THAT(handler_.ended, ElementsAre(early));
 
     // The tick sweeps the rest.

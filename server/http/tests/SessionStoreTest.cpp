@@ -40,16 +40,22 @@ TEST(SessionStoreTest, NewIdsAreRandomHexAndWellFormedOnly)
         EXPECT_FALSE(IsWellFormedSessionId(bad)) << bad;
 }
 
-TEST(SessionStoreTest, ALiveSessionIsFoundAgainAndAnUnknownOneReplaced)
+// An id the store does not know (a login page's browser, a server started again) is kept as the
+// browser has it, unstored; one that is not well formed is replaced.
+TEST(SessionStoreTest, ALiveSessionIsFoundAgainAndAnUnknownOneStartsUnstored)
 {
     SessionStore store(60s, 10);
     const std::string id = Start(store);
-    const auto again = store.Resolve({"not-an-id", NewSessionId(), id}, kStart + 10s);
+    const std::string unknown = NewSessionId();
+    const auto again = store.Resolve({"not-an-id", unknown, id}, kStart + 10s);
     EXPECT_FALSE(again.started);
     EXPECT_EQ(again.id, id);
-    const auto forged = store.Resolve({NewSessionId()}, kStart + 10s);
+    const auto forged = store.Resolve({"not-an-id", unknown}, kStart + 10s);
     EXPECT_TRUE(forged.started);
-    EXPECT_NE(forged.id, id);
+    EXPECT_EQ(forged.id, unknown);
+    const auto malformed = store.Resolve({"0123456789ABCDEF0123456789ABCDEF"}, kStart + 10s);
+    EXPECT_TRUE(malformed.started);
+    EXPECT_TRUE(IsWellFormedSessionId(malformed.id)) << malformed.id;
     EXPECT_EQ(store.Count(), 1u) << "a started session is stored only when admitted";
     store.Admit(forged.id, kStart + 10s);
     EXPECT_EQ(store.Resolve({forged.id}, kStart + 20s).id, forged.id);

@@ -18,6 +18,9 @@
           <xsl:if test="@enable-password = '1'"> и пароль</xsl:if>
           <xsl:text>, чтобы увидеть назначенные вам тесты.</xsl:text>
         </p>
+        <xsl:if test="notice">
+          <p class="callout" role="status"><xsl:value-of select="notice"/></p>
+        </xsl:if>
         <form class="form" method="post" action="/autch" accept-charset="UTF-8">
           <xsl:call-template name="token-field"/>
           <div class="field">
