@@ -7,6 +7,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -159,8 +160,11 @@ PhaseResult RunExaminees(unsigned short port, int testId, int examinees, const P
     result.seconds = RunBounded(
         threads, limit,
         [&](net::io_context& context, std::function<void()> done) {
-            if (spray)
-                net::co_spawn(context, sprayer(), net::detached);
+            if (spray) {
+                const auto strand = net::make_strand(context);
+                for (int lane = 0; lane < (spray->newPages ? spray->lanes : 1); ++lane)
+                    net::co_spawn(strand, sprayer(), net::detached);
+            }
             for (int i = 0; i < examinees; ++i)
                 net::co_spawn(context, examinee(i, done), net::detached);
         },

@@ -79,7 +79,6 @@ const char* LoadOptions::Usage()
            "                    [--think MIN-MAX] [--seed N] [--start-wave SECONDS] [--hall PERCENT]\n"
            "                    [--nginx] [--keep] [--begin-together] [--kill-after SECONDS]\n"
            "                    [--fill-journal SECONDS] [--fill-after SECONDS]\n"
-
            "                    [--spray GUESSES] [--spray-one-page]\n";
 }
 

@@ -5,6 +5,7 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/http/verb.hpp>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -57,7 +58,6 @@ awaitable<void> Sprayer::Run(const std::atomic<bool>& stop)
     const Clock::time_point began = Clock::now();
     const auto since = [began] { return std::chrono::duration<double>(Clock::now() - began).count(); };
     try {
-        result_.seconds = 0;
         for (int i = 0; result_.guesses < plan_.guesses && !stop; ++i) {
             if (!browser_) {
                 const bool opened = co_await OpenPage();
@@ -69,8 +69,9 @@ awaitable<void> Sprayer::Run(const std::atomic<bool>& stop)
                 }
             }
             const Browser::Answer answer = co_await browser_->Ask(
-                http::verb::post, "/autch", "user=made-up-" + std::to_string(i) + "&password=guess&token=" + token_);
-            result_.seconds = since();
+                http::verb::post, "/autch",
+                "user=made-up-" + std::to_string(result_.attempts++) + "&password=guess&token=" + token_);
+            result_.seconds = std::max(result_.seconds, since());
             if (answer.status == kBusy) {
                 ++result_.busy;
                 co_await Pause(answer.retryAfter);
@@ -93,7 +94,7 @@ awaitable<void> Sprayer::Run(const std::atomic<bool>& stop)
     } catch (const std::exception& error) {
         result_.failure = std::string("the sprayer: ") + error.what();
     }
-    result_.seconds = since();
+    result_.seconds = std::max(result_.seconds, since());
 }
 
 }  // namespace zelmora::load

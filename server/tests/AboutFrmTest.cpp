@@ -233,7 +233,8 @@ TEST_F(AboutFrmTest, HomeSendsToTheTestThatStartsByItself)
     FinishRun(browser, userId_);
 
     // The next one has lost its folder: the examinee sees why instead of going round in circles.
-    EXPECT_EQ(Location(browser.Get("/home")), "/runtest?id=" + std::to_string(lost) + "&token=" + browser.Token());
+    const TestResponse again = browser.Get("/home");
+    EXPECT_EQ(Location(again), "/runtest?id=" + std::to_string(lost) + "&token=" + testing::PageToken(again.body));
     const TestResponse start = browser.Get("/runtest?id=" + std::to_string(lost));
     EXPECT_EQ(start.status, 200);
     EXPECT_EQ(ErrorCode(start), "100");
