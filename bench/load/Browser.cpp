@@ -102,7 +102,6 @@ awaitable<Browser::Answer> Browser::Ask(http::verb method, std::string target, s
     Answer answer{response_.result_int(), std::string(response_[http::field::location])};
     if (const auto retry = response_[http::field::retry_after]; !retry.empty())
         answer.retryAfter = std::stod(std::string(retry));
-    answer.body = std::move(response_.body());
     co_return answer;
 }
 

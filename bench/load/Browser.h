@@ -57,7 +57,6 @@ public:
         std::string location;
         // Seconds of Retry-After; 0 when there is none.
         double retryAfter = 0;
-        std::string body;
     };
     boost::asio::awaitable<Answer> Ask(boost::beast::http::verb method, std::string target, std::string body = {});
     // The body of the last answer.

@@ -138,6 +138,12 @@ bool ReportSpray(const SprayResult& spray, bool newPages)
         std::printf("  first refused %.1f s in; %d guesses in the %.1f s after, %.1f a minute\n", *spray.firstRefusal,
                     spray.guessesSlowed, slowed, slowed > 0 ? 60 * spray.guessesSlowed / slowed : 0.0);
     }
+    if (spray.firstPageRefusal) {
+        const double slowed = spray.seconds - *spray.firstPageRefusal;
+        std::printf("  first refused a login page %.1f s in; %d guesses in the %.1f s after, %.1f a minute\n",
+                    *spray.firstPageRefusal, spray.guessesPastAddress, slowed,
+                    slowed > 0 ? 60 * spray.guessesPastAddress / slowed : 0.0);
+    }
     if (!spray.failure.empty())
         std::printf("  failure: %s\n", spray.failure.c_str());
     return spray.failure.empty();

@@ -49,7 +49,7 @@ awaitable<bool> Sprayer::OpenPage()
     }
     if (page.status != 200)
         throw std::runtime_error("/ answered " + std::to_string(page.status));
-    token_ = PageToken(page.body);
+    token_ = PageToken(browser_->Body());
     co_return true;
 }
 
@@ -64,6 +64,7 @@ awaitable<void> Sprayer::Run(const std::atomic<bool>& stop)
                 if (!opened) {
                     ++result_.pagesRefused;
                     result_.firstRefusal = result_.firstRefusal.value_or(since());
+                    result_.firstPageRefusal = result_.firstPageRefusal.value_or(since());
                     co_await Pause(kRefusedPause);
                     continue;
                 }
@@ -72,14 +73,17 @@ awaitable<void> Sprayer::Run(const std::atomic<bool>& stop)
                 http::verb::post, "/autch",
                 "user=made-up-" + std::to_string(result_.attempts++) + "&password=guess&token=" + token_);
             result_.seconds = std::max(result_.seconds, since());
+            const std::string body = browser_->Body();
             if (answer.status == kBusy) {
                 ++result_.busy;
                 co_await Pause(answer.retryAfter);
-            } else if (answer.body.find(kWrongPassword) != std::string::npos) {
+            } else if (body.find(kWrongPassword) != std::string::npos) {
                 ++result_.guesses;
                 if (result_.firstRefusal)
                     ++result_.guessesSlowed;
-            } else if (answer.body.find(kMustWait) != std::string::npos) {
+                if (result_.firstPageRefusal)
+                    ++result_.guessesPastAddress;
+            } else if (body.find(kMustWait) != std::string::npos) {
                 ++result_.refused;
                 result_.firstRefusal = result_.firstRefusal.value_or(since());
                 if (plan_.newPages)

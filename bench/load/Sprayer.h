@@ -33,6 +33,9 @@ struct SprayResult {
     std::optional<double> firstRefusal;
     // Guesses checked after he was first refused.
     int guessesSlowed = 0;
+    // When his address was first refused a login page, and the guesses checked after.
+    std::optional<double> firstPageRefusal;
+    int guessesPastAddress = 0;
     std::string failure;
 };
 
