@@ -1,4 +1,4 @@
-#include "server/tools/ProgramFolderPreparer.h"
+#include "tools/ProgramFolderPreparer.h"
 
 #include "model/TestDoc.h"
 #include "model/TestParserObj.h"

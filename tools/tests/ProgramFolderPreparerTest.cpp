@@ -1,4 +1,4 @@
-#include "server/tools/ProgramFolderPreparer.h"
+#include "tools/ProgramFolderPreparer.h"
 
 #include "model/TestDoc.h"
 #include "model/TestParserObj.h"
@@ -6,7 +6,7 @@
 #include "platform/IniFile.h"
 #include "server/SettingsManager.h"
 #include "server/tests/ServerFixture.h"
-#include "server/tools/tests/ToolsTestSupport.h"
+#include "tools/tests/ToolsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <gmock/gmock.h>

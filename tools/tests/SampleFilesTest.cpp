@@ -4,7 +4,7 @@
 #include "platform/FileNames.h"
 #include "platform/Utf8Text.h"
 #include "profiles/ViewProfile.h"
-#include "server/tools/tests/ToolsTestSupport.h"
+#include "tools/tests/ToolsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 
 #include "platform/NumberText.h"
 #include "server/SettingsManager.h"
-#include "server/tools/ProgramFolderPreparer.h"
+#include "tools/ProgramFolderPreparer.h"
 
 #include <cstdlib>
 #include <filesystem>
