@@ -96,6 +96,9 @@ int ServiceHost::Run(const std::vector<std::string>& arguments, const std::funct
         return ManageUnit(true, prepareFolder);
     case HostAction::Uninstall:
         return ManageUnit(false, {});
+    case HostAction::Refuse:
+        err_ << HostUsage(arguments) << std::flush;
+        return 2;
     case HostAction::Serve:
         break;
     }

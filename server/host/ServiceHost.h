@@ -33,7 +33,8 @@ public:
     // With INSTALL or UNINSTALL, writes and enables, or disables and removes, the unit for the
     // running executable: 0, or 1 with the reason on the error stream. INSTALL first runs
     // `prepareFolder`, which readies the folder the service will start on; what it raises fails
-    // the installation before the unit is written. Otherwise SIGTERM and SIGINT are held back
+    // the installation before the unit is written. An argument it does not know gives 2 and the
+    // usage on the error stream, and nothing is served. Otherwise SIGTERM and SIGINT are held back
     // from every thread to come and `serve` gives the exit status.
     int Run(const std::vector<std::string>& arguments, const std::function<int()>& serve,
             const std::function<void()>& prepareFolder = {});

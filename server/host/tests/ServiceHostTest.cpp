@@ -84,6 +84,7 @@ TEST(ServiceHostTest, InstallReadiesTheProgramFolderBeforeTheUnitIsWritten)
          "relaybrook: cannot create database 'tsdat.db': disk full\n"},
         // Nothing to remove, but nothing readied either.
         {"uninstall", {"-uninstall"}, false, 1, 0, false, ""},
+        {"an argument it does not know", {"-instal"}, false, 2, 0, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

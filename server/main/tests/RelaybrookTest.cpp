@@ -59,6 +59,25 @@ protected:
         return ChildProcess(RELAYBROOK, arguments, environment);
     }
 
+    // systemctl is a script that notes in systemctl.calls how it was called; getent finds the
+    // server's account, which is the test's own; the unit and the rule go to units/ and rules/.
+    std::map<std::string, std::string> InstallEnvironment() const
+    {
+        const fs::path calls = root_.Path() / "systemctl.calls";
+        const fs::path systemctl =
+            root_.Write("bin/systemctl", "#!/bin/sh\necho \"$*\" >> '" + calls.string() + "'\n");
+        const fs::path getent = root_.Write(
+            "bin/getent", "#!/bin/sh\necho \"$2:x:$(id -u):$(id -g)::/nonexistent:/usr/sbin/nologin\"\n");
+        for (const fs::path& script : {systemctl, getent})
+            fs::permissions(script, fs::perms::owner_all);
+        fs::create_directories(root_.Path() / "units");
+        return {
+            {"ZELMORA_UNIT_FOLDER", (root_.Path() / "units").string()},
+            {"ZELMORA_RULE_FOLDER", (root_.Path() / "rules").string()},
+            {"PATH", (root_.Path() / "bin").string() + ":/usr/bin:/bin"},
+        };
+    }
+
     testing::TempFolder root_;
 };
 
@@ -135,23 +154,10 @@ TEST_F(RelaybrookTest, APortThatIsTakenEndsWithAMessage)
 
 TEST_F(RelaybrookTest, InstallAndUninstallManageTheUnitAndServeNothing)
 {
-    // systemctl is a script that notes how it was called; getent finds the server's account, which
-    // is the test's own.
+    const std::map<std::string, std::string> environment = InstallEnvironment();
     const fs::path calls = root_.Path() / "systemctl.calls";
-    const fs::path systemctl =
-        root_.Write("bin/systemctl", "#!/bin/sh\necho \"$*\" >> '" + calls.string() + "'\n");
-    const fs::path getent = root_.Write("bin/getent", "#!/bin/sh\n"
-                                                      "echo \"$2:x:$(id -u):$(id -g)::/nonexistent:/usr/sbin/nologin\"\n");
-    for (const fs::path& script : {systemctl, getent})
-        fs::permissions(script, fs::perms::owner_all);
-    const std::map<std::string, std::string> environment{
-        {"ZELMORA_UNIT_FOLDER", (root_.Path() / "units").string()},
-        {"ZELMORA_RULE_FOLDER", (root_.Path() / "rules").string()},
-        {"PATH", (root_.Path() / "bin").string() + ":/usr/bin:/bin"},
-    };
     const fs::path unit = root_.Path() / "units" / host::kUnitFileName;
     const fs::path rule = root_.Path() / "rules" / host::kRuleFileName;
-    fs::create_directories(unit.parent_path());
 
     ChildProcess install = Start({"/install"}, environment);
     EXPECT_EQ(install.ExitStatus(), 0);
@@ -190,6 +196,37 @@ TEST_F(RelaybrookTest, InstallAndUninstallManageTheUnitAndServeNothing)
     EXPECT_FALSE(fs::exists(rule));
     EXPECT_EQ(ReadFileBytes(calls), "daemon-reload\nenable ZelmoraServer.service\ndaemon-reload\n"
                                     "enable ZelmoraServer.service\ndisable ZelmoraServer.service\ndaemon-reload\n");
+}
+
+// The switches as the unit file's comment writes them, bare, work as with their lead character; an
+// argument it does not know ends the program with its usage before anything is served or made.
+TEST_F(RelaybrookTest, BareSwitchesWorkAndAnUnknownArgumentServesNothing)
+{
+    const std::map<std::string, std::string> environment = InstallEnvironment();
+    const fs::path unit = root_.Path() / "units" / host::kUnitFileName;
+    // Were it to serve after all, it would end at once on this taken port rather than take a real one.
+    testing::LoopbackSocket taken;
+    SetPort(taken.Listen());
+
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"serve"}, {"--install"}, {"-instal"}, {"INSTALL", "now"}, {"-silent"}}) {
+        SCOPED_TRACE(arguments.front());
+        ChildProcess refused = Start(arguments, environment);
+        EXPECT_EQ(refused.ExitStatus(), 2);
+        EXPECT_THAT(refused.RestOf(true), HasSubstr("Использование: relaybrook [INSTALL | UNINSTALL]"));
+        EXPECT_FALSE(fs::exists(Home() / "data")) << "the folder was touched";
+        EXPECT_FALSE(fs::exists(unit));
+    }
+
+    ChildProcess install = Start({"INSTALL"}, environment);
+    EXPECT_EQ(install.ExitStatus(), 0);
+    EXPECT_TRUE(fs::is_regular_file(unit));
+    EXPECT_TRUE(fs::is_regular_file(Home() / "data/tsdat.db"));
+    ChildProcess uninstall = Start({"uninstall"}, environment);
+    EXPECT_EQ(uninstall.ExitStatus(), 0);
+    EXPECT_FALSE(fs::exists(unit));
+    EXPECT_EQ(ReadFileBytes(root_.Path() / "systemctl.calls"),
+              "daemon-reload\nenable ZelmoraServer.service\ndisable ZelmoraServer.service\ndaemon-reload\n");
 }
 
 }  // namespace
