@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package that building, testing and running Zelmora needs.
+# Installs the Debian 12 packages that building and running Zelmora need (scripts/install-test-deps.sh
+# adds what only the tests use).
 set -euo pipefail
+cd "$(dirname "$0")"
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build pkg-config git ca-certificates
-  # tests and benchmarks
+  build-essential cmake ninja-build pkg-config
+  # the unit tests and benchmarks, which the build makes too
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # model and server
   libxml2-dev libxslt1-dev libzip-dev libicu-dev
-  libsoci-dev libsqlite3-dev sqlite3 libboost-dev libsimpleini-dev libcrypt-dev
+  libsoci-dev libsqlite3-dev libboost-dev libsimpleini-dev libcrypt-dev
   # the test server's allocator
   libmimalloc-dev
   # desktop programs
@@ -21,34 +23,8 @@ packages=(
   libgl-dev libgif-dev libpng-dev libjpeg-dev
   # reports sent to printers as PDF through the print service
   libcups2-dev
-  # print documents checked as PDF pages
-  libreoffice-writer-nogui poppler-utils
-  # offscreen windows, screenshots and browser tests
-  xvfb xauth chromium fonts-dejavu-core fonts-liberation nodejs npm
-  # windows placed on a display with a window manager's frames
-  openbox x11-utils
+  # without a font the web views show boxes and fail to load their pages
+  fonts-dejavu-core
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
-
-# A newer Node.js installed outside Debian already brings npm.
-if command -v node >/dev/null && command -v npm >/dev/null; then
-  filtered=()
-  for p in "${missing[@]}"; do
-    [[ "$p" == nodejs || "$p" == npm ]] || filtered+=("$p")
-  done
-  missing=("${filtered[@]}")
-fi
-
-if ((${#missing[@]})); then
-  sudo=""
-  [[ $(id -u) -eq 0 ]] || sudo="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update
-  $sudo apt-get install -y --no-install-recommends --no-upgrade "${missing[@]}"
-fi
+bash install-packages.sh "${packages[@]}"
