@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,13 +42,17 @@ void Tell(int fd, char kind, int value)
 // this account's, with their access whatever the umask, so that in a folder shared with the
 // server's group every administrator's console appends to it; another account's file is left as
 // it is. A descriptor, or -1.
-int OpenOutput(const std::filesystem::path& file)
+int OpenOutput(const std::filesystem::path& file, const std::optional<TServerAccount>& account)
 {
     const auto mode = static_cast<mode_t>(PrivateFileMode(file.parent_path()));
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, mode);
     struct stat status{};
-    if (fd >= 0 && ::fstat(fd, &status) == 0 && status.st_uid == ::geteuid() && (status.st_mode & 07777) != mode)
-        (void)::fchmod(fd, mode);
+    if (fd >= 0 && ::fstat(fd, &status) == 0 && status.st_uid == ::geteuid()) {
+        if ((status.st_mode & 07777) != mode)
+            (void)::fchmod(fd, mode);
+        if (account)
+            (void)::fchown(fd, account->Uid, static_cast<gid_t>(-1));
+    }
     return fd;
 }
 
@@ -78,7 +83,7 @@ std::vector<char*> Pointers(std::vector<std::string>& texts)
 pid_t StartDetached(const DetachedStart& start)
 {
     const std::string failure = "Не удаётся запустить сервер тестирования «" + start.Program.string() + "»";
-    FileDescriptor output(OpenOutput(start.Output));
+    FileDescriptor output(OpenOutput(start.Output, start.Account));
     if (output.Get() < 0)
         throw Error("Не удаётся записать журнал сервера тестирования «" + start.Output.string() + "»");
     FileDescriptor input(::open("/dev/null", O_RDONLY | O_CLOEXEC));
@@ -89,6 +94,7 @@ pid_t StartDetached(const DetachedStart& start)
     const std::vector<char*> argv = Pointers(arguments);
     const std::vector<char*> envp = Pointers(variables);
     const std::string folder = start.WorkingFolder.string();
+    const std::vector<gid_t> groups = start.Account ? start.Account->Groups : std::vector<gid_t>{};
 
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
@@ -107,6 +113,9 @@ pid_t StartDetached(const DetachedStart& start)
             Tell(writing.Get(), 'p', program);
             ::_exit(0);
         }
+        if (start.Account && (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(start.Account->Gid) != 0 ||
+                              ::setuid(start.Account->Uid) != 0))
+            Fail(writing.Get());
         if (::dup2(input.Get(), STDIN_FILENO) < 0 || ::dup2(output.Get(), STDOUT_FILENO) < 0 ||
             ::dup2(output.Get(), STDERR_FILENO) < 0 || ::chdir(folder.c_str()) != 0)
             Fail(writing.Get());

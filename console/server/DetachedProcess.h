@@ -1,9 +1,12 @@
 #pragma once
 
+#include "console/server/ServerAccount.h"
+
 #include <sys/types.h>
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace zelmora::console {
@@ -17,6 +20,9 @@ struct DetachedStart {
     // Its standard output and errors are appended here, a file with the access of the programs'
     // own files in its folder; its input is empty.
     std::filesystem::path Output;
+    // The account it runs as (the console must be root); nothing: the console's own. The output
+    // file, when the console makes it, becomes that account's.
+    std::optional<TServerAccount> Account;
 };
 
 // Starts the program in a session of its own and not as the console's child, so that it outlives

@@ -1,6 +1,7 @@
 #include "console/server/ProcessServer.h"
 
 #include "console/server/DetachedProcess.h"
+#include "console/server/ServerAccount.h"
 #include "console/server/ServerErrors.h"
 #include "console/server/ServerLock.h"
 #include "platform/ProgramFolder.h"
@@ -48,8 +49,8 @@ void ProcessServer::Start()
     const fs::path log = LogFile(programFolder_);
     std::error_code ignored;
     fs::create_directories(log.parent_path(), ignored);
-    const pid_t server = StartDetached(
-        {serverExe_, programFolder_, {{"ZELMORA_HOME", programFolder_.string()}}, log});
+    const pid_t server = StartDetached({serverExe_, programFolder_, {{"ZELMORA_HOME", programFolder_.string()}}, log,
+                                        ServerStartAccount(programFolder_, serverExe_)});
 
     // A server that cannot serve (its port taken, the folder claimed) ends soon after it starts.
     const std::string where = "файл «" + log.string() + "»";
@@ -60,6 +61,8 @@ void ProcessServer::Start()
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
+
+void ProcessServer::CheckCanStart() { static_cast<void>(ServerStartAccount(programFolder_, serverExe_)); }
 
 void ProcessServer::RequestStop()
 {

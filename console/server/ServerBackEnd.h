@@ -13,6 +13,9 @@ public:
     // Whether the server starts by itself with the system.
     virtual bool AutoStart() = 0;
     virtual void Start() = 0;
+    // Raises, saying what to do instead, when Start could not start the server as it must run;
+    // asked before the server is stopped, so that it is never left down.
+    virtual void CheckCanStart() {}
     // Asks the server to end and returns without waiting for it.
     virtual void RequestStop() = 0;
 };

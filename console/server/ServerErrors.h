@@ -58,4 +58,19 @@ public:
     }
 };
 
+// The server must run as the account that owns the folder's data, and this console may not start
+// a program as another account.
+class EServerAccount : public Error {
+public:
+    EServerAccount(const std::filesystem::path& data, const std::string& owner, const std::string& console,
+                   const std::filesystem::path& serverExe)
+        : Error("Данные папки «" + data.string() + "» принадлежат учётной записи «" + owner +
+                "», и сервер тестирования должен работать от её имени; консоль, запущенная от имени «" + console +
+                "», остановить и снова запустить его так не может. Оптимизация не начата.\r\n"
+                "Запустите консоль от имени root (например, через sudo) или установите службу сервера, "
+                "которую консоль останавливает и запускает сама: sudo " + serverExe.string() + " -INSTALL")
+    {
+    }
+};
+
 }  // namespace zelmora::console

@@ -46,6 +46,9 @@ void TServerManager::Check()
 {
     CheckNames();
     Refresh();
+    // Maintenance restarts a server it stopped; one it could not start again is left running.
+    if (Running)
+        Found().CheckCanStart();
 }
 
 void TServerManager::StartServer()

@@ -36,7 +36,8 @@ public:
     // Finds the server; the service counts only when it serves this folder. Raises
     // EServerStateUnknown when the folder's lock cannot be read.
     void Refresh();
-    // Raises EInvalidServerName when a name is empty, otherwise refreshes.
+    // Raises EInvalidServerName when a name is empty, otherwise refreshes; then, when the server
+    // runs, raises what starting it again would (EServerAccount), before anything is stopped.
     void Check();
     // Starts the server unless it runs.
     void StartServer();

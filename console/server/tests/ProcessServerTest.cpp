@@ -219,6 +219,94 @@ TEST_F(ProcessServerTest, TheLogKeepsTheAccessOfTheDataFolder)
     EXPECT_EQ(testing::LogOf(one).rfind("an earlier start\n", 0), 0u) << "the log is appended to";
 }
 
+// The uid and gid a process runs as, from its status in /proc.
+std::pair<uid_t, gid_t> AccountOf(pid_t process)
+{
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    uid_t uid = static_cast<uid_t>(-1);
+    gid_t gid = static_cast<gid_t>(-1);
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("Uid:", 0) == 0)
+            uid = static_cast<uid_t>(std::stoul(line.substr(4)));
+        else if (line.rfind("Gid:", 0) == 0)
+            gid = static_cast<gid_t>(std::stoul(line.substr(4)));
+    }
+    return {uid, gid};
+}
+
+// A server the console starts runs as the account that owns the folder's data, the server's own in
+// a folder readied for the service, so that what it writes stays that account's; in a folder of the
+// console's own account it runs as that account.
+TEST_F(ProcessServerTest, TheServerStartsAsTheAccountThatOwnsTheData)
+{
+    using namespace zelmora::testing;
+    if (!RunningAsRoot())
+        GTEST_SKIP() << "only root starts a program as another account";
+    ASSERT_EQ(::chown((one / "data").c_str(), kServerUid, kServerGid), 0);
+    fs::permissions(one / "data", fs::perms::set_gid | fs::perms::owner_all | fs::perms::group_all);
+    OpenForPassage(exe.parent_path());
+    OpenForPassage(one);
+    fs::permissions(exe, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    const struct {
+        const char* name;
+        fs::path folder;
+        uid_t uid;
+        gid_t gid;
+    } cases[] = {
+        {"folder readied for the service", one, kServerUid, kServerGid},
+        {"folder of the console's account", two, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TServerManager manager = Manager(c.folder);
+        manager.StartServer();
+        const pid_t server = ServerOf(c.folder);
+        ASSERT_GT(server, 0);
+        EXPECT_EQ(AccountOf(server), std::make_pair(c.uid, c.gid));
+        struct stat log{};
+        ASSERT_EQ(::stat(ProcessServer::LogFile(c.folder).c_str(), &log), 0);
+        EXPECT_EQ(log.st_uid, c.uid) << "the log is the server's";
+        // Maintenance by root: stopped, and started again as the same account.
+        manager.Check();
+        manager.StopAndWait();
+        manager.StartServer();
+        ASSERT_GT(ServerOf(c.folder), 0);
+        EXPECT_EQ(AccountOf(ServerOf(c.folder)), std::make_pair(c.uid, c.gid));
+    }
+}
+
+// A member of the server's group may not start a program as the server's account: maintenance is
+// refused before the server is stopped, saying what to do instead, and the server keeps serving.
+TEST_F(ProcessServerTest, AConsoleThatCannotStartTheServerAgainLeavesItRunning)
+{
+    using namespace zelmora::testing;
+    if (!RunningAsRoot())
+        GTEST_SKIP() << "the accounts of a folder readied for the service need root";
+    ASSERT_EQ(::chown((one / "data").c_str(), kServerUid, kServerGid), 0);
+    fs::permissions(one / "data", fs::perms::set_gid | fs::perms::owner_all | fs::perms::group_all);
+    OpenForPassage(one);
+    StartedByHand(one);
+    const pid_t server = ServerOf(one);
+    fs::permissions(ServerLockFile(one), fs::perms::group_read | fs::perms::group_write, fs::perm_options::add);
+
+    const int status = RunAs(kMemberUid, {kServerGid}, [&] {
+        TServerManager manager = Manager(one);
+        try {
+            manager.Check();
+        } catch (const EServerAccount& error) {
+            const std::string text = error.what();
+            const std::string expected = "Данные папки «" + (one / "data").string() + "» принадлежат учётной записи «" +
+                                         std::to_string(kServerUid) + "»";
+            return text.rfind(expected, 0) == 0 && text.find("sudo " + exe.string() + " -INSTALL") != std::string::npos
+                       ? 0
+                       : 2;
+        }
+        return 1;
+    });
+    EXPECT_EQ(status, 0) << "1: not refused; 2: refused in other words";
+    EXPECT_EQ(ServerOf(one), server);
+}
+
 // A server that cannot serve ends at once; the console says so and where the reason is.
 TEST_F(ProcessServerTest, AServerThatEndsAtOnceIsNotStarted)
 {
