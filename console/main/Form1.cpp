@@ -5,6 +5,7 @@
 #include "desktop/WaitCursor.h"
 #include "desktop/WindowLayout.h"
 #include "desktop/about/AboutBox.h"
+#include "desktop/help/HelpOpener.h"
 #include "desktop/toolbars/ActionTree.h"
 #include "platform/Errors.h"
 
@@ -148,6 +149,7 @@ TForm1::TForm1(TAppSettins& settings, TDataModule2& module, IConsoleDialogs* dia
 {
     setObjectName("Form1");
     setWindowTitle("Wardenry");
+    help_ = std::make_unique<desktop::THelpOpener>("Wardenry", this);
     resize(900, 600);
     model_.SetImages(ListImages());
     MakeActions();
@@ -401,7 +403,10 @@ void TForm1::HelpActnExecute()
     const std::filesystem::path page = settings_.ProgramFolder / "help" / "wardenry" / "index.html";
     if (!std::filesystem::is_regular_file(page))
         throw Error("Не найден файл справки '" + page.string() + "'");
-    OpenUrl(QUrl::fromLocalFile(QString::fromStdString(page.string())));
+    if (urlOpener_)
+        urlOpener_(QUrl::fromLocalFile(QString::fromStdString(page.string())));
+    else
+        help_->Open(page);
 }
 
 void TForm1::OpenUrl(const QUrl& url)

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -17,6 +18,10 @@ class QToolBar;
 class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+namespace zelmora::desktop {
+class THelpOpener;
+}
 
 namespace zelmora::console {
 
@@ -35,6 +40,8 @@ public:
     TMainListModel& ListModel() { return model_; }
     bool Connected() const { return connected_; }
 
+    // Shows the help pages: the desktop's browser, else the program's own help window.
+    desktop::THelpOpener& Help() { return *help_; }
     // Test hook: where help, the web page and the support mail are sent instead of the desktop.
     void SetUrlOpener(std::function<void(const QUrl&)> opener) { urlOpener_ = std::move(opener); }
 
@@ -119,6 +126,7 @@ private:
     bool treeAttached_ = false;  // the tree shows sections only once the database is open
     int statusRows_ = -1;
     std::function<void(const QUrl&)> urlOpener_;
+    std::unique_ptr<desktop::THelpOpener> help_;
 
     QTreeWidget* TreeView1 = nullptr;
     QTreeView* ListView1 = nullptr;

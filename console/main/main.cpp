@@ -2,15 +2,14 @@
 
 #include "console/main/WardenryApp.h"
 
-#include "desktop/DesktopApp.h"
+#include "desktop/DesktopProgram.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
-    zelmora::desktop::InstallRussianTranslations(application);
+    const auto application = zelmora::desktop::MakeDesktopApplication(argc, argv);
     zelmora::console::TWardenryApp program;
     program.Start();
-    return application.exec();
+    return application->exec();
 }

@@ -15,6 +15,7 @@
 #include <QShortcut>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -67,6 +68,17 @@ TRepViewDlg::TRepViewDlg(const TReportMaker& maker, QWidget* parent, QWebEngineP
     connect(view_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& point) { PopupMenu->popup(view_->mapToGlobal(point)); });
     connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) { loaded_ = ok && pageFile_; });
+    connect(view_->page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& loading) {
+        if (loading.status() == QWebEngineLoadingInfo::LoadFailedStatus && pageFile_ &&
+            loading.url() == QUrl::fromLocalFile(QString::fromStdString(pageFile_->Path().string())))
+            SayNotShown("страница «" + loading.url().toLocalFile() + "» не открылась", loading.errorString());
+    });
+    connect(view_->page(), &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                if (status != QWebEnginePage::NormalTerminationStatus && pageFile_)
+                    SayNotShown("браузер, который его показывал, завершился",
+                                QString("render process ended, exit code %1").arg(exitCode));
+            });
     connect(view_->page(), &QWebEnginePage::pdfPrintingFinished, this,
             [this](const QString&, bool success) { emit PdfPrinted(success); });
 
@@ -78,6 +90,14 @@ TRepViewDlg::TRepViewDlg(const TReportMaker& maker, QWidget* parent, QWebEngineP
     layout->setSpacing(0);
     layout->addWidget(toolBar);
     layout->addWidget(panel, 1);
+}
+
+void TRepViewDlg::SayNotShown(const QString& cause, const QString& detail)
+{
+    desktop::TDialogs::Instance().Message(this, windowTitle(),
+                                          "Не удаётся показать отчёт: " + cause +
+                                              ".\r\nЗакройте это окно и откройте отчёт снова.\r\n" + detail,
+                                          QMessageBox::Ok, QMessageBox::Warning);
 }
 
 // The page goes before its profile, which may be the caller's.

@@ -68,6 +68,8 @@ public slots:
     void done(int result) override;
 
 private:
+    // Says over the viewer why the report is not shown and what to do.
+    void SayNotShown(const QString& cause, const QString& detail);
     void Export();
     void Print();
     void Preview();

@@ -1,4 +1,5 @@
 #include "desktop/testing/OffscreenEnvironment.h"
+#include "desktop/testing/ProgramStart.h"
 
 #include "desktop/Dialogs.h"
 
@@ -10,11 +11,11 @@
 
 namespace zelmora::desktop::testing {
 
-void PrepareOffscreenEnvironment()
+namespace {
+
+void PrepareHomeAndDisplay()
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-    ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox", 1);
     // Lives until the program ends, and is removed then.
     static const auto home = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/zelmora-window-test-XXXXXX");
     const QByteArray root = QFile::encodeName(home->path());
@@ -28,6 +29,22 @@ void PrepareOffscreenEnvironment()
     // A window test that opens a dialog it did not answer ends with that dialog's text at once
     // rather than at the test runner's time limit.
     TDialogs::Instance().SetUnansweredLimit(std::chrono::seconds(60));
+}
+
+}  // namespace
+
+void PrepareOffscreenEnvironment()
+{
+    ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox", 1);
+    PrepareHomeAndDisplay();
+}
+
+void PrepareOffscreenEnvironmentLeavingTheSandbox()
+{
+    ::unsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu", 1);
+    PrepareHomeAndDisplay();
 }
 
 }  // namespace zelmora::desktop::testing

@@ -2,15 +2,14 @@
 
 #include "editor/app/QuillaryApp.h"
 
-#include "desktop/DesktopApp.h"
+#include "desktop/DesktopProgram.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
-    zelmora::desktop::InstallRussianTranslations(application);
+    const auto application = zelmora::desktop::MakeDesktopApplication(argc, argv);
     zelmora::editor::TQuillaryApp program;
-    program.Start(application.arguments().mid(1));
-    return application.exec();
+    program.Start(application->arguments().mid(1));
+    return application->exec();
 }

@@ -16,6 +16,7 @@
 #include "desktop/Dialogs.h"
 #include "desktop/ToolIcons.h"
 #include "desktop/WaitCursor.h"
+#include "desktop/help/HelpOpener.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -69,6 +70,7 @@ TMainFrm::TMainFrm(TEditorSettings& settings, TTestParserObj& parser, QWidget* p
     clipboard_ = std::make_unique<TQtClipboard>();
     clipBrd_ = std::make_unique<TClipBrdManager>(*clipboard_, parser_, folder_->Path());
 
+    help_ = std::make_unique<desktop::THelpOpener>(Q(about_.InternalName), this);
     CreateActions();
     BuildClientArea();
     BuildToolbars();

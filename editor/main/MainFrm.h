@@ -22,6 +22,10 @@ class QMenu;
 class QToolBar;
 class QTreeWidget;
 
+namespace zelmora::desktop {
+class THelpOpener;
+}
+
 namespace zelmora {
 class TTestDoc;
 class TTestParserObj;
@@ -61,6 +65,8 @@ public:
     // Where the web page, the support mail and a saved paper copy are sent instead of the desktop's
     // programs (tests).
     void SetUrlOpener(std::function<void(const QUrl&)> opener);
+    // Shows the help pages: the desktop's browser, else the program's own help window.
+    desktop::THelpOpener& Help() { return *help_; }
 
     // Opens the test named on the command line; a failure is shown and the new empty test stays.
     void OpenCommandLineFile(const QString& path);
@@ -202,6 +208,7 @@ private:
     TCheckText checkText_;
     TListHint listHint_;
     std::function<void(const QUrl&)> urlOpener_;
+    std::unique_ptr<desktop::THelpOpener> help_;
 
     QTreeWidget* ListView1 = nullptr;
     QLabel* Label1 = nullptr;

@@ -17,6 +17,7 @@
 
 #include "desktop/Dialogs.h"
 #include "desktop/FileDialog.h"
+#include "desktop/help/HelpOpener.h"
 #include "platform/Errors.h"
 #include "platform/ProgramFolder.h"
 
@@ -513,8 +514,10 @@ void TMainFrm::ShowHelp()
     const fs::path page = HelpPage(ProgramFolder());
     if (!fs::is_regular_file(page))
         throw Error("Не найден файл справки '" + page.string() + "'");
-    const QUrl url = QUrl::fromLocalFile(Q(page.string()));
-    urlOpener_ ? urlOpener_(url) : void(QDesktopServices::openUrl(url));
+    if (urlOpener_)
+        urlOpener_(QUrl::fromLocalFile(Q(page.string())));
+    else
+        help_->Open(page);
 }
 
 void TMainFrm::ShowAbout()
