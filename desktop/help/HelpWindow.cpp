@@ -46,7 +46,11 @@ THelpWindow::THelpWindow(const QString& caption, QWidget* owner)
     layout->addWidget(view_, 1);
 
     connect(view_, &QWebEngineView::titleChanged, this, [this](const QString& title) {
-        setWindowTitle(title.isEmpty() ? "Справка — " + caption_ : title + " — " + caption_);
+        // The program's own pages name it in their titles already.
+        if (title.isEmpty())
+            setWindowTitle("Справка — " + caption_);
+        else
+            setWindowTitle(title.contains(caption_) ? title : title + " — " + caption_);
     });
     connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
         loaded_ = ok;

@@ -82,6 +82,9 @@ private slots:
         QVERIFY(window.isVisible());
         QCOMPARE(Title(window), QString("Содержание"));
         QTRY_COMPARE(window.windowTitle(), QString("Содержание — Wardenry"));
+        // A page that names the program already keeps its title as it is.
+        window.ShowPage(Page("named.html", "Справка Wardenry"));
+        QTRY_COMPARE(window.windowTitle(), QString("Справка Wardenry"));
     }
 
     // The pages lead to each other inside the window, and back to where the reader was.
