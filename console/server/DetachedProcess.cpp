@@ -119,6 +119,9 @@ pid_t StartDetached(const DetachedStart& start)
         if (::dup2(input.Get(), STDIN_FILENO) < 0 || ::dup2(output.Get(), STDOUT_FILENO) < 0 ||
             ::dup2(output.Get(), STDERR_FILENO) < 0 || ::chdir(folder.c_str()) != 0)
             Fail(writing.Get());
+        // None of the console's descriptors goes on into the server: each would count against the
+        // server's open files for its whole life (and a socket would stay open with it).
+        ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
         ::execve(argv[0], argv.data(), envp.data());
         Fail(writing.Get());
     }

@@ -16,6 +16,12 @@ public:
 
     int Get() const { return fd_; }
     bool Open() const { return fd_ >= 0; }
+    // Takes `fd` in place of the one held.
+    void Reset(int fd)
+    {
+        Close();
+        fd_ = fd;
+    }
     void Close()
     {
         if (fd_ >= 0)

@@ -39,6 +39,17 @@ public:
     }
 };
 
+// The console cannot claim the folder for its work: the lock file can be neither made nor opened.
+class EFolderNotClaimed : public Error {
+public:
+    explicit EFolderNotClaimed(const std::filesystem::path& lockFile)
+        : Error("Не удаётся закрыть папку программы от запуска сервера тестирования: файл «" + lockFile.string() +
+                "» не создаётся и не открывается.\r\nПроверьте права на папку «" + lockFile.parent_path().string() +
+                "» и повторите операцию")
+    {
+    }
+};
+
 // A server works on the folder's data and the console cannot stop it, or it came back on its own.
 class EServerRunning : public Error {
 public:

@@ -2,6 +2,7 @@
 
 #include "console/server/FileDescriptor.h"
 #include "console/server/ServerErrors.h"
+#include "platform/PrivateAccess.h"
 #include "platform/ProgramFolder.h"
 
 #include <cerrno>
@@ -104,16 +105,34 @@ ServerLockState ReadServerLock(const fs::path& lockFile)
 }
 
 ServerLockHold::ServerLockHold(const fs::path& lockFile)
-    : file_(::open(lockFile.c_str(), O_RDWR | O_CLOEXEC))
 {
+    // The file is made when no server has made it yet: the lock is what keeps a server from
+    // starting, whether or not one ever ran here. A file the console may only read takes a read
+    // lock, which keeps the server's write lock out all the same.
+    short type = F_WRLCK;
+    file_.Reset(::open(lockFile.c_str(), O_RDWR | O_CLOEXEC));
+    if (!file_.Open() && errno == ENOENT) {
+        file_.Reset(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (file_.Open())
+            RestrictAccess(lockFile);
+        else if (errno == EEXIST)
+            file_.Reset(::open(lockFile.c_str(), O_RDWR | O_CLOEXEC));
+    }
+    if (!file_.Open() && errno == EACCES) {
+        file_.Reset(::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC));
+        type = F_RDLCK;
+    }
     if (!file_.Open()) {
-        if (!Missing(errno) && ReadServerLock(lockFile).Held)
+        // No data folder: no database either, and nothing for a server to be kept from.
+        if (Missing(errno) && !fs::exists(lockFile.parent_path()))
+            return;
+        if (ReadServerLock(lockFile).Held)
             throw EServerRunning();
-        return;
+        throw EFolderNotClaimed(lockFile);
     }
     // A lock of the open file itself: the console's other reads of the file, which open and close
     // it, leave it in place, and it conflicts with the server's lock all the same.
-    struct flock lock = WholeFile(F_WRLCK);
+    struct flock lock = WholeFile(type);
     if (::fcntl(file_.Get(), F_OFD_SETLK, &lock) != 0) {
         if (errno == EAGAIN || errno == EACCES)
             throw EServerRunning();

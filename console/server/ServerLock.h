@@ -27,9 +27,9 @@ struct ServerLockState {
 ServerLockState ReadServerLock(const std::filesystem::path& lockFile);
 
 // Holds the folder's lock on the console's behalf, so that no server starts on the folder while
-// its data is worked on; the lock goes with the object. Raises EServerRunning when a server holds
-// it. A folder without a lock file, or one the console may not write, is not held (no server
-// holds it either, as reading it has shown).
+// its data is worked on; the lock goes with the object. The lock file is made when it is missing.
+// Raises EServerRunning when a server holds it, EFolderNotClaimed when the file can be neither
+// made nor opened. A program folder without a data folder (no database either) is not held.
 class ServerLockHold {
 public:
     explicit ServerLockHold(const std::filesystem::path& lockFile);

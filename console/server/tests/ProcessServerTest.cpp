@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fstream>
 #include <memory>
 #include <sys/stat.h>
@@ -69,9 +70,18 @@ TEST_F(ProcessServerTest, StartsTheServerOnItsFolderDetachedWithItsOutputInTheFo
     manager.Refresh();
     EXPECT_FALSE(manager.Running);
 
+    // A descriptor of the console's that is not marked close-on-exec (as Asio leaves its sockets).
+    const fs::path own = root.Path() / "console-own";
+    const int kept = ::open(own.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(kept, 0);
     manager.StartServer();
+    ::close(kept);
     const pid_t started = ServerOf(one);
     ASSERT_GT(started, 0) << "the server serves its folder once started";
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(started) + "/fd")) {
+        std::error_code error;
+        EXPECT_NE(fs::read_symlink(entry.path(), error), own) << "the server holds none of the console's files";
+    }
     // Not the console's child: it outlives the console and leaves no zombie behind.
     EXPECT_EQ(::waitpid(started, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
@@ -177,8 +187,29 @@ TEST_F(ProcessServerTest, TheConsoleKeepsTheFolderWhileItWorksOnIt)
     manager.StartServer();
     EXPECT_GT(ServerOf(one), 0);
 
-    // A folder no server has claimed yet has no lock to keep.
-    EXPECT_FALSE(Manager(two).KeepStopped()->Holds());
+    // A folder no server has served yet has no lock file: the console makes it and holds it all
+    // the same, and only a folder without data has nothing to keep.
+    ASSERT_FALSE(fs::exists(ServerLockFile(two)));
+    {
+        const std::unique_ptr<ServerLockHold> kept = Manager(two).KeepStopped();
+        EXPECT_TRUE(kept->Holds());
+        zelmora::testing::ChildProcess late(exe.string(), {}, {{"ZELMORA_HOME", two}});
+        EXPECT_EQ(late.ExitStatus(), 1) << "a server started meanwhile refuses the folder";
+    }
+    const fs::path empty = root.Path() / "empty";
+    fs::create_directories(empty);
+    EXPECT_FALSE(Manager(empty).KeepStopped()->Holds());
+    EXPECT_FALSE(fs::exists(empty / "data"));
+
+    // A lock file the console may only read keeps a server out through a read lock.
+    if (!zelmora::testing::RunningAsRoot()) {
+        fs::permissions(ServerLockFile(two), fs::perms::owner_read);
+        const std::unique_ptr<ServerLockHold> kept = Manager(two).KeepStopped();
+        EXPECT_TRUE(kept->Holds());
+        fs::permissions(ServerLockFile(two), fs::perms::owner_read | fs::perms::owner_write);
+        zelmora::testing::ChildProcess late(exe.string(), {}, {{"ZELMORA_HOME", two}});
+        EXPECT_EQ(late.ExitStatus(), 1) << "a server started meanwhile refuses the folder";
+    }
 }
 
 // The log lies among the folder's own files: in a data folder shared with the server's group (as
