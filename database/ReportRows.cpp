@@ -27,4 +27,14 @@ int InsertReportRow(db::Database& database, const TResultInfo& info)
     });
 }
 
+bool ReportFileNamed(db::Database& database, const std::string& name)
+{
+    return database.Run([&] {
+        int found = 0;
+        database.Session() << "SELECT count(*) FROM Reports WHERE REPFILE=:parRepFile", soci::use(name, "parRepFile"),
+            soci::into(found);
+        return found > 0;
+    });
+}
+
 }  // namespace zelmora

@@ -9,4 +9,7 @@ namespace zelmora {
 // DatabaseError when the database refuses it.
 int InsertReportRow(db::Database& database, const TResultInfo& info);
 
+// Whether a Reports row names the report file `name` (compared exactly).
+bool ReportFileNamed(db::Database& database, const std::string& name);
+
 }  // namespace zelmora

@@ -109,7 +109,8 @@ TDataManager::TKeptQueries& TDataManager::Kept()
 TDataManager::TDataManager(const TSettingsManager& settings)
     : viewProfileFolder_(settings.ViewProfileFolder()),
       reportFolder_(settings.ReportFolder()),
-      database_(OpenOrCreate(settings.DatabaseFile()))
+      database_(OpenOrCreate(settings.DatabaseFile())),
+      file_(settings.DatabaseFile())
 {
     RestrictReportFolder(reportFolder_);
 }

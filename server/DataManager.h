@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "database/DataRecords.h"
+#include "database/DatabaseFile.h"
 #include "server/UserNames.h"
 #include "server/ViewProfileMap.h"
 #include "database/XMLTools.h"
@@ -37,6 +38,9 @@ public:
     ~TDataManager();
 
     db::Database& Connection() { return database_; }
+    // Raises EDatabaseFileChanged when the database file is no longer the one opened: nothing is
+    // to be written then.
+    void CheckFile() const { file_.Check(); }
 
     // USER_ID of the user who is not deleted, has this login (trimmed, letter case ignored) and,
     // unless passwords are off, this password (as PasswordMatches checks it); else -1.
@@ -107,6 +111,8 @@ private:
     std::filesystem::path viewProfileFolder_;
     std::filesystem::path reportFolder_;
     db::Database database_;
+    // The database file as it was when it was opened.
+    TDatabaseFile file_;
     // The queries of the pages every examinee asks for, prepared when first needed; they go
     // before the connection.
     std::unique_ptr<TKeptQueries> kept_;

@@ -7,6 +7,7 @@
 #include "server/RandomDigits.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -46,31 +47,52 @@ void WriteUnsynced(const fs::path& file, std::string_view content)
         throw Error("cannot write report file '" + file.string() + "': " + std::strerror(errno));
 }
 
+// The seed of a run's names: FNV-1a of its mark, the same in every build.
+std::uint64_t RunSeed(std::string_view mark)
+{
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const char c : mark) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
 }  // namespace
 
 TReportFolder::TReportFolder(fs::path folder) : TReportFolder(std::move(folder), Random::Instance()) {}
 
 TReportFolder::TReportFolder(fs::path folder, Random& random) : folder_(std::move(folder)), random_(random) {}
 
-std::string TReportFolder::WriteNew(int userId, int testId, std::string_view content) const
+std::string TReportFolder::Write(int userId, int testId, std::string_view runMark, std::string_view content,
+                                 const std::function<bool(const std::string&)>& named) const
 {
     std::error_code error;
     if (fs::create_directories(folder_, error))
         RestrictAccess(folder_);
     // Written whole under a hidden name first; linking it to its real name then fails rather than
-    // replace a report that holds the name already. The link shares the pending file's mode.
+    // replace a file that holds the name already. The link shares the pending file's mode.
     const PendingFile pending(folder_ / (".pending-" + RandomDigits(12, random_) + ".xml"));
     WriteUnsynced(pending.Path(), content);
     RestrictAccess(pending.Path());
 
     const std::string prefix = std::to_string(userId) + std::to_string(testId);
+    Random names(RunSeed(prefix + "/" + std::string(runMark)));
     for (const int digits : {3, 6}) {
         for (int attempt = 0; attempt < kTriesPerLength; ++attempt) {
-            const std::string name = prefix + RandomDigits(digits, random_) + ".xml";
-            if (::link(pending.Path().c_str(), (folder_ / name).c_str()) == 0)
+            const std::string name = prefix + RandomDigits(digits, names) + ".xml";
+            const fs::path file = folder_ / name;
+            if (::link(pending.Path().c_str(), file.c_str()) == 0)
                 return name;
             if (errno != EEXIST)
-                throw Error("cannot write report file '" + (folder_ / name).string() + "': " + std::strerror(errno));
+                throw Error("cannot write report file '" + file.string() + "': " + std::strerror(errno));
+            if (named(name))
+                continue;
+            // Left by an attempt that never wrote its row: this run's own, or one stored since
+            // under another name. Either way no row names it.
+            if (::rename(pending.Path().c_str(), file.c_str()) != 0)
+                throw Error("cannot write report file '" + file.string() + "': " + std::strerror(errno));
+            return name;
         }
     }
     throw Error("cannot find a free report file name for '" + prefix + "' in '" + folder_.string() + "'");

@@ -5,6 +5,7 @@
 #include "server/ServerLog.h"
 
 #include <algorithm>
+#include <set>
 
 namespace zelmora {
 
@@ -16,6 +17,22 @@ namespace {
 std::string RunName(const TResultInfo& info)
 {
     return "the run of user '" + std::to_string(info.USERID) + "' in test '" + std::to_string(info.TESTID) + "'";
+}
+
+// What tells one run of a user in a test from his others, the same at every attempt to store it:
+// when it began, how long it took, what was answered and scored.
+std::string RunMark(const TResultInfo& info)
+{
+    return FormatStoredTime(info.BEGDATE) + "/" + std::to_string(info.TIMESPEND.count()) + "/" +
+           std::to_string(info.QANSWERED) + "/" + std::to_string(info.RATING);
+}
+
+// A message of several lines as one line of the log.
+std::string OneLine(std::string text)
+{
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+        text.replace(at, 2, " ");
+    return text;
 }
 
 std::string Wait(std::chrono::milliseconds wait) { return std::to_string(wait.count()) + " ms"; }
@@ -172,14 +189,26 @@ bool TResultRecorder::Attempt(const TBatch& runs)
     } catch (const std::exception& error) {
         // A connection that failed may be one to a file since replaced: the next attempt opens anew.
         database_.reset();
+        if (dynamic_cast<const EDatabaseFileChanged*>(&error) != nullptr && !fileChanged_) {
+            fileChanged_ = true;
+            log_.Line(OneLine(error.what()) + " Результаты сервер в него не записывает: завершенные прохождения ждут "
+                      "в журнале прохождений и будут записаны, как только файл вернется на место или сервер будет "
+                      "перезапущен. Перед тем как положить на место копию базы данных, остановите сервер и удалите "
+                      "оставшиеся рядом с ней файлы " + databaseFile_.Path().filename().string() + "-wal и " +
+                      databaseFile_.Path().filename().string() + "-shm прежней базы.");
+        }
         for (const auto run : runs) {
             const std::chrono::milliseconds wait = std::min<std::chrono::milliseconds>(
                 timing_.firstRetry * (1LL << std::min(run->attempts - 1, 20)), timing_.longestRetry);
             run->due = SteadyClock::now() + wait;
             log_.Line("cannot record " + RunName(run->info) + " (attempt " + std::to_string(run->attempts) +
-                      "): " + error.what() + "; trying again in " + Wait(wait));
+                      "): " + OneLine(error.what()) + "; trying again in " + Wait(wait));
         }
         return false;
+    }
+    if (fileChanged_) {
+        fileChanged_ = false;
+        log_.Line("the database file '" + databaseFile_.Path().string() + "' is back: the waiting runs are stored");
     }
     for (const auto run : runs) {
         run->state->saved_.Raise(1);
@@ -193,14 +222,26 @@ bool TResultRecorder::Attempt(const TBatch& runs)
 
 void TResultRecorder::Store(const TBatch& runs)
 {
+    // Nothing goes into a database file that is no longer the one the server opened, nor into one
+    // put in its place since (its connection is checked once it is open).
+    databaseFile_.Check();
     if (!database_) {
-        database_.emplace(db::Database::Open(databaseFile_));
+        database_.emplace(db::Database::Open(databaseFile_.Path()));
         database_->SetBusyTimeout(timing_.busyTimeout);
+        databaseFile_.Check();
     }
     const TReportFolder folder(reportFolder_, names_);
+    // Taken: named by a stored row, or by a run of this batch, whose row is not written yet.
+    std::set<std::string> batchNames;
+    const auto named = [&](const std::string& name) {
+        return batchNames.count(name) > 0 || ReportFileNamed(*database_, name);
+    };
     try {
-        for (const auto run : runs)
-            run->info.REPFILE = folder.WriteNew(run->info.USERID, run->info.TESTID, run->report);
+        for (const auto run : runs) {
+            run->info.REPFILE =
+                folder.Write(run->info.USERID, run->info.TESTID, RunMark(run->info), run->report, named);
+            batchNames.insert(run->info.REPFILE);
+        }
         folder.Sync();
         db::Transaction transaction(*database_);
         for (const auto run : runs)

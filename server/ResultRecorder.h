@@ -3,6 +3,7 @@
 #include "platform/Database.h"
 #include "platform/Random.h"
 #include "database/DataRecords.h"
+#include "database/DatabaseFile.h"
 #include "server/Watermark.h"
 
 #include <atomic>
@@ -54,7 +55,10 @@ struct TRecorderTiming {
 // connection of its own, so that no request waits for the disk or for another program's lock on
 // the database. A run that cannot be stored now (database locked, disk full, report folder not
 // writable) is kept and tried again until it is stored; every failure is logged. A run is never
-// half stored: when its row cannot be inserted its report file goes again.
+// half stored: when its row cannot be inserted its report file goes again, and an attempt cut
+// short leaves no second report beside the one stored later. While the database file the server
+// opened is gone or replaced, nothing is stored: the runs wait (and stay in the run journal) until
+// it is back or the server is restarted.
 //
 // Runs that end together are stored together, their rows in one transaction, so that a class
 // finishing at once costs a few disk syncs rather than three each. A run that failed before is
@@ -117,12 +121,15 @@ private:
     void Store(const TBatch& runs);
     void LogLost(const TPending& run);
 
-    const std::filesystem::path databaseFile_;
+    // The database file as it was when the recorder was made: runs go into that file or nowhere.
+    const TDatabaseFile databaseFile_;
     const std::filesystem::path reportFolder_;
     TServerLog& log_;
     const TRecorderTiming timing_;
     // The worker's own connection, opened when first needed and again after a failure.
     std::optional<db::Database> database_;
+    // Set while the database file is gone or replaced, so that the advice is logged once.
+    bool fileChanged_ = false;
     // Report names are drawn apart from the programs' engine, so that storing runs in the
     // background never shifts the draws of the runs themselves.
     Random names_;

@@ -31,6 +31,7 @@ TSelfRegistration::TSelfRegistration(TDataManager& data) : data_(data) {}
 
 int TSelfRegistration::Register(const TPostedFields& posted, std::vector<TRegInput>& inputs)
 {
+    data_.CheckFile();
     // One transaction, so that nobody takes a unique value between its check and the insert.
     db::Transaction transaction(data_.Connection());
     TRegElementList elements;

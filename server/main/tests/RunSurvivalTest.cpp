@@ -1,3 +1,4 @@
+#include "platform/Database.h"
 #include "platform/FileNames.h"
 #include "platform/Utf8Text.h"
 #include "server/host/tests/ChildProcess.h"
@@ -9,15 +10,23 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <fstream>
 #include <regex>
 #include <thread>
+#include <utility>
 
 namespace zelmora {
 namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using testing::Browser;
 using testing::ChildProcess;
 using testing::Location;
@@ -27,9 +36,81 @@ using testing::AsRead;
 using testing::FirstChoices;
 using testing::SecondsLeft;
 
+// A connection that asks for one page and then stays open, doing nothing.
+class FloodConnection {
+public:
+    explicit FloodConnection(unsigned short port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const std::string_view request = "GET /favicon.ico HTTP/1.1\r\nHost: x\r\n\r\n";
+        if (fd_ < 0 || ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::send(fd_, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
+            return;
+        pollfd readable{fd_, POLLIN, 0};
+        char buffer[256];
+        answered_ = ::poll(&readable, 1, 2000) == 1 && ::recv(fd_, buffer, sizeof buffer, 0) > 0;
+    }
+    FloodConnection(FloodConnection&& other) noexcept
+        : fd_(std::exchange(other.fd_, -1)), answered_(other.answered_)
+    {
+    }
+    FloodConnection(const FloodConnection&) = delete;
+    FloodConnection& operator=(const FloodConnection&) = delete;
+    ~FloodConnection()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+
+    bool Answered() const { return answered_; }
+
+private:
+    int fd_;
+    bool answered_ = false;
+};
+
 // relaybrook started from the assembled program, as a person starts it, on a program folder with
 // a real database and examinees in their tests over HTTP; then stopped or killed in the middle.
-using RunSurvivalTest = testing::RelaybrookRun;
+class RunSurvivalTest : public testing::RelaybrookRun {
+protected:
+    // Starts relaybrook with the open-file limit that a shell's ulimit gives it.
+    void LaunchWithOpenFiles(int openFiles)
+    {
+        server_.reset();
+        server_ = std::make_unique<ChildProcess>(
+            "/bin/sh",
+            std::vector<std::string>{"-c", "ulimit -n " + std::to_string(openFiles) + " && exec \"$0\"", RELAYBROOK},
+            std::map<std::string, std::string>{{"ZELMORA_HOME", Programs().string()}});
+        ASSERT_EQ(server_->FirstLine(), "relaybrook: serving HTTP on port " + std::to_string(port_));
+    }
+    // The report files of a user's runs in a test.
+    std::vector<std::string> ReportsOf(int userId, int testId) const
+    {
+        const std::string prefix = std::to_string(userId) + std::to_string(testId);
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Programs() / "data/Reports")) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with(prefix))
+                names.push_back(name);
+        }
+        return names;
+    }
+    // The REPFILE of each Reports row of the user in the database file `file`.
+    static std::vector<std::string> RowsIn(const fs::path& file, int userId)
+    {
+        db::Database database = db::Database::Open(file);
+        std::vector<std::string> names;
+        const soci::rowset<std::string> rows =
+            (database.Session().prepare << "SELECT REPFILE FROM Reports WHERE USERID=:u", soci::use(userId, "u"));
+        for (const std::string& name : rows)
+            names.push_back(name);
+        return names;
+    }
+    fs::path DatabaseFile() const { return Programs() / "data/tsdat.db"; }
+};
 
 TEST_F(RunSurvivalTest, ExamineesFindTheirRunsAsTheyLeftThemAfterAKillOrAStop)
 {
@@ -102,6 +183,144 @@ TEST_F(RunSurvivalTest, ExamineesFindTheirRunsAsTheyLeftThemAfterAKillOrAStop)
         EXPECT_EQ(server_->ExitStatus(std::chrono::seconds(20)), 0);
         for (const Examinee& e : examinees)
             EXPECT_EQ(ReportCount(e.userId), 1) << e.login << ": stored once, not again at the next start";
+    }
+}
+
+// A server killed after it wrote a run's report file but before its row: started again, it stores
+// the run under the same file, and no report without a row is left behind.
+TEST_F(RunSurvivalTest, ARunKilledBetweenItsReportAndItsRowKeepsOneReport)
+{
+    const int testId = AddRunTest("capitals", TViewRunMode::Step, 0);
+    const int userId = AddExaminee("olga", testId);
+    Launch();
+    Browser browser = Open();
+    ASSERT_EQ(Location(LogIn(browser, "olga")), "home");
+    ASSERT_EQ(Location(browser.Get("/runtest?id=" + std::to_string(testId))), "/testview");
+    Answer(browser);
+
+    // The database's write lock held elsewhere (a backup, the console): the row waits, its report
+    // file is written already.
+    db::Database other = db::Database::Open(DatabaseFile());
+    other.Session() << "BEGIN IMMEDIATE";
+    std::thread last([&] {
+        try {
+            Browser late = Open();
+            late.UseSession(browser.Session());
+            Answer(late);
+        } catch (const std::exception&) {
+            // the server is killed before it answers
+        }
+    });
+    const bool written = testing::Eventually([&] { return !ReportsOf(userId, testId).empty(); });
+    server_->Signal(SIGKILL);
+    last.join();
+    ASSERT_TRUE(written) << server_->RestOf(true);
+    ASSERT_EQ(server_->ExitStatus(), -1);
+    other.Session() << "ROLLBACK";
+
+    Launch();
+    ASSERT_TRUE(testing::Eventually([&] { return ReportCount(userId) == 1; }));
+    const std::vector<std::string> rows = RowsIn(DatabaseFile(), userId);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(ReportsOf(userId, testId), rows) << "one report file, the one its row names";
+}
+
+// Connections never take the descriptors the server's own files need: with a flood of them held
+// open up to the open-file limit, a finished run is stored at once, and an examinee already in
+// goes on; the flood's newest connections are the ones refused.
+TEST_F(RunSurvivalTest, AFloodOfConnectionsCannotMakeAStoreFail)
+{
+    constexpr int kServerFiles = 400;
+    constexpr int kFlood = 1000;
+    rlimit files{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    if (files.rlim_cur < kFlood + 200) {
+        files.rlim_cur = std::min<rlim_t>(files.rlim_max, kFlood + 200);
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+    if (files.rlim_cur < kFlood + 200)
+        GTEST_SKIP() << "too few file descriptors allowed";
+
+    const int testId = AddRunTest("capitals", TViewRunMode::Step, 0);
+    const int userId = AddExaminee("olga", testId);
+    LaunchWithOpenFiles(kServerFiles);
+    Browser browser = Open();
+    ASSERT_EQ(Location(LogIn(browser, "olga")), "home");
+    ASSERT_EQ(Location(browser.Get("/runtest?id=" + std::to_string(testId))), "/testview");
+    Answer(browser);
+
+    // Connections held open, each answered once first so that the server has surely taken it
+    // before the next comes, until a run of them gets no answer.
+    std::vector<FloodConnection> flood;
+    int answered = 0;
+    for (int unanswered = 0; unanswered < 20 && flood.size() < kFlood;) {
+        if (flood.emplace_back(port_).Answered()) {
+            ++answered;
+            unanswered = 0;
+        } else {
+            ++unanswered;
+        }
+    }
+    EXPECT_GT(answered, 50);
+    EXPECT_LT(answered, kServerFiles) << "the newest connections are refused";
+
+    Answer(browser);
+    EXPECT_TRUE(testing::Eventually([&] { return ReportCount(userId) == 1; }));
+    EXPECT_THAT(browser.Get("/testview").body, Not(HasSubstr("результат ещё не сохранён")));
+    flood.clear();
+    server_->Signal(SIGTERM);
+    EXPECT_EQ(server_->ExitStatus(std::chrono::seconds(20)), 0);
+    const std::string log = server_->RestOf(true);
+    EXPECT_THAT(log, Not(HasSubstr("cannot record")));
+    EXPECT_THAT(log, HasSubstr("below the"));
+}
+
+// A database file removed or replaced under the running server is written no more: the finished
+// run waits (its end page says it is not stored yet), the log says what to do, and once the file
+// is back in its place the run is stored there, once.
+TEST_F(RunSurvivalTest, ADatabaseFileRemovedOrReplacedUnderTheServerGetsNoResults)
+{
+    const int testId = AddRunTest("capitals", TViewRunMode::Step, 0);
+    struct Case {
+        const char* login;
+        bool replaced;
+        const char* logged;
+    };
+    for (const Case& c : {Case{"removed", false, "удален или перемещен"}, Case{"replaced", true, "заменен другим"}}) {
+        SCOPED_TRACE(c.login);
+        const int userId = AddExaminee(c.login, testId);
+        Launch();
+        Browser browser = Open();
+        ASSERT_EQ(Location(LogIn(browser, c.login)), "home");
+        ASSERT_EQ(Location(browser.Get("/runtest?id=" + std::to_string(testId))), "/testview");
+        Answer(browser);
+
+        // The test's own connection stays with the file the server opened, and tells whether it
+        // was written.
+        const fs::path kept = Programs() / "data/kept.db";
+        fs::rename(DatabaseFile(), kept);
+        if (c.replaced) {
+            const fs::path copy = Programs() / "data/copy.db";
+            Sql() << "VACUUM INTO '" + copy.string() + "'";
+            fs::rename(copy, DatabaseFile());
+        }
+        Answer(browser);
+        EXPECT_THAT(browser.Get("/testview").body, HasSubstr("результат ещё не сохранён"));
+        std::this_thread::sleep_for(std::chrono::seconds(1));  // attempts to store it come and go
+        EXPECT_EQ(ReportCount(userId), 0);
+
+        if (c.replaced)
+            fs::remove(DatabaseFile());
+        fs::rename(kept, DatabaseFile());
+        EXPECT_TRUE(testing::Eventually([&] { return ReportCount(userId) == 1; }));
+        server_->Signal(SIGTERM);
+        EXPECT_EQ(server_->ExitStatus(std::chrono::seconds(20)), 0);
+        const std::string log = server_->RestOf(true);
+        EXPECT_THAT(log, HasSubstr(c.logged));
+        EXPECT_THAT(log, HasSubstr("tsdat.db-wal"));
+        EXPECT_THAT(log, HasSubstr("is back"));
+        EXPECT_EQ(ReportCount(userId), 1);
+        EXPECT_EQ(ReportsOf(userId, testId).size(), 1u);
     }
 }
 
