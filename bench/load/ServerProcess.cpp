@@ -79,6 +79,10 @@ void ServerProcess::Launch(std::chrono::seconds within)
     if (pid < 0)
         throw std::runtime_error("cannot start the server");
     if (pid == 0) {
+        // The client's own descriptors stay here: a server started again in the middle of a phase
+        // would otherwise hold a copy of every examinee's connection (Asio opens sockets without
+        // close-on-exec) beside its own, twice the descriptors it needs.
+        ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
         for (const auto& [name, value] : environment_)
             ::setenv(name.c_str(), value.c_str(), 1);
         ::execvp("taskset", arguments.data());

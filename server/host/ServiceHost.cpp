@@ -5,6 +5,7 @@
 #include "server/host/HostCommand.h"
 #include "server/host/ServiceUnit.h"
 #include "server/host/StopSignals.h"
+#include "server/http/DescriptorReserve.h"
 #include "server/http/HttpServer.h"
 
 #include <condition_variable>
@@ -30,14 +31,17 @@ std::filesystem::path RunningExecutable()
     return executable;
 }
 
-// Each connection takes a descriptor: thousands of idle browsers need more than the usual 1024.
-void RaiseOpenFileLimit()
+// Each connection takes a descriptor, and another while it sends a file: thousands of idle
+// browsers need more than the usual 1024, and the server's own files keep a reserve beside them.
+// Where the hard limit does not allow that, connections stop short of the reserve: said once.
+void RaiseOpenFileLimit(std::size_t maxConnections, std::ostream& err)
 {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-    }
+    const rlim_t needed = http::DescriptorReserve::Needed(maxConnections);
+    const rlim_t limit = http::DescriptorReserve::RaiseLimit(needed);
+    if (limit < needed)
+        err << kProgram << ": the open-file limit is " << limit << ", below the " << needed << " that "
+            << maxConnections << " connections need; connections beyond it are refused (raise LimitNOFILE or "
+            << "ulimit -Hn)" << std::endl;
 }
 
 // Ends the process when the server has not stopped within the limit: a request that never
@@ -130,7 +134,7 @@ int ServiceHost::ManageUnit(bool install, const std::function<void()>& prepareFo
 int ServiceHost::ServeUntilStopped(http::RequestHandler& handler, const http::HttpServerOptions& options)
 {
     StopSignals::Block();
-    RaiseOpenFileLimit();
+    RaiseOpenFileLimit(options.limits.maxConnections, err_);
     http::HttpServer server(handler, options);
     try {
         server.Start();

@@ -3,6 +3,10 @@
 #include "platform/Errors.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Utf8Text.h"
+#include "server/http/DescriptorReserve.h"
+#include "server/http/HttpServerOptions.h"
+
+#include <algorithm>
 
 namespace zelmora::host {
 
@@ -11,6 +15,15 @@ namespace {
 // systemd reads "%" as the start of a specifier in both settings; ExecStart also splits at
 // blanks unless the word is quoted, with "\" escaping inside the quotes.
 std::string EscapePercent(std::string_view text) { return ReplaceAll(text, "%", "%%"); }
+
+// Soft: what the default connection limits need; hard: room for the server to raise its own
+// limit to what relaybrook.ini's limits need.
+std::string OpenFileLimits()
+{
+    constexpr rlim_t kHard = 524288;
+    const rlim_t soft = http::DescriptorReserve::Needed(http::HttpLimits{}.maxConnections);
+    return std::to_string(soft) + ":" + std::to_string(std::max(soft, kHard));
+}
 
 std::string QuotedWord(std::string_view text)
 {
@@ -87,7 +100,7 @@ std::string ServiceUnitText(const std::filesystem::path& executable, const std::
            QuotedWord((folder / folders::kCache).string()) + "\n"
            "KillSignal=SIGTERM\n"
            "Restart=on-failure\n"
-           "LimitNOFILE=65536\n"
+           "LimitNOFILE=" + OpenFileLimits() + "\n"
            "\n"
            "[Install]\n"
            "WantedBy=multi-user.target\n";

@@ -62,6 +62,7 @@ public:
         const net::ip::address address = net::ip::make_address(options_.address, error);
         if (error)
             throw Error("cannot listen on address '" + options_.address + "': " + error.message());
+        state_.descriptors = DescriptorReserve();
         listener_ = std::make_shared<Listener>(acceptContext_, serving_, state_);
         listener_->Open({address, options_.port});
         listener_->Run();

@@ -282,8 +282,11 @@ void HttpSession::LookAtHeld(bool atDeadline)
 void HttpSession::Deliver(HttpResponse&& response, unsigned version, bool keepAlive, bool head)
 {
     if (response.File()) {
-        auto file = OpenResponseFile(response);
-        if (!file)
+        bool outOfDescriptors = false;
+        auto file = OpenResponseFile(response, state_.descriptors, outOfDescriptors);
+        if (!file && outOfDescriptors)
+            response = HttpResponse::Plain(503, "Service Unavailable");
+        else if (!file)
             response = HttpResponse::Plain(404, "Not Found");
         else if (head)
             return Send(ToHeadResponse(response, version, keepAlive, file->size()));

@@ -92,7 +92,10 @@ void Listener::Admit(tcp::socket socket)
 {
     serving_.PassTurn();
     // A refused socket is closed right away, so a flood of connections cannot use up the
-    // descriptors that the database and the test files need.
+    // descriptors that the database, the run journal, the reports and the test files need: one
+    // that would come out of their reserve is refused too.
+    if (!state_.descriptors.Spares(socket.native_handle()))
+        return;
     beast::error_code peerError;
     const tcp::endpoint peer = socket.remote_endpoint(peerError);
     try {

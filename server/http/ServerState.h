@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/http/ConnectionRegistry.h"
+#include "server/http/DescriptorReserve.h"
 #include "server/http/HttpServerOptions.h"
 #include "server/http/PreparationQueue.h"
 #include "server/http/RequestProcessor.h"
@@ -23,6 +24,8 @@ struct ServerState {
     RequestProcessor& processor;
     const HttpLimits limits;
     ConnectionRegistry connections;
+    // Set when the server starts, from the open-file limit then in force.
+    DescriptorReserve descriptors;
     SessionGate sessions;
     // Shared with the wake-ups that held answers leave with outside work, which may outlive the server.
     std::shared_ptr<WakeGate> wakeGate = std::make_shared<WakeGate>();

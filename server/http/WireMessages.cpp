@@ -1,5 +1,7 @@
 #include "server/http/WireMessages.h"
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,14 +68,23 @@ wire::response<wire::empty_body> ToHeadResponse(const HttpResponse& response, un
     return message;
 }
 
-std::optional<wire::file_body::value_type> OpenResponseFile(const HttpResponse& response)
+std::optional<wire::file_body::value_type> OpenResponseFile(const HttpResponse& response,
+                                                            const DescriptorReserve& reserve, bool& outOfDescriptors)
 {
+    outOfDescriptors = false;
     if (!response.File())
         return std::nullopt;
     // Non-blocking, so that a file swapped for a pipe cannot stall the connection threads.
     const int fd = ::open(response.File()->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    if (fd < 0) {
+        outOfDescriptors = errno == EMFILE || errno == ENFILE;
         return std::nullopt;
+    }
+    if (!reserve.Spares(fd)) {
+        ::close(fd);
+        outOfDescriptors = true;
+        return std::nullopt;
+    }
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);

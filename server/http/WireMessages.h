@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/http/HttpRequest.h"
+#include "server/http/DescriptorReserve.h"
 #include "server/http/HttpResponse.h"
 
 #include <boost/beast/http.hpp>
@@ -26,8 +27,10 @@ wire::response<wire::empty_body> ToHeadResponse(const HttpResponse& response, un
                                                 std::uint64_t length);
 
 // Opens the response's file for sending; nothing when it is gone, is no longer a regular file,
-// or has become a link since it was found.
-std::optional<wire::file_body::value_type> OpenResponseFile(const HttpResponse& response);
+// or has become a link since it was found, and nothing (with `outOfDescriptors` set) when its
+// descriptor would come out of the reserve or there is none.
+std::optional<wire::file_body::value_type> OpenResponseFile(const HttpResponse& response,
+                                                            const DescriptorReserve& reserve, bool& outOfDescriptors);
 wire::response<wire::file_body> ToFileResponse(const HttpResponse& response, unsigned version, bool keepAlive,
                                                wire::file_body::value_type&& file);
 
