@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <unistd.h>
 
 namespace zelmora {
@@ -45,6 +46,17 @@ void WriteUnsynced(const fs::path& file, std::string_view content)
     }
     if (::close(fd) != 0)
         throw Error("cannot write report file '" + file.string() + "': " + std::strerror(errno));
+}
+
+// Whether `file` holds exactly `content`.
+bool Holds(const fs::path& file, std::string_view content)
+{
+    std::error_code error;
+    if (fs::file_size(file, error) != content.size() || error)
+        return false;
+    std::ifstream in(file, std::ios::binary);
+    std::string held(content.size(), '\0');
+    return in.read(held.data(), static_cast<std::streamsize>(held.size())) && held == content;
 }
 
 // The seed of a run's names: FNV-1a of its mark, the same in every build.
@@ -86,13 +98,9 @@ std::string TReportFolder::Write(int userId, int testId, std::string_view runMar
                 return name;
             if (errno != EEXIST)
                 throw Error("cannot write report file '" + file.string() + "': " + std::strerror(errno));
-            if (named(name))
-                continue;
-            // Left by an attempt that never wrote its row: this run's own, or one stored since
-            // under another name. Either way no row names it.
-            if (::rename(pending.Path().c_str(), file.c_str()) != 0)
-                throw Error("cannot write report file '" + file.string() + "': " + std::strerror(errno));
-            return name;
+            // This run's own report, left by an attempt that never wrote its row: taken as it is.
+            if (Holds(file, content) && !named(name))
+                return name;
         }
     }
     throw Error("cannot find a free report file name for '" + prefix + "' in '" + folder_.string() + "'");

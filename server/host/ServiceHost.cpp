@@ -33,15 +33,10 @@ std::filesystem::path RunningExecutable()
 
 // Each connection takes a descriptor, and another while it sends a file: thousands of idle
 // browsers need more than the usual 1024, and the server's own files keep a reserve beside them.
-// Where the hard limit does not allow that, connections stop short of the reserve: said once.
-void RaiseOpenFileLimit(std::size_t maxConnections, std::ostream& err)
+// Where the hard limit does not allow that much, the reserve still holds: connections stop short of it.
+void RaiseOpenFileLimit(std::size_t maxConnections)
 {
-    const rlim_t needed = http::DescriptorReserve::Needed(maxConnections);
-    const rlim_t limit = http::DescriptorReserve::RaiseLimit(needed);
-    if (limit < needed)
-        err << kProgram << ": the open-file limit is " << limit << ", below the " << needed << " that "
-            << maxConnections << " connections need; connections beyond it are refused (raise LimitNOFILE or "
-            << "ulimit -Hn)" << std::endl;
+    http::DescriptorReserve::RaiseLimit(http::DescriptorReserve::Needed(maxConnections));
 }
 
 // Ends the process when the server has not stopped within the limit: a request that never
@@ -134,7 +129,7 @@ int ServiceHost::ManageUnit(bool install, const std::function<void()>& prepareFo
 int ServiceHost::ServeUntilStopped(http::RequestHandler& handler, const http::HttpServerOptions& options)
 {
     StopSignals::Block();
-    RaiseOpenFileLimit(options.limits.maxConnections, err_);
+    RaiseOpenFileLimit(options.limits.maxConnections);
     http::HttpServer server(handler, options);
     try {
         server.Start();

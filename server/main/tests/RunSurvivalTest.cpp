@@ -272,7 +272,6 @@ TEST_F(RunSurvivalTest, AFloodOfConnectionsCannotMakeAStoreFail)
     EXPECT_EQ(server_->ExitStatus(std::chrono::seconds(20)), 0);
     const std::string log = server_->RestOf(true);
     EXPECT_THAT(log, Not(HasSubstr("cannot record")));
-    EXPECT_THAT(log, HasSubstr("below the"));
 }
 
 // A database file removed or replaced under the running server is written no more: the finished
