@@ -114,17 +114,38 @@ void Database::Close()
     session_.reset();
 }
 
-Transaction::Transaction(Database& database) : database_(database)
+namespace {
+
+std::string SavepointName(int depth)
 {
-    database_.Run([&] { database_.Session() << database_.Dialect().BeginTransactionStatement(); });
+    return "zelmora_part" + std::to_string(depth);
+}
+
+}  // namespace
+
+Transaction::Transaction(Database& database) : database_(database), depth_(database.transactions_)
+{
+    database_.Run([&] {
+        if (depth_ == 0)
+            database_.Session() << database_.Dialect().BeginTransactionStatement();
+        else
+            database_.Session() << "SAVEPOINT " + SavepointName(depth_);
+    });
+    ++database_.transactions_;
 }
 
 Transaction::~Transaction()
 {
     if (!open_)
         return;
+    --database_.transactions_;
     try {
-        database_.Session() << "ROLLBACK";
+        if (depth_ == 0) {
+            database_.Session() << "ROLLBACK";
+        } else {
+            database_.Session() << "ROLLBACK TO " + SavepointName(depth_);
+            database_.Session() << "RELEASE " + SavepointName(depth_);
+        }
     } catch (...) {
         // A failed rollback leaves nothing to undo: the back-end has ended the transaction itself.
     }
@@ -132,8 +153,14 @@ Transaction::~Transaction()
 
 void Transaction::Commit()
 {
-    database_.Run([&] { database_.Session() << "COMMIT"; });
+    database_.Run([&] {
+        if (depth_ == 0)
+            database_.Session() << "COMMIT";
+        else
+            database_.Session() << "RELEASE " + SavepointName(depth_);
+    });
     open_ = false;
+    --database_.transactions_;
 }
 
 }  // namespace zelmora::db

@@ -59,12 +59,17 @@ private:
     Database(std::filesystem::path file, std::unique_ptr<SqlDialect> dialect);
     void Connect();
 
+    friend class Transaction;
+
     std::filesystem::path file_;
     std::unique_ptr<SqlDialect> dialect_;
     std::unique_ptr<soci::session> session_;
+    int transactions_ = 0;  // open Transaction objects, the outermost first
 };
 
-// Makes a group of statements one change: it is rolled back unless Commit() is called.
+// Makes a group of statements one change: it is rolled back unless Commit() is called. One made
+// while another is open on the same connection is a part of it (a savepoint), so that a write that
+// is its own change can also be one step of a larger one.
 class Transaction {
 public:
     explicit Transaction(Database& database);
@@ -76,6 +81,7 @@ public:
 
 private:
     Database& database_;
+    int depth_ = 0;  // 0 for the outermost
     bool open_ = true;
 };
 

@@ -44,6 +44,7 @@ void TEditDocs::Show()
     changes_.Clear();
     deleted_.clear();
     nextNewKey_ = -1;
+    opened_.Open(module_, TRecordKind::Documents);
     for (const TDocRec& document : module_.FillDocuments())
         rows_.Add(document.Id, document.Name);
 }
@@ -83,7 +84,7 @@ void TEditDocs::Delete(int index)
 
 void TEditDocs::Save()
 {
-    SaveDocuments(module_, changes_.All(), deleted_);
+    opened_.Save(module_, [&] { SaveDocuments(module_, changes_.All(), deleted_); });
     changes_.Clear();
     deleted_.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/core/DataModule2.h"
+#include "console/core/OpenedRecord.h"
 
 #include <string>
 #include <vector>
@@ -48,8 +49,11 @@ public:
     static bool CanEditOrDelete(int selected) { return selected >= 0; }
 
     // Writes the pending changes in one transaction; on a refusal nothing is stored and everything
-    // stays pending, so the administrator can mend it and press OK again.
+    // stays pending, so the administrator can mend it and press OK again. A catalogue another console
+    // changed since Show raises ERecordChanged and is not written.
     void Save();
+    // After ERecordChanged: the next Save writes the pending changes over the other console's.
+    void KeepOwnInput(const ERecordChanged& changed) { opened_.KeepOwnInput(changed); }
 
 private:
     TDataModule2& module_;
@@ -57,6 +61,7 @@ private:
     TDocList changes_;
     std::vector<int> deleted_;
     int nextNewKey_ = -1;
+    TOpenedRecord opened_;
 };
 
 }  // namespace zelmora::console

@@ -1,6 +1,7 @@
 #include "console/accounts/EditDocsDlg.h"
 
 #include "console/accounts/AccountDialogParts.h"
+#include "console/recorddlgs/RecordChangedDlg.h"
 #include "desktop/toolbars/ActionTree.h"
 
 #include <QAbstractItemDelegate>
@@ -161,7 +162,17 @@ void TEditDocsDlg::DeleteRow()
 
 void TEditDocsDlg::accept()
 {
-    if (account_parts::WriteOrShow(*this, [&] { logic_.Save(); }))
+    bool saved = false;
+    account_parts::WriteOrShow(*this, [&] {
+        saved = SaveOrOfferReload(
+            this, [&] { logic_.Save(); },
+            [&] {
+                logic_.Show();
+                ShowRows();
+            },
+            [&](const ERecordChanged& changed) { logic_.KeepOwnInput(changed); });
+    });
+    if (saved)
         QDialog::accept();
 }
 

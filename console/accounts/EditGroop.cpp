@@ -8,9 +8,13 @@ void TEditGroop::LoadGroup(int key, bool copy)
 {
     key_ = copy ? -1 : key;
     group_ = {};
+    opened_.Forget();
     if (key == -1)
         return;
-    module_.RequireRecord(TRecordKind::Group, key);
+    if (copy)
+        module_.RequireRecord(TRecordKind::Group, key);
+    else
+        opened_.Open(module_, TRecordKind::Group, key);
     group_ = module_.GetGroup(key);
     if (copy)
         group_.GrName = module_.NewGroupName(group_.GrName);
@@ -21,7 +25,7 @@ void TEditGroop::Save(const TGroopInfo& fields)
     if (key_ == -1)
         key_ = module_.AddGroup(fields);
     else
-        module_.UpdateGroup(key_, fields);
+        opened_.Save(module_, [&] { module_.UpdateGroup(key_, fields); });
     group_ = fields;
 }
 

@@ -2,6 +2,7 @@
 
 #include "console/accounts/AccountRow.h"
 #include "console/core/DataModule2.h"
+#include "console/core/OpenedRecord.h"
 
 namespace zelmora::console {
 
@@ -18,8 +19,11 @@ public:
     int Key() const { return key_; }
 
     // Stores the fields: inserts a new group (whose key becomes the dialog's) or updates the edited
-    // one. Raises with the data layer's message, the dialog's state unchanged.
+    // one. Raises with the data layer's message, the dialog's state unchanged; a group another
+    // console changed since LoadGroup raises ERecordChanged and is not written.
     void Save(const TGroopInfo& fields);
+    // After ERecordChanged: the next Save writes over the other console's change.
+    void KeepOwnInput(const ERecordChanged& changed) { opened_.KeepOwnInput(changed); }
     // The row of the main window's groups list.
     TAccountRow Row() const;
 
@@ -27,6 +31,7 @@ private:
     TDataModule2& module_;
     TGroopInfo group_;
     int key_ = -1;
+    TOpenedRecord opened_;
 };
 
 }  // namespace zelmora::console

@@ -1,6 +1,7 @@
 #include "console/accounts/EditGroopDlg.h"
 
 #include "console/accounts/AccountDialogParts.h"
+#include "console/recorddlgs/RecordChangedDlg.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -40,10 +41,7 @@ TEditGroopDlg::TEditGroopDlg(TDataModule2& module, QWidget* parent)
 std::optional<TAccountRow> TEditGroopDlg::LoadGroup(int key, bool copy)
 {
     logic_.LoadGroup(key, copy);
-    const TGroopInfo& group = logic_.Group();
-    nameEdt_->setText(ToQ(group.GrName));
-    notesEdt_->setText(ToQ(group.Notes));
-    checkBox1_->setChecked(group.AutoReg);
+    ShowGroup();
     nameEdt_->setFocus();
     const int result = exec();
     gone_.RaiseKept();
@@ -52,12 +50,30 @@ std::optional<TAccountRow> TEditGroopDlg::LoadGroup(int key, bool copy)
     return logic_.Row();
 }
 
+void TEditGroopDlg::ShowGroup()
+{
+    const TGroopInfo& group = logic_.Group();
+    nameEdt_->setText(ToQ(group.GrName));
+    notesEdt_->setText(ToQ(group.Notes));
+    checkBox1_->setChecked(group.AutoReg);
+}
+
 void TEditGroopDlg::accept()
 {
     const TGroopInfo fields{ToS(nameEdt_->text()), ToS(notesEdt_->text()), checkBox1_->isChecked()};
     // A record removed meanwhile closes the dialog; LoadGroup and LoadUser raise it then.
     if (!gone_.Run([&] {
-            if (account_parts::WriteOrShow(*this, [&] { logic_.Save(fields); }))
+            bool saved = false;
+            account_parts::WriteOrShow(*this, [&] {
+                saved = SaveOrOfferReload(
+                    this, [&] { logic_.Save(fields); },
+                    [&] {
+                        logic_.LoadGroup(logic_.Key(), false);
+                        ShowGroup();
+                    },
+                    [&](const ERecordChanged& changed) { logic_.KeepOwnInput(changed); });
+            });
+            if (saved)
                 QDialog::accept();
         }))
         reject();

@@ -25,6 +25,7 @@ public:
     void accept() override;
 
 private:
+    void ShowGroup();
     TGoneRecordLatch gone_;
     TEditGroop logic_;
     QLineEdit* nameEdt_;

@@ -24,9 +24,13 @@ void TEditUser::LoadUser(int key, bool copy)
     documentNames_ = module_.GetDocumentNames();
     password_.reset();
     user_ = {};
+    opened_.Forget();
     if (key == -1)
         return;
-    module_.RequireRecord(TRecordKind::User, key);
+    if (copy)
+        module_.RequireRecord(TRecordKind::User, key);
+    else
+        opened_.Open(module_, TRecordKind::User, key);
     user_ = module_.GetUser(key);
     if (copy)
         user_.SysLogin = module_.NewUserLogin(user_.SysLogin);
@@ -64,9 +68,9 @@ void TEditUser::Save(const TUserInfo& fields)
     if (key_ == -1)
         key_ = module_.AddUser(user);
     else if (password_ && user.SysPassword.empty())
-        UpdateUserClearingPassword(module_, key_, user);
+        opened_.Save(module_, [&] { UpdateUserClearingPassword(module_, key_, user); });
     else
-        module_.UpdateUser(key_, user);
+        opened_.Save(module_, [&] { module_.UpdateUser(key_, user); });
     user.SysPassword.clear();
     user_ = user;
     password_.reset();

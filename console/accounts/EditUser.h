@@ -2,6 +2,7 @@
 
 #include "console/accounts/AccountRow.h"
 #include "console/core/DataModule2.h"
+#include "console/core/OpenedRecord.h"
 
 #include <optional>
 #include <string>
@@ -35,8 +36,11 @@ public:
 
     // Stores the fields (the password set here, not the record's): inserts a new user, whose key
     // becomes the dialog's, or updates the edited one. Raises with the data layer's message and
-    // keeps the dialog's state, the password set here included.
+    // keeps the dialog's state, the password set here included. A user another console changed
+    // since LoadUser raises ERecordChanged and is not written.
     void Save(const TUserInfo& fields);
+    // After ERecordChanged: the next Save writes over the other console's change.
+    void KeepOwnInput(const ERecordChanged& changed) { opened_.KeepOwnInput(changed); }
     // The row of the main window's users list.
     TAccountRow Row() const;
 
@@ -44,6 +48,7 @@ private:
     TDataModule2& module_;
     TUserInfo user_;
     int key_ = -1;
+    TOpenedRecord opened_;
     std::vector<std::string> groupNames_;
     std::vector<std::string> documentNames_;
     std::optional<std::string> password_;  // nothing: the stored password stays

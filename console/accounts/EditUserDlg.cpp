@@ -1,6 +1,7 @@
 #include "console/accounts/EditUserDlg.h"
 
 #include "console/accounts/AccountDialogParts.h"
+#include "console/recorddlgs/RecordChangedDlg.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -112,13 +113,7 @@ QLineEdit* TEditUserDlg::AddEdit(const char* name)
 std::optional<TAccountRow> TEditUserDlg::LoadUser(int key, bool copy)
 {
     logic_.LoadUser(key, copy);
-    const TUserInfo& user = logic_.User();
-    for (const auto& [edit, field] : edits_)
-        edit->setText(ToQ(user.*field));
-    memo1_->setPlainText(ToQ(user.Notes).replace("\r\n", "\n"));
-    Fill(*comboBox3_, logic_.GroupNames(), logic_.GroupIndex());
-    Fill(*comboBox1_, logic_.DocumentNames(), logic_.DocumentIndex());
-    passwordLbl_->setText(ToQ(logic_.PasswordNote()));
+    ShowUser();
     pageControl1_->setCurrentIndex(0);
     edits_.front().first->setFocus();
     const int result = exec();
@@ -126,6 +121,17 @@ std::optional<TAccountRow> TEditUserDlg::LoadUser(int key, bool copy)
     if (result != QDialog::Accepted)
         return std::nullopt;
     return logic_.Row();
+}
+
+void TEditUserDlg::ShowUser()
+{
+    const TUserInfo& user = logic_.User();
+    for (const auto& [edit, field] : edits_)
+        edit->setText(ToQ(user.*field));
+    memo1_->setPlainText(ToQ(user.Notes).replace("\r\n", "\n"));
+    Fill(*comboBox3_, logic_.GroupNames(), logic_.GroupIndex());
+    Fill(*comboBox1_, logic_.DocumentNames(), logic_.DocumentIndex());
+    passwordLbl_->setText(ToQ(logic_.PasswordNote()));
 }
 
 void TEditUserDlg::ChangePassword()
@@ -153,7 +159,17 @@ void TEditUserDlg::accept()
     const TUserInfo fields = Fields();
     // A record removed meanwhile closes the dialog; LoadGroup and LoadUser raise it then.
     if (!gone_.Run([&] {
-            if (account_parts::WriteOrShow(*this, [&] { logic_.Save(fields); }))
+            bool saved = false;
+            account_parts::WriteOrShow(*this, [&] {
+                saved = SaveOrOfferReload(
+                    this, [&] { logic_.Save(fields); },
+                    [&] {
+                        logic_.LoadUser(logic_.Key(), false);
+                        ShowUser();
+                    },
+                    [&](const ERecordChanged& changed) { logic_.KeepOwnInput(changed); });
+            });
+            if (saved)
                 QDialog::accept();
         }))
         reject();

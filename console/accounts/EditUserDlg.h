@@ -32,6 +32,8 @@ public:
     void accept() override;
 
 private:
+    // The fields of the record the logic holds.
+    void ShowUser();
     QLineEdit* AddEdit(const char* name);
     void ChangePassword();
     TUserInfo Fields() const;

@@ -3,6 +3,7 @@
 #include "console/core/ConsoleRecords.h"
 #include "console/core/DatabaseFile.h"
 #include "console/storage/RecordGone.h"
+#include "console/storage/RecordSnapshot.h"
 #include "console/core/ProcessSensor.h"
 #include "console/storage/ProfileFolders.h"
 #include "console/storage/TestStore.h"
@@ -61,6 +62,14 @@ public:
     // Raises ERecordGone when the record is no longer there for the console: removed, or a user or
     // test marked deleted, meanwhile. The updates below check it themselves.
     void RequireRecord(TRecordKind kind, int id);
+    // A record as its dialog shows it: `key` for rows and for the tests of a user or group, `file`
+    // for a profile; the document kinds and the registration form need neither. A record that is
+    // gone raises ERecordGone.
+    TRecordSnapshot ReadSnapshot(TRecordKind kind, int key = -1, const std::string& file = {});
+    // Runs `write` only when the record is still as `opened` read it, in one transaction with the
+    // reading, so that no other console's save comes between; otherwise raises ERecordChanged
+    // (or ERecordGone) and writes nothing. Every dialog that edits a stored record saves through here.
+    void SaveUnchanged(const TRecordSnapshot& opened, const std::function<void()>& write);
 
     // Users. A group or document name that matches no row stands for the "(НЕТ)" row.
     // Refuses an empty login, one that another user holds, and a login given anew that could pass

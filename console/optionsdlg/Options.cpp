@@ -101,6 +101,7 @@ TOptions::TOptions(TDataModule2& module, TAppSettins& settings) : module_(module
 
 void TOptions::Show()
 {
+    opened_.Open(module_, TRecordKind::RegistrationForm);
     regFields_ = module_.GetRegFields();
     LoginOptions = module_.GetLoginOptions();
 
@@ -207,7 +208,7 @@ int TOptions::SizeItem(int size)
 
 void TOptions::Ok()
 {
-    SaveRegistration(module_, regFields_, LoginOptions);
+    opened_.Save(module_, [&] { SaveRegistration(module_, regFields_, LoginOptions); });
 
     TResultsTableSettings& table = settings_.ResultsTable;
     StoreChecks(TableFields, table.Elements);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/core/DataModule2.h"
+#include "console/core/OpenedRecord.h"
 #include "console/settings/ViewObjectSettings.h"
 
 #include <optional>
@@ -98,13 +99,17 @@ public:
     static int SizeItem(int size);
 
     // Stores the registration flags and the login options in one transaction, then applies the
-    // settings and writes wardenry.ini. When the database refuses, the settings stay untouched.
+    // settings and writes wardenry.ini. When the database refuses, the settings stay untouched;
+    // a form or options another console changed since Show raise ERecordChanged.
     void Ok();
+    // After ERecordChanged: the next Ok writes over the other console's change.
+    void KeepOwnInput(const ERecordChanged& changed) { opened_.KeepOwnInput(changed); }
 
 private:
     TDataModule2& module_;
     TAppSettins& settings_;
     TRegFieldList regFields_;
+    TOpenedRecord opened_;
     std::string markLimitText_ = "0";
     bool markLimitOn_ = false;
 };

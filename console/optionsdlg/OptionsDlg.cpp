@@ -1,4 +1,5 @@
 #include "console/optionsdlg/OptionsDlg.h"
+#include "console/recorddlgs/RecordChangedDlg.h"
 
 #include "desktop/Dialogs.h"
 
@@ -433,7 +434,14 @@ void TOptionsDlg::accept()
 {
     ReadControls();
     try {
-        logic_.Ok();
+        if (!SaveOrOfferReload(
+                this, [&] { logic_.Ok(); },
+                [&] {
+                    logic_.Show();
+                    ShowAll();
+                },
+                [&](const ERecordChanged& changed) { logic_.KeepOwnInput(changed); }))
+            return;
     } catch (const std::exception& error) {
         desktop::TDialogs::Instance().Message(this, windowTitle(), QString::fromUtf8(error.what()), QMessageBox::Ok,
                                               QMessageBox::Critical);

@@ -1,4 +1,5 @@
 #include "console/profiledlgs/EditMarkDlg.h"
+#include "console/recorddlgs/RecordChangedDlg.h"
 
 #include "desktop/Dialogs.h"
 #include "platform/Errors.h"
@@ -137,10 +138,7 @@ std::optional<std::string> TEditMarkDlg::LoadProfile(const std::string& fileName
         ShowError(this, error.what());
         return std::nullopt;
     }
-    edit2_->setText(ToQ(edit_.Name()));
-    edit2_->setEnabled(edit_.NameEnabled());
-    edit1_->setText(ToQ(edit_.DefaultMark()));
-    ShowRows();
+    ShowProfile();
     edit1_->setFocus();
     const int result = exec();
     gone_.RaiseKept();
@@ -153,9 +151,18 @@ void TEditMarkDlg::accept()
 {
     edit_.SetName(edit2_->text().toStdString());
     edit_.SetDefaultMark(edit1_->text().toStdString());
+    bool saved = false;
     try {
         // A profile file removed meanwhile closes the dialog; LoadProfile raises it then.
-        if (!gone_.Run([&] { edit_.Save(); })) {
+        if (!gone_.Run([&] {
+                saved = SaveOrOfferReload(
+                    this, [&] { edit_.Save(); },
+                    [&] {
+                        edit_.LoadProfile(edit_.FileName(), false);
+                        ShowProfile();
+                    },
+                    [&](const ERecordChanged& changed) { edit_.KeepOwnInput(changed); });
+            })) {
             reject();
             return;
         }
@@ -163,7 +170,16 @@ void TEditMarkDlg::accept()
         ShowError(this, error.what());
         return;
     }
-    QDialog::accept();
+    if (saved)
+        QDialog::accept();
+}
+
+void TEditMarkDlg::ShowProfile()
+{
+    edit2_->setText(ToQ(edit_.Name()));
+    edit2_->setEnabled(edit_.NameEnabled());
+    edit1_->setText(ToQ(edit_.DefaultMark()));
+    ShowRows();
 }
 
 void TEditMarkDlg::ShowRows()

@@ -48,6 +48,8 @@ public:
 
 private:
     TGoneRecordLatch gone_;
+    // The name, the default mark and the rows the logic holds.
+    void ShowProfile();
     void ShowRows();
     // Opens the threshold dialog on a row, or on a new row for -1.
     void EditRow(int row);

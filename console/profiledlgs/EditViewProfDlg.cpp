@@ -1,4 +1,5 @@
 #include "console/profiledlgs/EditViewProfDlg.h"
+#include "console/recorddlgs/RecordChangedDlg.h"
 
 #include "desktop/Dialogs.h"
 #include "platform/Errors.h"
@@ -127,15 +128,12 @@ std::optional<std::string> TEditViewProfDlg::LoadProfile(const std::string& file
                                               QMessageBox::Warning);
         return std::nullopt;
     }
-    edit1_->setText(ToQ(edit_.Name()));
-    edit1_->setEnabled(edit_.NameEnabled());
     pageControl1_->setCurrentIndex(0);
     {
         const QSignalBlocker blocker(treeView1_);
         treeView1_->setCurrentItem(treeView1_->topLevelItem(0));
     }
-    ShowFlags();
-    ShowGroupOptions();
+    ShowProfile();
     const int result = exec();
     gone_.RaiseKept();
     if (result != QDialog::Accepted)
@@ -146,9 +144,18 @@ std::optional<std::string> TEditViewProfDlg::LoadProfile(const std::string& file
 void TEditViewProfDlg::accept()
 {
     edit_.SetName(edit1_->text().toStdString());
+    bool saved = false;
     try {
         // A profile file removed meanwhile closes the dialog; LoadProfile raises it then.
-        if (!gone_.Run([&] { edit_.Save(); })) {
+        if (!gone_.Run([&] {
+                saved = SaveOrOfferReload(
+                    this, [&] { edit_.Save(); },
+                    [&] {
+                        edit_.LoadProfile(edit_.FileName(), false);
+                        ShowProfile();
+                    },
+                    [&](const ERecordChanged& changed) { edit_.KeepOwnInput(changed); });
+            })) {
             reject();
             return;
         }
@@ -157,7 +164,16 @@ void TEditViewProfDlg::accept()
                                               QMessageBox::Warning);
         return;
     }
-    QDialog::accept();
+    if (saved)
+        QDialog::accept();
+}
+
+void TEditViewProfDlg::ShowProfile()
+{
+    edit1_->setText(ToQ(edit_.Name()));
+    edit1_->setEnabled(edit_.NameEnabled());
+    ShowFlags();
+    ShowGroupOptions();
 }
 
 void TEditViewProfDlg::ShowFlags()

@@ -33,6 +33,8 @@ public:
 
 private:
     TGoneRecordLatch gone_;
+    // The name and every option the logic holds.
+    void ShowProfile();
     void ShowFlags();
     // Fills the check list from the group selected in the tree.
     void ShowGroupOptions();

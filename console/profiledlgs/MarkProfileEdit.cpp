@@ -35,6 +35,9 @@ void TMarkProfileEdit::LoadProfile(const std::string& fileName, bool copy)
         name = ProfileNameOf(copy ? data_.ProfileFolders().NewMarkProfileName(ProfileNameOf(fileName)) : fileName);
     }
     fileName_ = copy ? std::string() : fileName;
+    opened_.Forget();
+    if (!fileName_.empty())
+        opened_.Open(data_, TRecordKind::MarkProfile, -1, fileName_);
     name_ = std::move(name);
     defaultMark_ = profile.DefaultMark;
     rows_.assign(profile.Elements.begin(), profile.Elements.end());
@@ -64,7 +67,7 @@ std::string TMarkProfileEdit::Save()
     for (const TMarkElement& row : rows_)
         profile.Elements.Add(row.Threshold, row.Mark);
     if (!fileName_.empty())
-        data_.ProfileFolders().UpdateMarkProfile(fileName_, profile);
+        opened_.Save(data_, [&] { data_.ProfileFolders().UpdateMarkProfile(fileName_, profile); });
     else
         fileName_ = data_.ProfileFolders().AddMarkProfile(name_ + ".XML", profile);
     return fileName_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/core/DataModule2.h"
+#include "console/core/OpenedRecord.h"
 #include "model/MarkProfile.h"
 
 #include <string>
@@ -40,9 +41,12 @@ public:
     // Writes the profile (a new file, or over the stored one) and returns its file name, which
     // FileName holds from then on. Raises Error with the refusal; nothing is written then.
     std::string Save();
+    // After ERecordChanged: the next Save writes over the other console's change.
+    void KeepOwnInput(const ERecordChanged& changed) { opened_.KeepOwnInput(changed); }
 
 private:
     TDataModule2& data_;
+    TOpenedRecord opened_;
     std::string fileName_;
     std::string name_;
     std::string defaultMark_;

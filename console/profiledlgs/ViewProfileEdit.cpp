@@ -20,6 +20,9 @@ void TViewProfileEdit::LoadProfile(const std::string& fileName, bool copy)
         name = ProfileNameOf(copy ? data_.ProfileFolders().NewViewProfileName(ProfileNameOf(fileName)) : fileName);
     }
     fileName_ = copy ? std::string() : fileName;
+    opened_.Forget();
+    if (!fileName_.empty())
+        opened_.Open(data_, TRecordKind::ViewProfile, -1, fileName_);
     name_ = std::move(name);
     profile_ = std::move(profile);
     // A file may hold the protocol without the results; the editor never shows that pair.
@@ -64,7 +67,7 @@ std::string TViewProfileEdit::Save()
 {
     TProfileFolders::CheckProfileName(name_);
     if (!fileName_.empty())
-        data_.ProfileFolders().UpdateViewProfile(fileName_, profile_);
+        opened_.Save(data_, [&] { data_.ProfileFolders().UpdateViewProfile(fileName_, profile_); });
     else
         fileName_ = data_.ProfileFolders().AddViewProfile(name_ + ".XML", profile_);
     return fileName_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/core/DataModule2.h"
+#include "console/core/OpenedRecord.h"
 #include "profiles/ViewProfile.h"
 
 #include <array>
@@ -46,6 +47,8 @@ public:
 
     // As TMarkProfileEdit::Save.
     std::string Save();
+    // After ERecordChanged: the next Save writes over the other console's change.
+    void KeepOwnInput(const ERecordChanged& changed) { opened_.KeepOwnInput(changed); }
 
     const TViewProfile& Profile() const { return profile_; }
 
@@ -53,6 +56,7 @@ private:
     TSOViewSettings& Group(int group);
 
     TDataModule2& data_;
+    TOpenedRecord opened_;
     std::string fileName_;
     std::string name_;
     TViewProfile profile_;

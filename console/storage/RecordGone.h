@@ -7,8 +7,21 @@
 
 namespace zelmora::console {
 
-// The kinds of record the main window's lists show by key.
-enum class TRecordKind { User, Group, Test, Result, MarkProfile, ViewProfile };
+// The kinds of record the console shows and its dialogs edit: those of the main window's lists by
+// key, then the lists a dialog edits as a whole (the document kinds, the registration form, the
+// tests of one user or group, keyed by the user or group).
+enum class TRecordKind {
+    User,
+    Group,
+    Test,
+    Result,
+    MarkProfile,
+    ViewProfile,
+    Documents,
+    RegistrationForm,
+    UserTests,
+    GroupTests
+};
 
 // A record the console showed that is no longer there: another console removed it meanwhile. The
 // window that meets it says so and shows the list anew.

@@ -22,7 +22,7 @@ void TAppointedTests::LoadFor(int key, bool isUser)
 {
     tests_.clear();
     ownerKey_ = key;
-    module_.RequireRecord(isUser ? TRecordKind::User : TRecordKind::Group, key);
+    opened_.Open(module_, isUser ? TRecordKind::UserTests : TRecordKind::GroupTests, key);
     if (isUser) {
         const TUserInfo user = module_.GetUser(key);
         title_ = Fio(user.LastName, user.FirstName, user.Patronymic) + " (" + user.SysLogin + "):";
@@ -88,10 +88,12 @@ void TAppointedTests::Remove(const std::vector<std::size_t>& indices)
 
 void TAppointedTests::Save()
 {
-    if (ownerKind_ == TAppointKind::User)
-        module_.SaveUserTests(ownerKey_, tests_);
-    else
-        module_.SaveGroupTests(ownerKey_, tests_);
+    opened_.Save(module_, [&] {
+        if (ownerKind_ == TAppointKind::User)
+            module_.SaveUserTests(ownerKey_, tests_);
+        else
+            module_.SaveGroupTests(ownerKey_, tests_);
+    });
 }
 
 }  // namespace zelmora::console

@@ -2,6 +2,7 @@
 
 #include "console/core/ConsoleRecords.h"
 #include "console/core/DataModule2.h"
+#include "console/core/OpenedRecord.h"
 #include "console/testdialogs/EditTest.h"
 
 #include <cstddef>
@@ -28,6 +29,8 @@ public:
     explicit TAppointedTests(TDataModule2& module) : module_(module) {}
 
     void LoadFor(int key, bool isUser);
+    // LoadFor of the same owner again.
+    void Reload() { LoadFor(ownerKey_, ownerKind_ == TAppointKind::User); }
     TAppointKind OwnerKind() const { return ownerKind_; }
     int OwnerKey() const { return ownerKey_; }
     // "Фамилия Имя Отчество (login):" for a user, "name:" for a group.
@@ -43,7 +46,11 @@ public:
     bool RemovalTouchesOthers(const std::vector<std::size_t>& indices) const;
     void Remove(const std::vector<std::size_t>& indices);
 
+    // Raises ERecordChanged, writing nothing, when another console changed the owner's tests
+    // since LoadFor.
     void Save();
+    // After ERecordChanged: the next Save writes over the other console's change.
+    void KeepOwnInput(const ERecordChanged& changed) { opened_.KeepOwnInput(changed); }
 
 private:
     bool HasTest(int testId) const;
@@ -53,6 +60,7 @@ private:
     int ownerKey_ = -1;
     std::string title_;
     TAppointsList tests_;
+    TOpenedRecord opened_;
 };
 
 }  // namespace zelmora::console

@@ -1,4 +1,5 @@
 #include "console/testdialogs/AppointedTestsDlg.h"
+#include "console/recorddlgs/RecordChangedDlg.h"
 
 #include "console/testdialogs/DialogParts.h"
 #include "console/testdialogs/SetAppointDlg.h"
@@ -108,7 +109,14 @@ void TAppointedTestsDlg::RemoveTests()
 void TAppointedTestsDlg::accept()
 {
     try {
-        logic_.Save();
+        if (!SaveOrOfferReload(
+                this, [&] { logic_.Save(); },
+                [&] {
+                    logic_.Reload();
+                    ShowTests();
+                },
+                [&](const ERecordChanged& changed) { logic_.KeepOwnInput(changed); }))
+            return;
     } catch (const std::exception& error) {
         dialogparts::ShowError(this, error);
         return;

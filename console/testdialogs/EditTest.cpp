@@ -17,8 +17,12 @@ void TEditTest::LoadTest(int key, bool copy)
     loaded_.Level = first(levels_);
     loaded_.MarkProf = first(markProfiles_);
     loaded_.ViewProf = first(viewProfiles_);
+    opened_.Forget();
     if (key >= 0) {
-        module_.RequireRecord(TRecordKind::Test, key);
+        if (copy)
+            module_.RequireRecord(TRecordKind::Test, key);
+        else
+            opened_.Open(module_, TRecordKind::Test, key);
         const TTestInfo test = module_.GetTest(key);
         loaded_.Name = copy ? module_.NewTestName(test.TestName) : test.TestName;
         loaded_.Folder = test.TestFile;
@@ -113,7 +117,7 @@ void TEditTest::Save(const Fields& fields)
     test.MarkProf = fields.MarkProf;
     test.ViewProf = fields.ViewProf;
     test.AutoRun = fields.AutoRun;
-    key_ = SaveTestWithAppointments(module_, key_, test, participants_);
+    opened_.Save(module_, [&] { key_ = SaveTestWithAppointments(module_, key_, test, participants_); });
     stored_ = module_.GetTest(key_);
 }
 

@@ -2,6 +2,7 @@
 
 #include "console/core/ConsoleRecords.h"
 #include "console/core/DataModule2.h"
+#include "console/core/OpenedRecord.h"
 #include "console/storage/TestStore.h"
 
 #include <chrono>
@@ -68,7 +69,10 @@ public:
 
     // Stores the test and its participants as one change; the new key once a new test is stored.
     // A refusal raises with the message to show, and everything stays as it was for another try.
+    // A test another console changed since LoadTest raises ERecordChanged and is not written.
     void Save(const Fields& fields);
+    // After ERecordChanged: the next Save writes over the other console's change.
+    void KeepOwnInput(const ERecordChanged& changed) { opened_.KeepOwnInput(changed); }
     // The main window's row of the test last stored.
     TTestRow Row() const { return {key_, stored_.TestName, GetAppointText()}; }
 
@@ -83,6 +87,7 @@ private:
     std::vector<std::string> markProfiles_;
     std::vector<std::string> viewProfiles_;
     TAppointsList participants_;
+    TOpenedRecord opened_;
 };
 
 }  // namespace zelmora::console

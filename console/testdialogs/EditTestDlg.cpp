@@ -1,4 +1,5 @@
 #include "console/testdialogs/EditTestDlg.h"
+#include "console/recorddlgs/RecordChangedDlg.h"
 
 #include "console/testdialogs/DialogParts.h"
 #include "console/testdialogs/SetAppointDlg.h"
@@ -212,9 +213,14 @@ void TEditTestDlg::RemoveParticipants()
 
 void TEditTestDlg::accept()
 {
+    bool saved = false;
     try {
         // A test removed meanwhile closes the dialog; Edit raises it then.
-        if (!gone_.Run([&] { logic_.Save(FieldsShown()); })) {
+        if (!gone_.Run([&] {
+                saved = SaveOrOfferReload(
+                    this, [&] { logic_.Save(FieldsShown()); }, [&] { LoadTest(logic_.Key(), false); },
+                    [&](const ERecordChanged& changed) { logic_.KeepOwnInput(changed); });
+            })) {
             reject();
             return;
         }
@@ -222,7 +228,8 @@ void TEditTestDlg::accept()
         dialogparts::ShowError(this, error);
         return;
     }
-    QDialog::accept();
+    if (saved)
+        QDialog::accept();
 }
 
 }  // namespace zelmora::console

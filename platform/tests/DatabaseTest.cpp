@@ -116,6 +116,42 @@ TEST_F(DatabaseTest, TransactionKeepsOnlyWhatIsCommitted)
     EXPECT_EQ(Count(), 2);
 }
 
+TEST_F(DatabaseTest, ATransactionInsideAnotherIsAPartOfIt)
+{
+    {
+        // The inner one given up takes back only its own rows; the outer one given up, everything.
+        Transaction outer(db_);
+        Insert("outer");
+        {
+            Transaction inner(db_);
+            Insert("inner, given up");
+        }
+        {
+            Transaction inner(db_);
+            Insert("inner, kept");
+            inner.Commit();
+        }
+        EXPECT_EQ(Count(), 2);
+    }
+    EXPECT_EQ(Count(), 0);
+    {
+        Transaction outer(db_);
+        {
+            Transaction inner(db_);
+            Insert("inner");
+            inner.Commit();
+        }
+        outer.Commit();
+    }
+    EXPECT_EQ(Count(), 1);
+    // After both ended, the next one is outermost again: it can be given up alone.
+    {
+        Transaction transaction(db_);
+        Insert("dropped");
+    }
+    EXPECT_EQ(Count(), 1);
+}
+
 TEST_F(DatabaseTest, RemoveFilesTakesTheJournalsToo)
 {
     Insert("x");

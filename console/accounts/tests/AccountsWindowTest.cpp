@@ -47,6 +47,13 @@ public:
     using ConsoleFixture::FailOn;
     using ConsoleFixture::Snapshot;
     using ConsoleFixture::Sql;
+    // A second console on the same database.
+    std::unique_ptr<TDataModule2> OtherConsole()
+    {
+        auto other = std::make_unique<TDataModule2>(module_.Paths());
+        other->Connect();
+        return other;
+    }
 
     QStringList Rows(const std::string& sql)
     {
@@ -435,6 +442,62 @@ private slots:
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
         QCOMPARE(dialog.SelectedKey(), physics);
         QCOMPARE(dialog.SelectedName(), std::string("Физики"));
+    }
+    void TwoConsolesEditingOneUserNeverOverwriteEachOtherSilently()
+    {
+        const int user = db_->AddUser("smirnov");
+        db_->Sql() << "UPDATE Users SET LASTNAME='Смирнов',FIRSTNAME='Олег' WHERE USER_ID=" + std::to_string(user);
+        const std::unique_ptr<TDataModule2> consoleB = db_->OtherConsole();
+        TEditUserDlg dialogA(db_->Module());
+        TEditUserDlg dialogB(*consoleB);
+        const auto names = [&] {
+            return db_->Rows("SELECT LASTNAME || ' ' || FIRSTNAME FROM Users WHERE USER_ID=" + std::to_string(user));
+        };
+        const QString changed = "Параметры пользователя: Пользователь «smirnov» изменен в другой консоли, пока это "
+                                "окно было открыто. Ваши изменения не сохранены.\r\n"
+                                "Фамилия: было \"Смирнов\", стало \"Смирнова\"\r\n\r\n"
+                                "Показать запись такой, какая она сейчас?";
+        // B opens and saves while A's dialog is open; A's OK then writes nothing and asks.
+        const auto bChangesTheLastName = [&](const QString& lastName) {
+            WhenShown(dialogB, [&] {
+                Retype(Find<QLineEdit>(dialogB, "Edit1"), lastName);
+                Press(dialogB, "OKBtn");
+            });
+            QVERIFY(dialogB.LoadUser(user, false).has_value());
+        };
+
+        WhenShown(dialogA, [&] {
+            bChangesTheLastName("Смирнова");
+            Retype(Find<QLineEdit>(dialogA, "Edit2"), "Ольга");
+            desktop::TDialogs::Instance().SetNextAnswer(QMessageBox::Yes);
+            Press(dialogA, "OKBtn");
+            QVERIFY(dialogA.isVisible());
+            QVERIFY2(LastMessage().startsWith(changed), qPrintable(LastMessage()));
+            QCOMPARE(names(), QStringList{"Смирнова Олег"});
+            // "Yes" shows the record as B left it; A's own change is typed again and saved with B's.
+            QCOMPARE(Find<QLineEdit>(dialogA, "Edit1")->text(), QString("Смирнова"));
+            QCOMPARE(Find<QLineEdit>(dialogA, "Edit2")->text(), QString("Олег"));
+            Retype(Find<QLineEdit>(dialogA, "Edit2"), "Ольга");
+            Press(dialogA, "OKBtn");
+        });
+        QVERIFY(QString::fromStdString(Texts(dialogA.LoadUser(user, false)).at(1)).startsWith("Смирнова Ольга"));
+        QCOMPARE(names(), QStringList{"Смирнова Ольга"});
+
+        WhenShown(dialogA, [&] {
+            bChangesTheLastName("Смирнова-Ким");
+            Retype(Find<QLineEdit>(dialogA, "Edit2"), "Ирина");
+            desktop::TDialogs::Instance().SetNextAnswer(QMessageBox::No);
+            Press(dialogA, "OKBtn");
+            QVERIFY(dialogA.isVisible());
+            QVERIFY2(LastMessage().contains("Фамилия: было \"Смирнова\", стало \"Смирнова-Ким\""),
+                     qPrintable(LastMessage()));
+            QCOMPARE(names(), QStringList{"Смирнова-Ким Ольга"});
+            // "No" keeps A's input, and his next OK writes it, now knowing what it replaces.
+            QCOMPARE(Find<QLineEdit>(dialogA, "Edit2")->text(), QString("Ирина"));
+            Press(dialogA, "OKBtn");
+        });
+        QVERIFY(dialogA.LoadUser(user, false).has_value());
+        QCOMPARE(names(), QStringList{"Смирнова Ирина"});
     }
 };
 
