@@ -95,6 +95,13 @@ void Database::RemoveFiles(const fs::path& file) noexcept
         fs::remove(fs::path(file.string() + suffix), ignored);
 }
 
+TFailureCause Database::CauseOfBackEndError(const soci::soci_error& error)
+{
+    if (const auto* sqlite = dynamic_cast<const soci::sqlite3_soci_error*>(&error))
+        return CauseOfSqlite(sqlite->result());
+    return TFailureCause::Other;
+}
+
 soci::session& Database::Session()
 {
     if (!session_)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Errors.h"
+#include "platform/FileCause.h"
 #include "platform/SqlDialect.h"
 
 #include <soci/soci.h>
@@ -12,10 +13,15 @@
 
 namespace zelmora::db {
 
-// A failure of the database or of a statement; the message is the back-end's own.
-class DatabaseError : public Error {
+// A failure of the database or of a statement; the message is the back-end's own, the cause the
+// one it reported (a full disk, a read-only file, a lock), when it said.
+class DatabaseError : public ECausedError {
 public:
-    using Error::Error;
+    explicit DatabaseError(const std::string& message, TFailureCause cause = TFailureCause::Other,
+                           std::string file = {})
+        : ECausedError(cause, message, std::move(file))
+    {
+    }
 };
 
 // One connection to the programs' database file, prepared by its dialect. Statements bind their
@@ -51,11 +57,12 @@ public:
         try {
             return work();
         } catch (const soci::soci_error& error) {
-            throw DatabaseError(error.get_error_message());
+            throw DatabaseError(error.get_error_message(), CauseOfBackEndError(error), file_.string());
         }
     }
 
 private:
+    static TFailureCause CauseOfBackEndError(const soci::soci_error& error);
     Database(std::filesystem::path file, std::unique_ptr<SqlDialect> dialect);
     void Connect();
 

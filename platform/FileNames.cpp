@@ -1,5 +1,7 @@
 #include "platform/FileNames.h"
 
+#include "platform/FileCause.h"
+
 #include "platform/Errors.h"
 #include "platform/Utf8Text.h"
 
@@ -73,9 +75,12 @@ public:
         : path_((target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string())
     {
         fd_ = ::mkstemp(path_.data());
-        if (fd_ < 0)
-            throw Error("cannot create a temporary file beside '" + target.string() + "': " +
-                        std::strerror(errno));
+        if (fd_ < 0) {
+            const int cause = errno;
+            throw ECausedError(CauseOf(std::error_code(cause, std::generic_category())),
+                               "cannot create a temporary file beside '" + target.string() + "': " + std::strerror(cause),
+                               target.string());
+        }
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -109,7 +114,10 @@ public:
 private:
     [[noreturn]] static void Fail(const char* verb, const fs::path& target)
     {
-        throw Error(std::string("cannot ") + verb + " file '" + target.string() + "': " + std::strerror(errno));
+        const int cause = errno;
+        throw ECausedError(CauseOf(std::error_code(cause, std::generic_category())),
+                           std::string("cannot ") + verb + " file '" + target.string() + "': " + std::strerror(cause),
+                           target.string());
     }
 
     std::string path_;

@@ -1,5 +1,6 @@
 #include "print/XpdViewer.h"
 
+#include "platform/FileCause.h"
 #include "platform/FileNames.h"
 #include "print/RtfWriter.h"
 #include "print/TextWriter.h"
@@ -11,6 +12,8 @@ void Save(const std::filesystem::path& file, std::string_view text)
 {
     try {
         ReplaceFileAtomically(file, text);
+    } catch (const ECausedError& error) {
+        throw ECausedError(error.Cause(), "cannot write file '" + file.string() + "': " + error.what(), file.string());
     } catch (const std::exception&) {
         throw Error("cannot write file '" + file.string() + "'");
     }

@@ -2,6 +2,7 @@
 
 #include "console/storage/RecordGone.h"
 #include "desktop/Dialogs.h"
+#include "platform/FileCause.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -35,7 +36,7 @@ bool WriteOrShow(QDialog& dialog, const std::function<void()>& write)
     } catch (const ERecordGone&) {
         throw;
     } catch (const std::exception& error) {
-        desktop::TDialogs::Instance().Message(&dialog, dialog.windowTitle(), QString::fromUtf8(error.what()),
+        desktop::TDialogs::Instance().Message(&dialog, dialog.windowTitle(), QString::fromStdString(UserText(error)),
                                               QMessageBox::Ok, QMessageBox::Critical);
         return false;
     }

@@ -8,6 +8,7 @@
 #include "desktop/help/HelpOpener.h"
 #include "desktop/toolbars/ActionTree.h"
 #include "platform/Errors.h"
+#include "platform/FileCause.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -379,7 +380,7 @@ bool TForm1::Has(IConsoleDialogs::TDialog dialog) const { return dialogs_ != nul
 void TForm1::Guarded(const std::function<void()>& command)
 {
     auto show = [this](const std::exception& error) {
-        TDialogs::Instance().Message(this, windowTitle(), QString::fromUtf8(error.what()), QMessageBox::Ok,
+        TDialogs::Instance().Message(this, windowTitle(), QString::fromStdString(UserText(error)), QMessageBox::Ok,
                                      QMessageBox::Critical);
     };
     try {
@@ -440,7 +441,7 @@ void TForm1::FormShow()
     try {
         module_.Connect();
     } catch (const std::exception& error) {
-        TDialogs::Instance().Message(this, windowTitle(), QString::fromUtf8(error.what()), QMessageBox::Ok,
+        TDialogs::Instance().Message(this, windowTitle(), QString::fromStdString(UserText(error)), QMessageBox::Ok,
                                      QMessageBox::Critical);
         return;
     }

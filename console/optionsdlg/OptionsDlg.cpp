@@ -2,6 +2,7 @@
 #include "console/recorddlgs/RecordChangedDlg.h"
 
 #include "desktop/Dialogs.h"
+#include "platform/FileCause.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -443,7 +444,7 @@ void TOptionsDlg::accept()
                 [&](const ERecordChanged& changed) { logic_.KeepOwnInput(changed); }))
             return;
     } catch (const std::exception& error) {
-        desktop::TDialogs::Instance().Message(this, windowTitle(), QString::fromUtf8(error.what()), QMessageBox::Ok,
+        desktop::TDialogs::Instance().Message(this, windowTitle(), QString::fromStdString(UserText(error)), QMessageBox::Ok,
                                               QMessageBox::Critical);
         return;
     }

@@ -3,6 +3,7 @@
 
 #include "desktop/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/FileCause.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -135,7 +136,7 @@ std::optional<std::string> TEditMarkDlg::LoadProfile(const std::string& fileName
     } catch (const ERecordGone&) {
         throw;
     } catch (const Error& error) {
-        ShowError(this, error.what());
+        ShowError(this, UserText(error));
         return std::nullopt;
     }
     ShowProfile();
@@ -167,7 +168,7 @@ void TEditMarkDlg::accept()
             return;
         }
     } catch (const Error& error) {
-        ShowError(this, error.what());
+        ShowError(this, UserText(error));
         return;
     }
     if (saved)

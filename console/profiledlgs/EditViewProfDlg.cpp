@@ -3,6 +3,7 @@
 
 #include "desktop/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/FileCause.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -124,7 +125,7 @@ std::optional<std::string> TEditViewProfDlg::LoadProfile(const std::string& file
     } catch (const ERecordGone&) {
         throw;
     } catch (const Error& error) {
-        desktop::TDialogs::Instance().Message(this, windowTitle(), ToQ(error.what()), QMessageBox::Ok,
+        desktop::TDialogs::Instance().Message(this, windowTitle(), ToQ(UserText(error)), QMessageBox::Ok,
                                               QMessageBox::Warning);
         return std::nullopt;
     }
@@ -160,7 +161,7 @@ void TEditViewProfDlg::accept()
             return;
         }
     } catch (const Error& error) {
-        desktop::TDialogs::Instance().Message(this, windowTitle(), ToQ(error.what()), QMessageBox::Ok,
+        desktop::TDialogs::Instance().Message(this, windowTitle(), ToQ(UserText(error)), QMessageBox::Ok,
                                               QMessageBox::Warning);
         return;
     }

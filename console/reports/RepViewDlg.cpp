@@ -1,6 +1,7 @@
 #include "console/reports/RepViewDlg.h"
 
 #include "desktop/Dialogs.h"
+#include "platform/FileCause.h"
 #include "desktop/FileDialog.h"
 #include "desktop/web/ViewerOnlyPage.h"
 
@@ -196,8 +197,10 @@ void TRepViewDlg::Export()
         QApplication::restoreOverrideCursor();
     } catch (const std::exception& error) {
         QApplication::restoreOverrideCursor();
-        desktop::TDialogs::Instance().Message(this, windowTitle(), QString::fromStdString(error.what()),
-                                              QMessageBox::Ok, QMessageBox::Warning);
+        desktop::TDialogs::Instance().Message(
+            this, windowTitle(),
+            QString::fromStdString(FailureMessage("Не удалось сохранить отчет в файл «" + file.toStdString() + "»", error)),
+            QMessageBox::Ok, QMessageBox::Warning);
     }
 }
 

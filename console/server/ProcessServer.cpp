@@ -6,6 +6,9 @@
 #include "console/server/ServerLock.h"
 #include "platform/ProgramFolder.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <csignal>
 #include <fstream>
@@ -17,6 +20,16 @@ namespace zelmora::console {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The name of the account a process runs as; empty when it cannot be told.
+std::string AccountOf(pid_t pid)
+{
+    struct stat status {};
+    if (::stat(("/proc/" + std::to_string(pid)).c_str(), &status) != 0)
+        return {};
+    const passwd* account = ::getpwuid(status.st_uid);
+    return account ? account->pw_name : std::to_string(status.st_uid);
+}
 
 // Whether the process has ended; one that has ended but is not reaped yet counts as ended.
 bool Ended(pid_t process)
@@ -73,7 +86,7 @@ void ProcessServer::RequestStop()
     if (lock.Pid <= 0)
         throw EServerRunning();
     if (::kill(lock.Pid, SIGTERM) != 0 && errno == EPERM)
-        throw EAccsessDenied();
+        throw EAccsessDenied(AccountOf(lock.Pid));
 }
 
 }  // namespace zelmora::console

@@ -13,10 +13,19 @@ public:
     EInvalidServerName() : Error("property ServerExeName and ServerServiceName must be not empty") {}
 };
 
-// The rights at hand do not allow starting or stopping the server.
+// The rights at hand do not allow starting or stopping the server: a server process of another
+// account (named when known), or the service, which systemd lets only the administrator control.
 class EAccsessDenied : public Error {
 public:
-    EAccsessDenied() : Error("ACCESS DENIED") {}
+    explicit EAccsessDenied(const std::string& account = {})
+        : Error(account.empty()
+                    ? std::string("Недостаточно прав, чтобы запустить или остановить службу сервера тестирования.\r\n"
+                                  "Запустите консоль от имени администратора (root).")
+                    : "Сервер тестирования работает от имени учетной записи «" + account +
+                          "», и недостаточно прав, чтобы его остановить.\r\nЗапустите консоль от имени этой "
+                          "учетной записи или администратора (root).")
+    {
+    }
 };
 
 // The server still runs after every stop request.

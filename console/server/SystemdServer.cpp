@@ -1,6 +1,7 @@
 #include "console/server/SystemdServer.h"
 
 #include "console/server/ServerErrors.h"
+#include "console/server/SystemctlReason.h"
 #include "console/server/UnitProgramFolder.h"
 #include "platform/Utf8Text.h"
 #include "server/host/ServiceUnit.h"
@@ -65,11 +66,12 @@ std::string SystemdServer::Systemctl(const std::vector<std::string>& arguments, 
     if (result.Status != 0) {
         if (RefusedForRights(result.Output))
             throw EAccsessDenied();
-        // The administrator reads what went wrong in Russian; systemctl's own words follow for
-        // whoever looks into it.
+        // The administrator reads what went wrong and what to do in Russian; systemctl's own words
+        // follow for whoever looks into it.
         const std::vector<std::string> said = SplitText(Trim(result.Output), '\n');
+        const std::string reason = SystemctlReason(result.Output);
         throw Error("Не удалось " + std::string(verb) + " службу сервера тестирования «" +
-                    std::string(host::kServiceName) + "»." +
+                    std::string(host::kServiceName) + "»" + (reason.empty() ? "." : ": " + reason + ".") +
                     (said.empty() || said.front().empty() ? std::string() : "\r\nsystemctl: " + Trim(said.front())));
     }
     return result.Output;

@@ -7,6 +7,7 @@
 #include "model/archive/ZipHandles.h"
 #include "model/kinds/QuestionKinds.h"
 #include "platform/Errors.h"
+#include "platform/FileCause.h"
 #include "platform/FileNames.h"
 #include "platform/PrivateAccess.h"
 
@@ -51,7 +52,7 @@ void RequirePlainEntries(const fs::path& file)
     int code = 0;
     const Archive archive(zip_open(file.c_str(), ZIP_RDONLY, &code));
     if (!archive)
-        throw Error("Файл не является архивом теста или поврежден (" + ErrorText(code) + ")");
+        throw ECausedError(ZipOpenCause(code), ErrorText(code), file.string());
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     for (zip_int64_t index = 0; index < count; ++index) {
         const auto at = static_cast<zip_uint64_t>(index);
@@ -134,6 +135,12 @@ TTestStore::Staging TTestStore::Unpack(const fs::path& file) const
         TTestParserObj().LoadFromFile(staging.Path() / kContentName, scratch);
     } catch (const EInvalidDocument& invalid) {
         throw Error(kBrokenTest + "\r\nФайл content.xml не соответствует схеме теста: " + invalid.Words() + ".");
+    } catch (const ECausedError& error) {
+        // A full disk or a file that is not an archive at all is no error of the test: the
+        // message says what is wrong and names the file the administrator chose.
+        if (error.Cause() != TFailureCause::Other)
+            throw Error(FailureMessage("Не удалось импортировать тест из файла «" + file.string() + "»", error));
+        throw Error(kBrokenTest + "\r\n" + step + ": " + error.what());
     } catch (const std::exception& error) {
         const std::string what = error.what();
         const bool russian = !what.empty() && static_cast<unsigned char>(what[0]) >= 0xD0;

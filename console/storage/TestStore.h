@@ -50,7 +50,8 @@ public:
     // Unpacks the archive into a new folder named after the file ("_1", "_2" ... when taken) and
     // returns that name; nothing when the clash question is cancelled. An archive that is not a
     // readable test raises Error kBrokenTest, with what is wrong on a second line, and leaves no
-    // folder behind.
+    // folder behind; a file that is no archive, a damaged archive and a storage that cannot be
+    // written (no space, no rights) are said as such, naming the file, instead of kBrokenTest.
     std::optional<std::string> ImportTestFile(const std::filesystem::path& file, const ClashQuestion& ask);
     // Raises Error kBrokenTest unless the archive holds only plain files, unpacks within the limits
     // and its content.xml loads as a test.

@@ -1,6 +1,7 @@
 #include "console/testdialogs/DialogParts.h"
 
 #include "desktop/Dialogs.h"
+#include "platform/FileCause.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -14,7 +15,7 @@ namespace zelmora::console::dialogparts {
 
 void ShowError(QWidget* parent, const std::exception& error)
 {
-    desktop::TDialogs::Instance().Message(parent, "Wardenry", QString::fromStdString(error.what()), QMessageBox::Ok,
+    desktop::TDialogs::Instance().Message(parent, "Wardenry", QString::fromStdString(UserText(error)), QMessageBox::Ok,
                                           QMessageBox::Critical);
 }
 

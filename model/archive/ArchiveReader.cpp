@@ -3,6 +3,7 @@
 #include "model/archive/ZipHandles.h"
 
 #include "platform/Errors.h"
+#include "platform/FileCause.h"
 #include "platform/FileNames.h"
 #include "platform/Utf8Text.h"
 
@@ -26,6 +27,22 @@ constexpr std::string_view kContentName = "content.xml";
 [[noreturn]] void Damaged(const std::string& why)
 {
     throw Error("Архив повреждён или слишком велик: " + why);
+}
+
+// An entry that does not inflate: the archive is damaged.
+[[noreturn]] void Unreadable(const std::string& name, const char* why)
+{
+    throw ECausedError(TFailureCause::DamagedArchive,
+                       "Архив повреждён или слишком велик: не удаётся прочитать '" + name + "' (" + why + ")");
+}
+
+// A failure to write an unpacked file, by its cause: the detail names the entry, not the folder
+// the archive is unpacked into, which the user never chose.
+[[noreturn]] void NotWritten(const char* verb, const fs::path& path)
+{
+    const int cause = errno;
+    throw ECausedError(CauseOf(std::error_code(cause, std::generic_category())),
+                       std::string("cannot ") + verb + " file '" + path.filename().string() + "': " + std::strerror(cause));
 }
 
 // The name to write an entry under, or empty when the entry must be passed over.
@@ -55,7 +72,7 @@ public:
         : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644))
     {
         if (fd_ < 0)
-            throw Error("cannot create file '" + path.string() + "': " + std::strerror(errno));
+            NotWritten("create", path);
     }
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -72,7 +89,7 @@ public:
             if (written < 0 && errno == EINTR)
                 continue;
             if (written <= 0)
-                throw Error("cannot write file '" + path.string() + "': " + std::strerror(errno));
+                NotWritten("write", path);
             data += written;
             size -= static_cast<std::size_t>(written);
         }
@@ -83,7 +100,7 @@ public:
         const int fd = fd_;
         fd_ = -1;
         if (::close(fd) != 0)
-            throw Error("cannot write file '" + path.string() + "': " + std::strerror(errno));
+            NotWritten("write", path);
     }
 
 private:
@@ -97,7 +114,7 @@ void Extract(zip_t* archive, zip_uint64_t index, const std::string& name, const 
 {
     Entry entry(zip_fopen_index(archive, index, 0));
     if (!entry)
-        Damaged("не удаётся прочитать '" + name + "' (" + zip_strerror(archive) + ")");
+        Unreadable(name, zip_strerror(archive));
     OutputFile out(path);
     std::uint64_t size = 0;
     char buffer[64 * 1024];
@@ -105,7 +122,7 @@ void Extract(zip_t* archive, zip_uint64_t index, const std::string& name, const 
         for (;;) {
             const zip_int64_t read = zip_fread(entry.get(), buffer, sizeof buffer);
             if (read < 0)
-                Damaged("не удаётся прочитать '" + name + "' (" + zip_file_strerror(entry.get()) + ")");
+                Unreadable(name, zip_file_strerror(entry.get()));
             if (read == 0)
                 break;
             size += static_cast<std::uint64_t>(read);
@@ -132,8 +149,10 @@ std::vector<std::string> UnpackArchive(const fs::path& file, const fs::path& fol
     Archive archive(zip_open(file.c_str(), ZIP_RDONLY, &code));
     if (!archive) {
         if (code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS)
-            throw Error("Файл не является архивом теста: " + file.filename().string());
-        throw Error("cannot open archive '" + file.string() + "': " + ErrorText(code));
+            throw ECausedError(TFailureCause::NotAnArchive,
+                               "Файл не является архивом теста: " + file.filename().string(), file.string());
+        throw ECausedError(ZipOpenCause(code), "cannot open archive '" + file.string() + "': " + ErrorText(code),
+                           file.string());
     }
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     if (count < 0 || static_cast<std::uint64_t>(count) > limits.maxEntries)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/FileCause.h"
+
 #include <zip.h>
+
+#include <cerrno>
 
 #include <memory>
 #include <string>
@@ -30,6 +34,22 @@ inline std::string ErrorText(int code)
     std::string text = zip_error_strerror(&error);
     zip_error_fini(&error);
     return text;
+}
+
+// Why an archive did not open, as the user is told it; `error` is errno right after the call.
+inline TFailureCause ZipOpenCause(int code, int error = errno)
+{
+    switch (code) {
+    case ZIP_ER_NOZIP: return TFailureCause::NotAnArchive;
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_EOF: return TFailureCause::DamagedArchive;
+    case ZIP_ER_NOENT: return TFailureCause::NotFound;
+    case ZIP_ER_OPEN:
+    case ZIP_ER_READ: return CauseOf(std::error_code(error, std::generic_category()));
+    default: return TFailureCause::Other;
+    }
 }
 
 }  // namespace zelmora::zip_handles

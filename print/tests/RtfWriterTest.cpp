@@ -1,3 +1,4 @@
+#include "platform/FileCause.h"
 #include "print/RtfWriter.h"
 
 #include "platform/FileNames.h"
@@ -131,8 +132,11 @@ TEST(RtfWriterTest, SavingIntoAMissingFolderNamesTheFile)
     try {
         viewer.SaveRtf(file);
         FAIL() << "saved into a missing folder";
-    } catch (const Error& error) {
-        EXPECT_EQ(std::string(error.what()), "cannot write file '" + file.string() + "'");
+    } catch (const ECausedError& error) {
+        EXPECT_TRUE(std::string(error.what()).starts_with("cannot write file '" + file.string() + "': "))
+            << error.what();
+        EXPECT_EQ(error.Cause(), TFailureCause::NotFound);
+        EXPECT_EQ(error.File(), file.string());
     }
     viewer.SaveText(folder.Path() / "out.txt");
     EXPECT_EQ(ReadFileBytes(folder.Path() / "out.txt"), "x\n");

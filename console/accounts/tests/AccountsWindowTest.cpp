@@ -499,6 +499,31 @@ private slots:
         QVERIFY(dialogA.LoadUser(user, false).has_value());
         QCOMPARE(names(), QStringList{"Смирнова Ирина"});
     }
+    void AFullDatabaseIsToldAsAFullDiskAndTheInputStays()
+    {
+        // The console's own connection may grow the file no further, as on a disk that is full.
+        soci::session& console = db_->Module().Connection().Session();
+        int pages = 0;
+        console << "PRAGMA page_count", soci::into(pages);
+        console << "PRAGMA max_page_count=" + std::to_string(pages);
+        const std::string file = db_->Module().Paths().DatabaseFile.string();
+        TEditGroopDlg dialog(db_->Module());
+        WhenShown(dialog, [&] {
+            Type(Find<QLineEdit>(dialog, "NameEdt"), "Химики");
+            Find<QLineEdit>(dialog, "NotesEdt")->setText(QString(20000, QChar('x')));
+            AnswerNextMessage();
+            Press(dialog, "OKBtn");
+            QVERIFY(dialog.isVisible());
+            const QString expected = QString::fromStdString("Параметры группы: Не удалось выполнить операцию с файлом «" +
+                                                            file + "»: нет места на диске.\r\nОсвободите место на "
+                                                            "диске и повторите операцию.\r\n");
+            QVERIFY2(LastMessage().startsWith(expected), qPrintable(LastMessage()));
+            QCOMPARE(Find<QLineEdit>(dialog, "NameEdt")->text(), QString("Химики"));
+            Press(dialog, "CancelBtn");
+        });
+        QVERIFY(!dialog.LoadGroup(-1, false).has_value());
+        QCOMPARE(db_->Rows("SELECT COUNT(*) FROM Groops WHERE GRNAME='Химики'"), QStringList{"0"});
+    }
 };
 
 }  // namespace zelmora::console

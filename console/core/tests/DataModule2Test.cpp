@@ -465,8 +465,8 @@ TEST_F(DataModule2Test, WithoutTheDatabaseEveryCallIsRefused)
 {
     TDataModule2 missing(TDataPaths::InProgramFolder(folder_.Path() / "nowhere"));
     const std::string message = "Не удается открыть базу данных \"" + missing.Paths().DatabaseFile.string() +
-                                "\".\r\nФайл не найден: его создает сервер тестирования при первом запуске. "
-                                "Запустите сервер или проверьте папку программы.";
+                                "\".\r\nФайл не найден: сервер тестирования создает новую, пустую базу данных при "
+                                "первом запуске. Запустите сервер или проверьте папку программы.";
     try {
         missing.Connect();
         ADD_FAILURE() << "connected";

@@ -2,8 +2,12 @@
 // before anything is read or written, and a file that does not open is named with the reason.
 
 #include "console/core/tests/ConsoleFixture.h"
-
+#include "database/DatabaseCreator.h"
 #include "platform/FileNames.h"
+#include "tests/support/TestSupport.h"
+
+#include <grp.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 
@@ -149,6 +153,31 @@ TEST(OpenFailureText, TellsTheCauseFromTheBackEndsWords)
                           Case{"disk I/O error", "disk I/O error"}}) {
         EXPECT_THAT(OpenFailureText(file, c.detail), HasSubstr(c.cause)) << c.detail;
     }
+}
+
+// What the console says matches what the server does: a missing database is made anew only in a
+// folder that never had one; where one was, the server waits for it to come back. Lacking rights
+// names the group the administrator joins.
+TEST(OpenFailureText, SaysWhatTheServerWillDoAndWhichGroupToJoin)
+{
+    zelmora::testing::TempFolder folder;
+    const fs::path file = folder.Path() / "tsdat.db";
+    EXPECT_THAT(OpenFailureText(file, "no such file"),
+                HasSubstr("Файл не найден: сервер тестирования создает новую, пустую базу данных при первом запуске."));
+    std::ofstream(TDatabaseCreator::MarkerFile(file)) << "";
+    const std::string marked = OpenFailureText(file, "no such file");
+    EXPECT_THAT(marked, HasSubstr("поэтому сервер тестирования не создаст новую: восстановите файл базы данных из "
+                                  "резервной копии или, чтобы начать с пустой базы, удалите файл \"" +
+                                  TDatabaseCreator::MarkerFile(file).string() + "\""));
+
+    std::ofstream(file) << "";
+    const group* users = ::getgrnam("users");
+    if (::geteuid() != 0 || !users)
+        GTEST_SKIP() << "giving a file to another group needs root and the group \"users\"";
+    ASSERT_EQ(::chown(file.c_str(), static_cast<uid_t>(-1), users->gr_gid), 0);
+    EXPECT_THAT(OpenFailureText(file, "unable to open database file"),
+                HasSubstr("Недостаточно прав для чтения или записи файла или его папки.\r\nФайлы сервера доступны "
+                          "группе \"users\": добавьте свою учетную запись в эту группу (sudo usermod -aG users "));
 }
 
 }  // namespace

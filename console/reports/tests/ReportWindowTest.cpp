@@ -2,6 +2,7 @@
 #include "console/reports/tests/ReportsFixture.h"
 
 #include "desktop/Dialogs.h"
+#include "tests/support/SmallDisk.h"
 #include "desktop/testing/OffscreenEnvironment.h"
 #include "desktop/testing/WindowPng.h"
 #include "platform/FileNames.h"
@@ -389,6 +390,22 @@ private slots:
             // The picture loaded: its width is the file's.
             QCOMPARE(Evaluate(viewer, "document.images[0].complete ? document.images[0].naturalWidth : 0").toInt(), 90);
             Picture(viewer, "RepViewDlg-protocol");
+            // An export to a full disk says so, naming the chosen file, and leaves no part of it.
+            zelmora::testing::SmallDisk disk;
+            if (disk.Mount(f.WorkFolder() / "full", "64k").empty()) {
+                disk.Fill();
+                const fs::path target = f.WorkFolder() / "full" / "protocol.rtf";
+                desktop::TDialogs::Instance().SetNextFileName(QString::fromStdString(target.string()));
+                desktop::TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
+                viewer.ExportActn->trigger();
+                const QStringList asked = desktop::TDialogs::Instance().AskedMessages();
+                const QString expected = QString::fromStdString(
+                    "Протокол тестирования: Не удалось сохранить отчет в файл «" + target.string() +
+                    "»: нет места на диске.\r\nОсвободите место на диске и повторите операцию.\r\n");
+                QVERIFY2(!asked.isEmpty() && asked.back().startsWith(expected), qPrintable(asked.join("\n")));
+                QVERIFY(!fs::exists(target));
+                desktop::TDialogs::Instance().ClearRecord();
+            }
             // The next report replaces the page file of this one.
             const fs::path first = *viewer.PageFile();
             viewer.LoadReport(f.frm->Maker().MakeProtocol(f.ResultKey()));

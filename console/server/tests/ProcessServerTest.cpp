@@ -135,6 +135,29 @@ TEST_F(ProcessServerTest, OnlyThisFoldersServerStopsAndStarts)
     EXPECT_EQ(second.Runs, 0);
 }
 
+TEST_F(ProcessServerTest, AServerOfAnotherAccountIsNamedWhenItCannotBeStopped)
+{
+    if (!zelmora::testing::RunningAsRoot())
+        GTEST_SKIP() << "acting as another account needs root";
+    StartedByHand(one);
+    zelmora::testing::OpenForPassage(one);
+    for (const fs::path& entry : fs::recursive_directory_iterator(one))
+        fs::permissions(entry, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    const std::string expected = "Сервер тестирования работает от имени учетной записи «root», и недостаточно "
+                                 "прав, чтобы его остановить.\r\nЗапустите консоль от имени этой учетной записи или "
+                                 "администратора (root).";
+    const int status = zelmora::testing::RunAs(zelmora::testing::kStrangerUid, {}, [&] {
+        try {
+            ProcessServer(one, exe, std::chrono::seconds(5)).RequestStop();
+            return 1;
+        } catch (const EAccsessDenied& denied) {
+            return std::string(denied.what()) == expected ? 0 : 2;
+        }
+    });
+    EXPECT_EQ(status, 0) << "1: stopped or nothing said, 2: other words";
+    EXPECT_GT(ServerOf(one), 0);
+}
+
 TEST_F(ProcessServerTest, TheLockTellsWhetherAndHowTheFoldersServerRuns)
 {
     const fs::path lock = ServerLockFile(one);

@@ -163,17 +163,27 @@ TEST_F(SystemdServerTest, TheManagerStopsAndStartsTheUnitThroughSystemctl)
 
 TEST_F(SystemdServerTest, FailuresOfSystemctlReachTheUser)
 {
+    const std::string kDenied = "Недостаточно прав, чтобы запустить или остановить службу сервера тестирования.\r\n"
+                                "Запустите консоль от имени администратора (root).";
     struct Case {
         const char* name;
         CommandResult stop;
         std::string message;
     };
     const Case cases[] = {
-        {"refused", {1, "Failed to stop ZelmoraServer.service: Access denied\n"}, "ACCESS DENIED"},
-        {"interactive", {1, "Failed to stop ZelmoraServer.service: Interactive authentication required.\n"},
-         "ACCESS DENIED"},
-        {"other", {5, "Unit ZelmoraServer.service not loaded.\n"}, "Не удалось остановить службу сервера тестирования «ZelmoraServer».\r\nsystemctl: Unit "
-                                                            "ZelmoraServer.service not loaded."},
+        {"refused", {1, "Failed to stop ZelmoraServer.service: Access denied\n"}, kDenied},
+        {"interactive", {1, "Failed to stop ZelmoraServer.service: Interactive authentication required.\n"}, kDenied},
+        {"not installed", {5, "Unit ZelmoraServer.service not loaded.\n"},
+         "Не удалось остановить службу сервера тестирования «ZelmoraServer»: служба не установлена. Установите ее "
+         "командой «relaybrook INSTALL» от имени администратора (root).\r\nsystemctl: Unit ZelmoraServer.service "
+         "not loaded."},
+        {"failed", {1, "Job for ZelmoraServer.service failed because the control process exited with error code.\n"
+                       "See \"systemctl status ZelmoraServer.service\" for details.\n"},
+         "Не удалось остановить службу сервера тестирования «ZelmoraServer»: сервер завершился с ошибкой при запуске. "
+         "Причина записана в журнал службы: journalctl -u ZelmoraServer.\r\nsystemctl: Job for "
+         "ZelmoraServer.service failed because the control process exited with error code."},
+        {"unknown words", {1, "Something new happened\n"},
+         "Не удалось остановить службу сервера тестирования «ZelmoraServer».\r\nsystemctl: Something new happened"},
     };
     WriteUnit(exe);
     for (const Case& c : cases) {

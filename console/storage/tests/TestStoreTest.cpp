@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
 #include "tests/support/OtherAccount.h"
+#include "tests/support/SmallDisk.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iostream>
 #include <map>
+#include <random>
 #include <utility>
 
 namespace zelmora::console {
@@ -237,6 +240,65 @@ TEST_F(TestStoreTest, AnArchiveThatIsNotAWholeReadableTestIsRefusedAndLeavesNoth
     zelmora::testing::WriteZip(Xtf("good.xtf"), {{"CONTENT.XML", content}, {"p.gif", "x"}});
     EXPECT_NO_THROW(Store().CheckTestArchive(Xtf("good.xtf")));
     EXPECT_EQ(Store().GetStoreFolders(), (Names{"Тест"}));
+}
+
+// What is wrong with the chosen file, or with the storage, is said for what it is, naming the file
+// the administrator chose: never as errors in the test, never naming the folder unpacked into.
+TEST_F(TestStoreTest, AFileThatIsNoArchiveADamagedArchiveAndAFullDiskAreEachToldForWhatTheyAre)
+{
+    std::string noise;
+    std::mt19937 random(7);
+    for (int i = 0; i < 200 * 1024; ++i)
+        noise += static_cast<char>(random() & 0xFF);
+    const std::string content = TestFileText(kValidTest);
+
+    std::ofstream(Xtf("текст.xtf")) << "это не архив";
+    zelmora::testing::WriteZip(Xtf("сломан.xtf"), {{"content.xml", content}, {"p.gif", noise}});
+    {
+        // A byte of the picture's packed data changed, as a bad copy changes it.
+        std::fstream damaged(Xtf("сломан.xtf"), std::ios::in | std::ios::out | std::ios::binary);
+        damaged.seekp(static_cast<std::streamoff>(content.size() + 4000));
+        damaged.put('\x5A');
+    }
+    zelmora::testing::WriteZip(Xtf("большой.xtf"), {{"content.xml", content}, {"p.gif", noise}});
+
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string cause;  // after "Не удалось импортировать тест из файла «...»"
+        bool fullDisk = false;
+    };
+    const Case cases[] = {
+        {"not an archive", "текст.xtf",
+         ": файл не является архивом теста.\r\nВыберите файл теста (.xtf), сохраненный редактором тестов.\r\n"},
+        {"damaged", "сломан.xtf",
+         ": архив поврежден.\r\nСохраните тест в редакторе заново и повторите операцию.\r\n"},
+        {"full disk", "большой.xtf", ": нет места на диске.\r\nОсвободите место на диске и повторите операцию.\r\n",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zelmora::testing::SmallDisk disk;
+        if (c.fullDisk) {
+            if (const std::string why = disk.Mount(store_, "64k"); !why.empty()) {
+                std::cout << "[ SKIPPED  ] " << why << '\n';
+                continue;
+            }
+        }
+        TTestStore store = Store();
+        const fs::path chosen = Xtf(c.file);
+        try {
+            Import(store, chosen);
+            ADD_FAILURE() << "imported";
+        } catch (const Error& error) {
+            const std::string message = error.what();
+            const std::string head = "Не удалось импортировать тест из файла «" + chosen.string() + "»" + c.cause;
+            EXPECT_EQ(message.substr(0, head.size()), head) << message;
+            EXPECT_EQ(message.find(".import-"), std::string::npos) << message;
+            EXPECT_EQ(message.find(TTestStore::kBrokenTest), std::string::npos) << message;
+        }
+        EXPECT_EQ(store.GetStoreFolders(), Names{}) << "nothing is left behind";
+    }
 }
 
 TEST_F(TestStoreTest, OnlyFoldersWithAReadableTestAreListedButEveryEntryTakesItsName)

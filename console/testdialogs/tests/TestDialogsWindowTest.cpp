@@ -131,8 +131,9 @@ private slots:
         c.fileDlg.exec();
         const QStringList asked = TDialogs::Instance().AskedMessages();
         QCOMPARE(asked.size(), 1);
-        QVERIFY2(asked[0].contains("Файл теста содержит ошибки и не может быть загружен\r\n"
-                                   "Файл не является архивом теста или поврежден"),
+        QVERIFY2(asked[0].contains("Не удалось импортировать тест из файла «" + QString::fromStdString(broken.string()) +
+                                   "»: файл не является архивом теста.\r\n"
+                                   "Выберите файл теста (.xtf), сохраненный редактором тестов.\r\n"),
                  qPrintable(asked[0]));
         QVERIFY(!fs::exists(c.paths.StoreFolder / "Сломанный"));
     }
