@@ -174,6 +174,10 @@ private slots:
         fs::create_directories(own);
         ::setenv("TMPDIR", own.c_str(), 1);
         QCOMPARE(fs::temp_directory_path(), own);
+        // Mounted before the browser views start their threads, after which no mount may be made.
+        fullDiskRefused_ = fullDisk_.Mount(temporary_.Path() / "full", "64k");
+        if (fullDiskRefused_.empty())
+            fullDisk_.Fill();
     }
     void init() { desktop::TDialogs::Instance().ClearRecord(); }
 
@@ -391,10 +395,10 @@ private slots:
             QCOMPARE(Evaluate(viewer, "document.images[0].complete ? document.images[0].naturalWidth : 0").toInt(), 90);
             Picture(viewer, "RepViewDlg-protocol");
             // An export to a full disk says so, naming the chosen file, and leaves no part of it.
-            zelmora::testing::SmallDisk disk;
-            if (disk.Mount(f.WorkFolder() / "full", "64k").empty()) {
-                disk.Fill();
-                const fs::path target = f.WorkFolder() / "full" / "protocol.rtf";
+            if (!fullDiskRefused_.empty()) {
+                qInfo("no full disk for the export: %s", fullDiskRefused_.c_str());
+            } else {
+                const fs::path target = temporary_.Path() / "full" / "protocol.rtf";
                 desktop::TDialogs::Instance().SetNextFileName(QString::fromStdString(target.string()));
                 desktop::TDialogs::Instance().SetNextAnswer(QMessageBox::Ok);
                 viewer.ExportActn->trigger();
@@ -523,6 +527,8 @@ private slots:
 
 private:
     zelmora::testing::TempFolder temporary_;
+    zelmora::testing::SmallDisk fullDisk_;
+    std::string fullDiskRefused_;
 };
 
 }  // namespace zelmora::console
