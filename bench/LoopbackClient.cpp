@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace zelmora::bench {
@@ -69,14 +70,18 @@ std::size_t LoopbackClient::Send(std::string_view method, std::string_view targe
     while (buffer_.size() < headerEnd + 4 + bodySize)
         Receive();
     body_ = buffer_.substr(headerEnd + 4, bodySize);
-    // A page's forms and links carry its session's token: 32 hexadecimal digits after "token=".
-    constexpr std::string_view kToken = "token=";
+    // A page's forms and links carry its token: hexadecimal digits after "token=".
     const std::string_view page = std::string_view(buffer_).substr(headerEnd + 4, bodySize);
-    if (const std::size_t at = page.find(kToken); at != std::string_view::npos)
-        token_ = page.substr(at + kToken.size(), 32);
-    else if (constexpr std::string_view kField = "name=\"token\" value=\"";
-             page.find(kField) != std::string_view::npos)
-        token_ = page.substr(page.find(kField) + kField.size(), 32);
+    const auto tokenAfter = [&](std::string_view mark) {
+        const std::size_t at = page.find(mark);
+        if (at == std::string_view::npos)
+            return false;
+        const std::string_view rest = page.substr(at + mark.size());
+        token_ = rest.substr(0, std::min(rest.find_first_not_of("0123456789abcdef"), rest.size()));
+        return true;
+    };
+    if (!tokenAfter("token="))
+        tokenAfter("name=\"token\" value=\"");
     buffer_.erase(0, headerEnd + 4 + bodySize);
     return bodySize;
 }

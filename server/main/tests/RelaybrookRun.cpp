@@ -14,7 +14,7 @@ std::string AsRead(const std::string& page)
 {
     static const std::regex kLeft(R"re(data-left="\d+")re");
     static const std::regex kValue(R"re(countdown-value">[^<]*<)re");
-    static const std::regex kToken(R"re([0-9a-f]{32})re");
+    static const std::regex kToken(R"re([0-9a-f]{32,})re");
     const std::string withoutClock =
         std::regex_replace(std::regex_replace(page, kLeft, "data-left"), kValue, "countdown-value\"><");
     return std::regex_replace(withoutClock, kToken, "token");
