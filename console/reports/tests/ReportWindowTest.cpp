@@ -219,7 +219,8 @@ private slots:
             bool printed = false;
             QObject::connect(&viewer, &TRepViewDlg::PdfPrinted, &viewer, [&](bool ok) { printed = ok; });
             viewer.PrintToPdf(QString::fromStdString(pdf.string()));
-            QTRY_VERIFY_WITH_TIMEOUT(printed, 60000);
+            // Ten thousand rows take about a minute to print when other test programs share the processors.
+            QTRY_VERIFY_WITH_TIMEOUT(printed, 180000);
 
             for (const char* name : {"table.csv", "table.rtf"}) {
                 desktop::TDialogs::Instance().SetNextFileName(QString::fromStdString((f.WorkFolder() / name).string()));
