@@ -2,6 +2,7 @@
 #include "editor/app/QuillaryApp.h"
 #include "editor/checks/ItemChecks.h"
 #include "editor/main/MainFrm.h"
+#include "editor/questions/QuestEdit.h"
 #include "editor/settings/EditorSettings.h"
 #include "model/TestDoc.h"
 #include "model/kinds/QuestionKinds.h"
@@ -238,6 +239,8 @@ private slots:
         answer.SetRight("Париж");
         QTest::newRow("a typed answer without points") << "index.html" << "«Не указано кол-во баллов за правильные ответы»"
                                                        << Q(CheckQuestion(typed));
+        QTest::newRow("fields without answers") << "questions.html" << "«В тексте вопроса 2 поля ввода без ответов»"
+                                                << Q(TQuestEdit::FieldsWithoutAnswersQuestion(2));
         QFile sheet(QString::fromStdString((fs::path(ZELMORA_PROGRAM_DIR) / "PrintStyle" / "test_print.xsl").string()));
         QVERIFY(sheet.open(QIODevice::ReadOnly));
         const QString printed = QString::fromUtf8(sheet.readAll());
