@@ -230,6 +230,7 @@ private slots:
         QTest::addColumn<QString>("said");
         QTest::newRow("an empty right answer") << "questions.html" << "«Не заполнено поле \"Правильный ответ\"»"
                                                << Q(CloseRefusal(TRightAnswerCheck::Empty, "1").value_or(""));
+        RegisterQuestionKinds();
         TTestDoc doc;
         TQuestion& typed = *doc.AddQuestion(kTextKind, -1);
         typed.Content.AddText("<p>Столица Франции?</p>");
