@@ -22,6 +22,7 @@ using testing::Eventually;
 using testing::ErrorCode;
 using testing::Location;
 using testing::PageKind;
+using testing::WithoutTokens;
 using testing::TestResponse;
 
 constexpr const char* kFileNotFound = "Файл не найден:";
@@ -278,7 +279,7 @@ TEST_F(AboutFrmTest, RunTestRefusesWhatTheMainPageDoesNotOfferAndKeepsTheRunning
             EXPECT_THAT(response.body, HasSubstr(c.text));
         }
         EXPECT_EQ(ReportCount(userId_), reports) << "the running test was not stopped";
-        EXPECT_EQ(browser.Get("/testview").body, running);
+        EXPECT_EQ(WithoutTokens(browser.Get("/testview").body), WithoutTokens(running));
     }
 }
 
@@ -412,7 +413,7 @@ TEST_F(AboutFrmTest, PostThatCannotBeReadSendsToTheLoginPageAndLeavesTheRun)
 
     EXPECT_EQ(Location(browser.Post("/testinput", {{"ANSW/" + code + "/x", "0"}, {"CMD/NEXT", "1"}})), "/index");
     EXPECT_EQ(Location(browser.Post("/testinput", {{"CMD/NONE", "1"}})), "testview");
-    EXPECT_EQ(browser.Get("/testview").body, view);
+    EXPECT_EQ(WithoutTokens(browser.Get("/testview").body), WithoutTokens(view));
 }
 
 TEST_F(AboutFrmTest, TickRecordsTimeOutsAndOneFailingRecordStopsNoOther)

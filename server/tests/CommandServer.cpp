@@ -46,6 +46,12 @@ std::string PageToken(const std::string& html)
     return match[1].matched ? match[1].str() : match[2].str();
 }
 
+std::string WithoutTokens(const std::string& html)
+{
+    static const std::regex kToken(R"re(([?&;"]token=|name="token" value=")[0-9a-f]+)re");
+    return std::regex_replace(html, kToken, "$1");
+}
+
 std::string Browser::Token()
 {
     if (tokenSession_ != session_ || session_.empty()) {

@@ -56,6 +56,9 @@ private:
 
 // The session's token that a page carries, or empty.
 std::string PageToken(const std::string& html);
+// The page with every token it carries blanked out: a token names the second its page was made, so
+// two showings of one page compare equal only without them.
+std::string WithoutTokens(const std::string& html);
 
 // The class of a page's body: the name of the page element that the style sheet rendered.
 std::string PageKind(const TestResponse& response);

@@ -19,6 +19,7 @@ using testing::Browser;
 using testing::Location;
 using testing::ErrorCode;
 using testing::PageKind;
+using testing::WithoutTokens;
 using testing::TestResponse;
 
 constexpr const char* kRefused = "Запрос отклонён: он пришёл не со страницы этого сервера или со страницы, "
@@ -151,7 +152,7 @@ TEST_F(CrossSiteTest, EveryCommandThatChangesStateRefusesARequestFromAnotherSite
         }
     }
 
-    EXPECT_EQ(anna.Get("/testview").body, page) << "the run went on untouched";
+    EXPECT_EQ(WithoutTokens(anna.Get("/testview").body), WithoutTokens(page)) << "the run went on untouched";
     EXPECT_EQ(ReportCount(userId_), 0);
     EXPECT_EQ(UserCount(), users);
     std::lock_guard lock(Commands().RequestLock());

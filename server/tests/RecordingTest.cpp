@@ -16,6 +16,7 @@ using ::testing::Not;
 using testing::Browser;
 using testing::Eventually;
 using testing::PageKind;
+using testing::WithoutTokens;
 using testing::TestResponse;
 
 // Finished runs over real HTTP while the database or the report folder refuses them for a while:
@@ -115,9 +116,9 @@ TEST_F(RecordingTest, AStoredRunKeepsOnlyItsEndPageAndThatPageStillShows)
         return -1;
     };
     EXPECT_EQ(questionsKept(), 0);
-    EXPECT_EQ(anna.Get("/testview").body, end.body);
+    EXPECT_EQ(WithoutTokens(anna.Get("/testview").body), WithoutTokens(end.body));
     EXPECT_EQ(anna.Get("/resumetest").status, 302);
-    EXPECT_EQ(anna.Get("/testview").body, end.body);
+    EXPECT_EQ(WithoutTokens(anna.Get("/testview").body), WithoutTokens(end.body));
 }
 
 TEST_F(RecordingTest, ARunThatCannotBeStoredBeforeTheServerStopsIsWrittenToTheLog)
