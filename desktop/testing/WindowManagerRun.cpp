@@ -38,6 +38,22 @@ std::optional<TDisplayRun> RunUnderWindowManager(const QString& program, const Q
     return run;
 }
 
+void CheckFramesStandAt(const QString& program, const QStringList& arguments, int windows, QPoint stood)
+{
+    const auto run = RunUnderWindowManager(program, arguments);
+    if (!run)
+        QSKIP("xvfb-run, openbox and xprop are needed for a display with a window manager");
+    QVERIFY2(run->ExitCode == 0, qPrintable(run->Errors));
+    QCOMPARE(run->Lines.size(), windows);
+    const QStringList frame{"frame", QString::number(stood.x()), QString::number(stood.y())};
+    for (const QString& line : run->Lines) {
+        const QStringList figures = line.split(' ');
+        QCOMPARE(figures.mid(0, 3), frame);
+        // Below a title bar: the positions are a frame's, not a bare window's.
+        QVERIFY2(figures.size() > 5 && figures.at(5).toInt() > stood.y(), qPrintable(line));
+    }
+}
+
 bool WaitUntilFramedAndStill(const QWidget& window)
 {
     QDeadlineTimer deadline(10000);

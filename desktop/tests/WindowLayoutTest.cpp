@@ -45,18 +45,8 @@ private slots:
     void UnderAWindowManagerTheFrameStaysPut()
     {
         const zelmora::testing::TempFolder home;
-        const auto run = testing::RunUnderWindowManager(
-            ZELMORA_WINDOW_PLACEMENT_PEER, {QString::fromStdString((home.Path() / "displ.ini").string()), "4"});
-        if (!run)
-            QSKIP("xvfb-run, openbox and xprop are needed for a display with a window manager");
-        QVERIFY2(run->ExitCode == 0, qPrintable(run->Errors));
-        QCOMPARE(run->Lines.size(), 4);
-        for (const QString& line : run->Lines) {
-            const QStringList figures = line.split(' ');
-            QCOMPARE(figures.mid(0, 3), QStringList({"frame", "137", "91"}));
-            // Below a title bar: the positions are a frame's, not a bare window's.
-            QVERIFY2(figures.at(5).toInt() > 91, qPrintable(line));
-        }
+        testing::CheckFramesStandAt(ZELMORA_WINDOW_PLACEMENT_PEER,
+                                    {QString::fromStdString((home.Path() / "displ.ini").string()), "4"}, 4, {137, 91});
     }
 };
 

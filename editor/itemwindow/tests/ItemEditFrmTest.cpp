@@ -78,16 +78,7 @@ private slots:
     // title bar on the screen, every time.
     void UnderAWindowManagerTheFirstEditorOpensWhereItStood()
     {
-        const auto run = desktop::testing::RunUnderWindowManager(ZELMORA_ITEM_WINDOW_PLACEMENT_PEER, {});
-        if (!run)
-            QSKIP("xvfb-run, openbox and xprop are needed for a display with a window manager");
-        QVERIFY2(run->ExitCode == 0, qPrintable(run->Errors));
-        QCOMPARE(run->Lines.size(), 4);
-        for (const QString& line : run->Lines) {
-            const QStringList figures = line.split(' ');
-            QCOMPARE(figures.mid(0, 3), QStringList({"frame", "137", "91"}));
-            QVERIFY2(figures.at(5).toInt() > 91, qPrintable(line));
-        }
+        desktop::testing::CheckFramesStandAt(ZELMORA_ITEM_WINDOW_PLACEMENT_PEER, {}, 4, {137, 91});
     }
 
     // "Размер шрифта" of the options reaches the text of every editor that shows one, when the
