@@ -218,8 +218,16 @@
       <xsl:choose>
         <xsl:when test="self::answ-input">
           <xsl:apply-templates select="." mode="html"/>
-          <!-- A no-break space: the place to fill and its words stay on one line. -->
-          <xsl:text>&#xA0;</xsl:text>
+          <xsl:choose>
+            <!-- Side by side, a cell is narrow: the words go under their blank rather than be cut. -->
+            <xsl:when test="ancestor::answ-box[@layout = 'horizontal']">
+              <xsl:text> </xsl:text>
+            </xsl:when>
+            <!-- A no-break space: the place to fill and its words stay on one line. -->
+            <xsl:otherwise>
+              <xsl:text>&#xA0;</xsl:text>
+            </xsl:otherwise>
+          </xsl:choose>
         </xsl:when>
         <xsl:otherwise>
           <xsl:apply-templates mode="inline"/>

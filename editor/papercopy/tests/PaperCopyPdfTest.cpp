@@ -57,7 +57,9 @@ TEST(PaperCopyPdfTest, TwoVariantsOfTheSampleReadAsAnExamPaper)
         std::vector<const char*> everyVariant;
     };
     const std::vector<Case> cases = {
-        {"in-test", TAnswerEntry::InTest, {"Фамилия, имя:", "Оценка:", "Подпись преподавателя:"}},
+        // The units of the matching question stand side by side, each after its blank, and are
+        // never cut in the middle of a word.
+        {"in-test", TAnswerEntry::InTest, {"Фамилия, имя:", "Оценка:", "Подпись преподавателя:", "Площадь", "Время"}},
         {"separately", TAnswerEntry::Separately, {"Бланк ответов. Вариант", "Ответ"}},
     };
     for (const Case& c : cases) {

@@ -215,9 +215,35 @@ TEST_F(PaperCopyTest, HeadingsAndPairsAreNotRunTogetherOrBroken)
     }
     EXPECT_GE(headings, 8);
     EXPECT_NE(text.find("Решите: 2 + 2 = ?"), std::string::npos) << text;
-    // A place to fill and the word it belongs to are held together by a no-break space.
-    EXPECT_NE(text.find("____________\u00A0Масса"), std::string::npos) << text;
-    EXPECT_EQ(text.find("____________ Масса"), std::string::npos) << text;
+}
+
+// A place to fill and the word it belongs to are held together by a no-break space where they have
+// the width of the page; side by side, where a cell may be narrower than both, the word may go under
+// its blank, so that it is never cut in the middle.
+TEST_F(PaperCopyTest, APlaceToFillStaysWithItsWordWhereTheLineAllows)
+{
+    TQuestion* matching = nullptr;
+    for (int i = 0; i < doc_.Questions.Count(); ++i)
+        if (doc_.Questions.Items(i).Content.GetText().find("единицу измерения") != std::string::npos)
+            matching = &doc_.Questions.Items(i);
+    ASSERT_NE(matching, nullptr);
+    struct Case {
+        const char* name;
+        int layout;
+        const char* held;
+        const char* free;
+    };
+    const Case cases[] = {
+        {"one under another", 2, "____________\u00A0Масса", "____________ Масса"},
+        {"side by side", 0, "____________ Масса", "____________\u00A0Масса"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        matching->AnswerLayout = c.layout;
+        const std::string text = PrintedText(Request(1));
+        EXPECT_NE(text.find(c.held), std::string::npos) << text;
+        EXPECT_EQ(text.find(c.free), std::string::npos) << text;
+    }
 }
 
 TEST_F(PaperCopyTest, AnswersEnteredSeparatelyGoOnASheetAfterEachVariant)
