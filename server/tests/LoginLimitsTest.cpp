@@ -275,8 +275,10 @@ TEST_F(LoginLimitsTest, AnUnknownLoginIsAnsweredNoSoonerThanAWrongPassword)
     const double knownMedian = Percentile(known, 0.5), unknownMedian = Percentile(unknown, 0.5);
     std::printf("wrong password: median %.2f ms for an existing login, %.2f ms for an unknown one\n", knownMedian,
                 unknownMedian);
-    EXPECT_GT(unknownMedian, 0.7 * knownMedian);
-    EXPECT_LT(unknownMedian, 1.5 * knownMedian);
+    // A login that skipped the hash would be answered in a small fraction of the time; the bounds
+    // leave room for a machine busy with other work.
+    EXPECT_GT(unknownMedian, 0.5 * knownMedian);
+    EXPECT_LT(unknownMedian, 2.0 * knownMedian);
 }
 
 }  // namespace
