@@ -111,7 +111,9 @@ private:
         TServerLog log(logText);
         TResultRecorder recorder(settings.DatabaseFile(), settings.ReportFolder(), log);
         TRunClock clock;
-        journal::TRunJournal journal(home_ / kJournalFolder, "tsdat.db", log, [&clock] { return clock.NowMillis(); });
+        // Named as the server names its database, or the server sets the journal aside as another's.
+        journal::TRunJournal journal(home_ / kJournalFolder, fs::weakly_canonical(settings.DatabaseFile()).string(), log,
+                                     [&clock] { return clock.NowMillis(); });
         journal.Open();
         TServerModules modules{settings, data, errors, parser, testFiles, transformer, recorder, log};
         modules.Journal = &journal;
@@ -140,8 +142,11 @@ void BM_StartAfterKill(benchmark::State& state)
         auto program = std::make_unique<TServerProgram>(killed.Home(), log);
         state.PauseTiming();
         program.reset();
-        if (log.str().find("took up " + std::to_string(state.range(0)) + " runs in progress") == std::string::npos)
+        const std::string takenUp = "продолжены незавершенные прохождения: " + std::to_string(state.range(0)) + ";";
+        if (log.str().find(takenUp) == std::string::npos) {
             state.SkipWithError(("not every run was taken up: " + log.str()).c_str());
+            break;
+        }
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -5,6 +5,8 @@
 #include "platform/Processors.h"
 #include "server/DataManager.h"
 #include "server/ErrorManager.h"
+#include "server/FailureLine.h"
+#include "server/RunTitle.h"
 #include "server/ServerException.h"
 #include "server/SettingsManager.h"
 #include "server/StorageStamps.h"
@@ -45,7 +47,10 @@ std::string TokenKey(const TSettingsManager& settings, TServerLog& log)
     try {
         return LoadTokenKey(file);
     } catch (const std::exception& error) {
-        log.Line(std::string(error.what()) + "; the pages of this run carry tokens of a key of its own");
+        log.Line(FailureLine("Не удалось прочитать или создать ключ страниц «" + file.string() + "»", error,
+                             "Сервер подписывает страницы ключом только этого запуска: страницы, открытые "
+                             "экзаменуемыми до него, не принимаются, и экзаменуемые входят заново. Дайте учетной "
+                             "записи сервера право читать и записывать этот файл и перезапустите сервер."));
         return http::NewSessionId() + http::NewSessionId();
     }
 }
@@ -158,7 +163,7 @@ std::string TAboutFrm::RefusalPage(int status)
         return {};
     try {
         return RenderErrorPage(EServerException(kOtherFailureCode, TRunningTest::kAnswersTooLarge),
-                               "a request too large to be read", {});
+                               "слишком большой запрос", {});
     } catch (const std::exception&) {
         return {};
     }
@@ -216,7 +221,7 @@ std::string TAboutFrm::RenderErrorPage(const std::exception& error, const std::s
                                        const std::string& token)
 {
     if (!TErrorManager::IsForExaminee(error))
-        log_.Line("cannot answer " + request + ": " + error.what());
+        log_.Line("Не удалось ответить на " + request + ".\n" + OneLogLine(error.what()));
     // A style sheet that cannot render the error page either leaves the request to the HTTP
     // front, which answers with its own bare error.
     const xml::DocPtr page = TTransformProcessor::NewPage();
@@ -245,9 +250,11 @@ void TAboutFrm::Tick()
             if (line->Test->IsRunning())
                 ++running;
         } catch (const std::exception& error) {
-            log_.Line("cannot end the run of user '" + std::to_string(line->UserId) + "': " + error.what());
+            log_.Line(FailureLine("Не удалось завершить по времени прохождение " + line->Test->LogTitle(), error,
+                                  "Сервер попробует снова при следующей проверке времени."));
         } catch (...) {
-            log_.Line("cannot end the run of user '" + std::to_string(line->UserId) + "'");
+            log_.Line("Не удалось завершить по времени прохождение " + line->Test->LogTitle() +
+                      ". Сервер попробует снова при следующей проверке времени.");
         }
     }
     runsInProgress_.store(running);
@@ -266,20 +273,20 @@ std::string TAboutFrm::ForeignRuns(const std::vector<journal::TRunHistory>& runs
 {
     for (const journal::TRunHistory& run : runs) {
         const journal::TRunStart& start = run.Start;
-        const std::string user = "user '" + std::to_string(start.UserId) + "'";
+        const std::string user = "пользователь № " + std::to_string(start.UserId);
         const std::optional<std::string> login = Data().GetUserLogin(start.UserId);
         if (!login)
-            return "its " + user + " is not in the database";
+            return "в нем есть " + user + ", которого нет в базе данных";
         // Runs of older servers name no login.
         if (!start.UserLogin.empty() && *login != start.UserLogin)
-            return "its " + user + " is '" + start.UserLogin + "' there and '" + *login + "' in the database";
-        const std::string test = "test '" + std::to_string(start.TestId) + "'";
+            return user + " в нем входит как «" + start.UserLogin + "», а в базе данных — как «" + *login + "»";
+        const std::string test = "тест № " + std::to_string(start.TestId);
         const std::optional<std::string> folder = Data().GetTestFolder(start.TestId);
         if (!folder)
-            return "its " + test + " is not in the database";
+            return "в нем есть " + test + ", которого нет в базе данных";
         if (*folder != start.TestFolder)
-            return "its " + test + " is in the folder '" + start.TestFolder + "' there and in '" + *folder +
-                   "' in the database";
+            return test + " в нем лежит в папке «" + start.TestFolder + "», а в базе данных — в папке «" + *folder +
+                   "»";
     }
     return {};
 }
@@ -314,11 +321,14 @@ std::size_t TAboutFrm::TakeUpRuns(journal::TRunJournal& journal)
                 }
             } catch (const std::exception& error) {
                 ++failed;
-                log_.Line("cannot take up the run of user '" + std::to_string(run.Start.UserId) + "' in test '" +
-                          std::to_string(run.Start.TestId) + "': " + error.what() +
-                          "; the run journal keeps it, without charging it time, until a server takes it up; its "
-                          "examinee is told to call the administrator and cannot start the test afresh meanwhile: "
-                          "mend the cause and restart the server");
+                const journal::TRunStart& start = run.Start;
+                log_.Line(FailureLine(
+                    "Не удалось продолжить прохождение " +
+                        RunTitle(start.UserId, start.UserLogin, start.TestId, start.TestName),
+                    error,
+                    "Журнал прохождений хранит его, не засчитывая время, пока сервер не сможет его продолжить; "
+                    "экзаменуемому сообщается, что нужно обратиться к администратору, и начать тест заново он "
+                    "не может. Устраните причину и перезапустите сервер."));
                 // Whatever time passes until a server takes it up is nobody's.
                 journal.Moved(run.Start.RunId,
                               journal::TRunMove{journal::TMoveKind::Kept, {}, run.UsedMillis, run.LastNumber + 1});
@@ -343,9 +353,11 @@ std::size_t TAboutFrm::TakeUpRuns(journal::TRunJournal& journal)
         thread.join();
     runsInProgress_.store(going.load());
     if (going + ended + failed > 0)
-        log_.Line("took up " + std::to_string(going.load()) + " runs in progress from the run journal; " +
-                  std::to_string(ended.load()) + " ended on the way back and are recorded" +
-                  (failed > 0 ? "; " + std::to_string(failed.load()) + " could not be taken up" : std::string()));
+        log_.Line("Из журнала прохождений продолжены незавершенные прохождения: " + std::to_string(going.load()) +
+                  "; завершились, пока сервер не работал, и записываются: " + std::to_string(ended.load()) +
+                  (failed > 0 ? "; не удалось продолжить (причины названы выше): " + std::to_string(failed.load())
+                              : std::string()) +
+                  ".");
     return going.load();
 }
 
@@ -407,9 +419,9 @@ std::optional<int> TAboutFrm::UserOf(std::string_view sessionId)
 
 std::string TAboutFrm::Describe(http::RequestContext& context)
 {
-    std::string request = "request '" + context.Request().Path() + "'";
+    std::string request = "запрос «" + context.Request().Path() + "»";
     if (const std::optional<int> userId = UserOf(context.SessionId()))
-        request += " of user '" + std::to_string(*userId) + "'";
+        request += " пользователя № " + std::to_string(*userId);
     return request;
 }
 

@@ -2,6 +2,8 @@
 
 #include "server/ReportFolder.h"
 #include "database/ReportRows.h"
+#include "server/FailureLine.h"
+#include "server/RunTitle.h"
 #include "server/ServerLog.h"
 
 #include <algorithm>
@@ -14,11 +16,6 @@ using SteadyClock = std::chrono::steady_clock;
 
 namespace {
 
-std::string RunName(const TResultInfo& info)
-{
-    return "the run of user '" + std::to_string(info.USERID) + "' in test '" + std::to_string(info.TESTID) + "'";
-}
-
 // What tells one run of a user in a test from his others, the same at every attempt to store it:
 // when it began, how long it took, what was answered and scored.
 std::string RunMark(const TResultInfo& info)
@@ -26,16 +23,6 @@ std::string RunMark(const TResultInfo& info)
     return FormatStoredTime(info.BEGDATE) + "/" + std::to_string(info.TIMESPEND.count()) + "/" +
            std::to_string(info.QANSWERED) + "/" + std::to_string(info.RATING);
 }
-
-// A message of several lines as one line of the log.
-std::string OneLine(std::string text)
-{
-    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
-        text.replace(at, 2, " ");
-    return text;
-}
-
-std::string Wait(std::chrono::milliseconds wait) { return std::to_string(wait.count()) + " ms"; }
 
 }  // namespace
 
@@ -58,14 +45,17 @@ std::shared_ptr<const TRecordState> TRecordState::AlreadySaved()
     return state;
 }
 
-std::shared_ptr<const TRecordState> TResultRecorder::Submit(TResultInfo info, std::string report, TRunHooks hooks)
+std::shared_ptr<const TRecordState> TResultRecorder::Submit(TResultInfo info, std::string report, TRunHooks hooks,
+                                                            std::string title)
 {
     auto state = std::make_shared<TRecordState>();
+    if (title.empty())
+        title = RunTitle(info.USERID, {}, info.TESTID, {});
     {
         std::lock_guard lock(mutex_);
         info.REPFILE.clear();
-        queue_.push_back(
-            TPending{std::move(info), std::move(report), state, std::move(hooks), 0, SteadyClock::now()});
+        queue_.push_back(TPending{std::move(info), std::move(report), state, std::move(hooks), std::move(title), 0,
+                                  SteadyClock::now()});
     }
     changed_.notify_all();
     return state;
@@ -191,7 +181,7 @@ bool TResultRecorder::Attempt(const TBatch& runs)
         database_.reset();
         if (dynamic_cast<const EDatabaseFileChanged*>(&error) != nullptr && !fileChanged_) {
             fileChanged_ = true;
-            log_.Line(OneLine(error.what()) + " Результаты сервер в него не записывает: завершенные прохождения ждут "
+            log_.Line(OneLogLine(error.what()) + " Результаты сервер в него не записывает: завершенные прохождения ждут "
                       "в журнале прохождений и будут записаны, как только файл вернется на место или сервер будет "
                       "перезапущен. Перед тем как положить на место копию базы данных, остановите сервер и удалите "
                       "оставшиеся рядом с ней файлы " + databaseFile_.Path().filename().string() + "-wal и " +
@@ -201,21 +191,25 @@ bool TResultRecorder::Attempt(const TBatch& runs)
             const std::chrono::milliseconds wait = std::min<std::chrono::milliseconds>(
                 timing_.firstRetry * (1LL << std::min(run->attempts - 1, 20)), timing_.longestRetry);
             run->due = SteadyClock::now() + wait;
-            log_.Line("cannot record " + RunName(run->info) + " (attempt " + std::to_string(run->attempts) +
-                      "): " + OneLine(error.what()) + "; trying again in " + Wait(wait));
+            log_.Line(FailureLine("Не удалось записать результат прохождения " + run->title + " (попытка " +
+                                      std::to_string(run->attempts) + ")",
+                                  error, "Результат не потерян: следующая попытка через " +
+                                             std::to_string(wait.count()) + " мс."));
         }
         return false;
     }
     if (fileChanged_) {
         fileChanged_ = false;
-        log_.Line("the database file '" + databaseFile_.Path().string() + "' is back: the waiting runs are stored");
+        log_.Line("Файл базы данных «" + databaseFile_.Path().string() +
+                  "» снова на месте: ожидавшие результаты в него записаны.");
     }
     for (const auto run : runs) {
         run->state->saved_.Raise(1);
         if (run->hooks.AfterStore)
             run->hooks.AfterStore();
         if (run->attempts > 1)
-            log_.Line("recorded " + RunName(run->info) + " at attempt " + std::to_string(run->attempts));
+            log_.Line("Результат прохождения " + run->title + " записан с попытки " + std::to_string(run->attempts) +
+                      ".");
     }
     return true;
 }
@@ -262,11 +256,13 @@ void TResultRecorder::LogLost(const TPending& run)
 {
     const TResultInfo& info = run.info;
     // A journaled run is taken up and recorded again at the next start.
-    const std::string what = run.hooks.AfterStore ? "NOT RECORDED YET " + RunName(info) + ", begun " +
-                                              FormatStoredTime(info.BEGDATE) +
-                                              ": the run journal keeps it for the next start; its row: "
-                                        : "LOST " + RunName(info) + ", begun " + FormatStoredTime(info.BEGDATE) +
-                                              ": the server stopped before it could be recorded; its row: ";
+    const std::string which = "Результат прохождения " + run.title + ", начатого " + FormatStoredTime(info.BEGDATE);
+    const std::string what =
+        run.hooks.AfterStore
+            ? which + ", ЕЩЕ НЕ ЗАПИСАН: сервер остановился раньше. Журнал прохождений хранит его, и сервер запишет "
+                      "его при следующем запуске. Строка результата: "
+            : which + ", ПОТЕРЯН: сервер остановился, не успев его записать. Сохраните эту строку результата, по "
+                      "ней его можно восстановить: ";
     log_.Line(what + "QUESTCOUNT=" +
               std::to_string(info.QUESTCOUNT) + " QANSWERED=" + std::to_string(info.QANSWERED) +
               " SECTCOUNT=" + std::to_string(info.SECTCOUNT) + " SANSWERED=" + std::to_string(info.SANSWERED) +

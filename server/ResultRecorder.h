@@ -82,8 +82,10 @@ public:
         std::function<bool(std::chrono::milliseconds within)> BeforeStore;
         std::function<void()> AfterStore;
     };
-    // Takes a finished run (its Reports values without REPFILE, and its report XML) to be stored.
-    std::shared_ptr<const TRecordState> Submit(TResultInfo info, std::string report, TRunHooks hooks = {});
+    // Takes a finished run (its Reports values without REPFILE, and its report XML) to be stored;
+    // `title` names it in the log (RunTitle.h), by its numbers when empty.
+    std::shared_ptr<const TRecordState> Submit(TResultInfo info, std::string report, TRunHooks hooks = {},
+                                               std::string title = {});
 
     // Runs of the user in the test that are not stored yet: they count against the test's runs.
     int PendingRuns(int userId, int testId) const;
@@ -100,6 +102,7 @@ private:
         std::string report;
         std::shared_ptr<TRecordState> state;
         TRunHooks hooks;
+        std::string title;
         int attempts = 0;
         std::chrono::steady_clock::time_point due;
         // Its end is journaled (see TRunHooks).

@@ -12,6 +12,7 @@
 #include "server/SettingsManager.h"
 #include "server/TestFileCache.h"
 #include "server/RunClock.h"
+#include "server/RunTitle.h"
 #include "server/ServerLog.h"
 #include "server/TransformProcessor.h"
 #include "server/journal/RunJournal.h"
@@ -155,6 +156,7 @@ void TRunningTest::Start(int testId)
     pageLines_.clear();
     viewProfile_.reset();
     userNames_.reset();
+    userLogin_.clear();
     record_.reset();
     runId_ = 0;
     usedBefore_ = {};
@@ -162,6 +164,7 @@ void TRunningTest::Start(int testId)
     try {
         const TTestInfo info = modules_.Data.GetTestInfo(testId, userId_);
         userNames_ = modules_.Data.GetUserNames(userId_);
+        userLogin_ = modules_.Data.GetUserLogin(userId_).value_or("");
         testFolder_ = info.TESTFILE;
         const fs::path folder = FindTestFolder();
         if (RunsLeft(testId, info) == 0)
@@ -539,7 +542,7 @@ void TRunningTest::RecordResult()
         };
         hooks.AfterStore = [journal = modules_.Journal, runId = runId_] { journal->Stored(runId); };
     }
-    record_ = modules_.Recorder.Submit(std::move(info), reportLines_, std::move(hooks));
+    record_ = modules_.Recorder.Submit(std::move(info), reportLines_, std::move(hooks), LogTitle());
 }
 
 void TRunningTest::JournalStart(const TTestInfo& info, const fs::path& file, const TTestFileCache::TLoaded& loaded,
@@ -562,7 +565,7 @@ void TRunningTest::JournalStart(const TTestInfo& info, const fs::path& file, con
     start.Level = info.RLEVEL;
     start.TimeLimitSeconds = doc_->TimeLimit.count();
     start.BegDateMicros = Micros(begDate_);
-    start.UserLogin = modules_.Data.GetUserLogin(userId_).value_or("");
+    start.UserLogin = userLogin_;
     runId_ = start.RunId;
     moveNumber_ = 0;
     ticket_ = modules_.Journal->Started(start, file, [tree = loaded.Tree] { 
@@ -642,8 +645,12 @@ TRunningTest::TRestored TRunningTest::Restore(const journal::TRunHistory& run, T
     record_.reset();
     waitingBytes_ = 0;
     runId_ = 0;
+    userLogin_ = start.UserLogin;
     try {
         userNames_ = modules_.Data.GetUserNames(userId_);
+        // Runs of older servers name no login.
+        if (userLogin_.empty())
+            userLogin_ = modules_.Data.GetUserLogin(userId_).value_or("");
     } catch (const std::exception&) {
         userNames_.reset();
     }
@@ -672,19 +679,19 @@ TRunningTest::TRestored TRunningTest::Restore(const journal::TRunHistory& run, T
     moveNumber_ = run.LastNumber;
     usedBefore_ = std::chrono::milliseconds(run.UsedMillis);
     startedAt_ = RunNow();
-    const std::string name = "the run of user '" + std::to_string(userId_) + "' in test '" + std::to_string(testId_) + "'";
+    const std::string name = "Прохождение " + LogTitle();
     if (run.Lost) {
         JournalAgain(run);
-        const std::string from = std::to_string(run.Moves.size());
+        const std::string lost = name + " потеряло ходы после хода " + std::to_string(run.Moves.size()) +
+                                 " в поврежденной части журнала прохождений";
         if (IsRunning() && run.EndedAfterLoss) {
-            modules_.Log.Line(name + " lost its moves after move " + from + " in the damaged part of the run journal, "
-                              "and had ended after them: it is stored with what was answered up to that move");
+            modules_.Log.Line(lost + " и после них было завершено: оно записывается с ответами, данными до этого хода.");
             StopByUser();
             return TRestored::Ended;
         }
         if (IsRunning())
-            modules_.Log.Line(name + " lost its moves after move " + from + " in the damaged part of the run journal: "
-                              "it goes on from that move, and its examinee answers the pages after it again");
+            modules_.Log.Line(lost + ": оно продолжается с этого хода, и экзаменуемый заново отвечает на страницы "
+                                     "после него.");
     }
 
     if (!IsRunning()) {
@@ -701,16 +708,16 @@ TRunningTest::TRestored TRunningTest::Restore(const journal::TRunHistory& run, T
     const std::string stamp =
         stamps != nullptr ? stamps->Of(testFolder_) : TStorageStamps::Read(modules_.Settings.CacheFolder(), testFolder_);
     if (stamp != start.TestStamp) {
-        modules_.Log.Line(name + " ends with what was answered: its test file " +
-                          (stamp.empty() ? std::string("is gone") : std::string("was changed")) +
-                          " while the server was down");
+        modules_.Log.Line(name + " завершено с теми ответами, что были даны: пока сервер не работал, тест в папке «" +
+                          testFolder_ + "» хранилища тестов был " + (stamp.empty() ? "удален" : "изменен") + ".");
         StopByUser();
         return TRestored::Ended;
     }
     const SteadyPoint now = RunNow();
     SyncClock(now);
     if (OutOfTime(now)) {
-        modules_.Log.Line(name + " ran out of time before the server stopped: it is recorded as out of time");
+        modules_.Log.Line(name + ": время теста истекло еще до остановки сервера, прохождение записывается как "
+                                 "прерванное по времени.");
         EndOutOfTime(now);
         return TRestored::Ended;
     }
@@ -718,6 +725,8 @@ TRunningTest::TRestored TRunningTest::Restore(const journal::TRunHistory& run, T
     doc_->RefreshPage();
     return TRestored::Going;
 }
+
+std::string TRunningTest::LogTitle() const { return RunTitle(userId_, userLogin_, testId_, testName_); }
 
 const TXslParams& TRunningTest::XslParams() const
 {

@@ -143,6 +143,8 @@ public:
     int TestId() const { return testId_; }
     const std::string& TestFolder() const { return testFolder_; }
     const std::string& TestName() const { return testName_; }
+    // How the server's log names the run (RunTitle.h).
+    std::string LogTitle() const;
     TimePoint BegDate() const { return begDate_; }
     const std::string& AnswerCode() const { return answerCode_; }
     const std::string& PageLines() const { return pageLines_; }
@@ -233,6 +235,8 @@ private:
     std::string answerCode_;
     // Read when the run starts: an edit of the names shows from the next run on.
     std::optional<TUserNames> userNames_;
+    // For the log: it names the run by the login as it was when the run began.
+    std::string userLogin_;
     std::shared_ptr<const TRecordState> record_;
 };
 

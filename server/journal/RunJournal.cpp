@@ -1,8 +1,10 @@
 #include "server/journal/RunJournal.h"
 
 #include "platform/Errors.h"
+#include "platform/FileCause.h"
 #include "platform/FileNames.h"
 #include "platform/PrivateAccess.h"
+#include "server/FailureLine.h"
 #include "server/ServerLog.h"
 #include "server/journal/JournalFrames.h"
 
@@ -28,6 +30,16 @@ constexpr int kTriesAtStop = 3;
 
 std::string SystemError(int error) { return std::strerror(error); }
 
+// A failure of the system on a file of the journal, its cause kept for the words of the log.
+ECausedError SystemFailure(const std::string& what, int error, const fs::path& file)
+{
+    return ECausedError(CauseOf(std::error_code(error, std::generic_category())), what + ": " + SystemError(error),
+                        file.string());
+}
+
+// A file or folder as the log names it.
+std::string Named(const fs::path& file) { return "«" + file.string() + "»"; }
+
 // The time now for a file's name: 20261214-093015.
 std::string FileStamp()
 {
@@ -40,10 +52,13 @@ std::string FileStamp()
 }
 
 // A failure to write, with the system's cause kept, so that the examinees can be told it.
-class WriteError : public Error {
+class WriteError : public ECausedError {
 public:
-    WriteError(const std::string& what, int cause) : Error(what + ": " + SystemError(cause)), cause_(cause) {}
-    int Cause() const { return cause_; }
+    WriteError(const std::string& what, int cause, const fs::path& file)
+        : ECausedError(SystemFailure(what, cause, file)), cause_(cause)
+    {
+    }
+    int SystemCause() const { return cause_; }
 
 private:
     int cause_;
@@ -64,7 +79,7 @@ std::string ReadFrom(int fd, const fs::path& file, std::optional<std::uintmax_t>
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            throw Error("cannot read the run journal '" + file.string() + "': " + SystemError(errno));
+            throw SystemFailure("cannot read the run journal '" + file.string() + "'", errno, file);
         if (got == 0)
             break;
         data.append(buffer, static_cast<std::size_t>(got));
@@ -75,13 +90,13 @@ std::string ReadFrom(int fd, const fs::path& file, std::optional<std::uintmax_t>
 void WriteAll(int fd, std::string_view data, const fs::path& file)
 {
     if (!WriteFully(fd, data))
-        throw WriteError("cannot write the run journal '" + file.string() + "'", errno);
+        throw WriteError("cannot write the run journal '" + file.string() + "'", errno, file);
 }
 
 void SyncFile(int fd, const fs::path& file)
 {
     if (::fdatasync(fd) != 0)
-        throw WriteError("cannot sync the run journal '" + file.string() + "'", errno);
+        throw WriteError("cannot sync the run journal '" + file.string() + "'", errno, file);
 }
 
 void SyncFolder(const fs::path& folder)
@@ -99,11 +114,11 @@ void WriteReplacing(const fs::path& file, std::string_view data)
     const fs::path temporary = file.string() + ".new";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
-        throw WriteError("cannot write '" + temporary.string() + "'", errno);
+        throw WriteError("cannot write '" + temporary.string() + "'", errno, file);
     try {
         // Shared with the server's group in an installed folder, whatever the umask.
         if (::fchmod(fd, static_cast<mode_t>(PrivateFileMode(file.parent_path()))) != 0)
-            throw Error("cannot restrict the access to '" + temporary.string() + "': " + SystemError(errno));
+            throw SystemFailure("cannot restrict the access to '" + temporary.string() + "'", errno, file);
         WriteAll(fd, data, temporary);
         SyncFile(fd, temporary);
     } catch (...) {
@@ -116,7 +131,7 @@ void WriteReplacing(const fs::path& file, std::string_view data)
     std::error_code error;
     fs::rename(temporary, file, error);
     if (error)
-        throw WriteError("cannot put '" + file.string() + "' in place", error.value());
+        throw WriteError("cannot put '" + file.string() + "' in place", error.value(), file);
     SyncFolder(file.parent_path());
 }
 
@@ -148,7 +163,7 @@ TRunJournal::TRunJournal(fs::path folder, std::string database, TServerLog& log,
     std::error_code error;
     fs::create_directories(folder_ / kCopyFolder, error);
     if (error)
-        throw Error("cannot make the run journal's folder '" + folder_.string() + "': " + error.message());
+        throw SystemFailure("cannot make the run journal's folder '" + folder_.string() + "'", error.value(), folder_);
     RestrictAccess(folder_);
     RestrictAccess(folder_ / kCopyFolder);
     for (const fs::directory_entry& entry : fs::directory_iterator(folder_ / kCopyFolder, error))
@@ -167,7 +182,7 @@ TRunJournal::TRunJournal(fs::path folder, std::string database, TServerLog& log,
     }
     if (!records.empty() && records.front().RecordType == TRunRecord::Type::Owner &&
         records.front().Database != database_) {
-        SetAside("it belongs to the database '" + records.front().Database + "', not to '" + database_ + "'");
+        SetAside("он ведется для базы данных «" + records.front().Database + "», а не для «" + database_ + "»");
         return;
     }
     if (!damage.empty()) {
@@ -176,18 +191,24 @@ TRunJournal::TRunJournal(fs::path folder, std::string database, TServerLog& log,
         fs::copy_file(file_, copy, fs::copy_options::overwrite_existing, copyError);
         std::string where;
         for (const JournalFrames::TDamage& part : damage)
-            where += (where.empty() ? "" : ", ") + std::string("at byte ") + std::to_string(part.Offset) + " (" +
-                     std::to_string(part.Bytes) + " bytes)";
-        log_.Line("the run journal '" + file_.string() + "' is damaged " + where +
-                  ": the runs whose records are whole are taken up, those that lost records are named below; " +
-                  (copyError ? "the damaged file could not be copied aside: " + copyError.message()
-                             : "the damaged file is kept as '" + copy.string() + "' for the administrator"));
+            where += (where.empty() ? "" : ", ") + std::string("с байта ") + std::to_string(part.Offset) +
+                     " (байтов: " + std::to_string(part.Bytes) + ")";
+        const std::string line = "Журнал прохождений " + Named(file_) + " поврежден: " + where +
+                                 ". Прохождения, записи которых целы, продолжаются; прохождения, потерявшие записи, "
+                                 "названы ниже. ";
+        if (copyError)
+            log_.Line(line + "Копию поврежденного файла сохранить не удалось: " + FileCauseText(copyError) + ".\n" +
+                      copyError.message());
+        else
+            log_.Line(line + "Поврежденный файл сохранен как " + Named(copy) +
+                      " для разбора; когда он станет не нужен, удалите его.");
     }
     if (whole < data.size()) {
-        log_.Line("the run journal '" + file_.string() + "' ended in a record not written whole (" +
-                  std::to_string(data.size() - whole) + " bytes): it is cut off");
+        log_.Line("Журнал прохождений " + Named(file_) + " кончается недописанной записью (байтов: " +
+                  std::to_string(data.size() - whole) + "): она отрезана. Экзаменуемым эта запись не подтверждалась, "
+                  "ответы в ней они дадут снова.");
         if (::ftruncate(fd_, static_cast<off_t>(whole)) != 0)
-            throw Error("cannot cut off the torn end of the run journal '" + file_.string() + "': " + SystemError(errno));
+            throw SystemFailure("cannot cut off the torn end of the run journal '" + file_.string() + "'", errno, file_);
     }
     fileBytes_ = whole;
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -196,8 +217,8 @@ TRunJournal::TRunJournal(fs::path folder, std::string database, TServerLog& log,
     }
     TLeftRuns left = UnstoredRuns(records);
     for (const std::uint64_t runId : left.WithoutStart)
-        log_.Line("the run journal lost the start of run " + std::to_string(runId) +
-                  " in its damaged part: the run cannot be taken up");
+        log_.Line("В поврежденной части журнала прохождений " + Named(file_) + " потеряно начало прохождения № " +
+                  std::to_string(runId) + ": это прохождение продолжить нельзя.");
     leftRuns_ = std::move(left.Runs);
 }
 
@@ -211,7 +232,7 @@ void TRunJournal::OpenFile()
 {
     fd_ = ::open(file_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd_ < 0)
-        throw Error("cannot open the run journal '" + file_.string() + "': " + SystemError(errno));
+        throw SystemFailure("cannot open the run journal '" + file_.string() + "'", errno, file_);
     RestrictAccess(file_);
 }
 
@@ -223,8 +244,8 @@ fs::path TRunJournal::MoveAside(const std::string& kind) const
     std::error_code error;
     fs::rename(file_, aside, error);
     if (error)
-        throw Error("cannot set the run journal '" + file_.string() + "' aside as '" + aside.string() +
-                    "': " + error.message());
+        throw SystemFailure("cannot set the run journal '" + file_.string() + "' aside as '" + aside.string() + "'",
+                            error.value(), file_);
     return aside;
 }
 
@@ -238,8 +259,10 @@ void TRunJournal::SetAside(const std::string& why)
     liveBytes_ = 0;
     liveCount_.store(0);
     leftRuns_.clear();
-    log_.Line("the run journal '" + file_.string() + "' is set aside as '" + aside.string() + "': " + why +
-              "; none of its runs is taken up (restore the program folder it came from to take them up there)");
+    log_.Line("Журнал прохождений " + Named(file_) + " отложен в файл " + Named(aside) + ": " + why +
+              ". Ни одно из его прохождений не продолжается. Чтобы продолжить их, положите этот файл под именем " +
+              std::string(kFileName) + " в папку журнала той папки программы, к базе данных которой он относится, "
+              "и запустите там сервер.");
 }
 
 void TRunJournal::CloseFile()
@@ -337,8 +360,8 @@ void TRunJournal::Stop()
         writer_.join();
     const std::size_t kept = KeptRuns();
     if (kept > 0)
-        log_.Line("the run journal keeps " + std::to_string(kept) + (kept == 1 ? " run" : " runs") +
-                  " in progress; they go on when the server starts again");
+        log_.Line("В журнале прохождений " + Named(file_) + " остаются незавершенные прохождения: " +
+                  std::to_string(kept) + ". Они продолжатся, когда сервер запустится снова.");
 }
 
 void TRunJournal::Work()
@@ -362,10 +385,10 @@ void TRunJournal::Work()
         int triesAtStop = 0;
         while (!Write(batch)) {
             if (StopRequested() && ++triesAtStop > kTriesAtStop) {
-                log_.Line("the run journal '" + file_.string() + "' could not write its last " +
-                          std::to_string(batch.size()) + " records before the server stopped: their runs go on from "
-                          "their last page written when the server starts again (those pages were never "
-                          "acknowledged to the examinees)");
+                log_.Line("Журнал прохождений " + Named(file_) + " не успел до остановки сервера записать последние "
+                          "записи (записей: " + std::to_string(batch.size()) + "). Их прохождения продолжатся с "
+                          "последней записанной страницы, когда сервер запустится снова; следующие страницы "
+                          "экзаменуемым не подтверждались.");
                 return;
             }
             std::this_thread::sleep_for(timing_.retry);
@@ -380,7 +403,9 @@ void TRunJournal::Work()
             try {
                 Compact();
             } catch (const std::exception& error) {
-                log_.Line(std::string(error.what()) + "; the journal goes on as it is");
+                log_.Line(FailureLine("Не удалось переписать журнал прохождений " + Named(file_) +
+                                          " без сохраненных прохождений",
+                                      error, "Журнал пишется дальше как есть."));
             }
         }
         lock.lock();
@@ -430,12 +455,14 @@ bool TRunJournal::Write(std::vector<TQueued>& batch)
         SyncFile(fd_, file_);
     } catch (const std::exception& error) {
         const auto* cause = dynamic_cast<const WriteError*>(&error);
-        trouble_.store(cause != nullptr && cause->Cause() != 0 ? cause->Cause() : EIO);
+        trouble_.store(cause != nullptr && cause->SystemCause() != 0 ? cause->SystemCause() : EIO);
         if (!failing_)
-            log_.Line(std::string(error.what()) + "; the examinees' page turns wait and they are told their answers "
-                      "are not saved yet: free space on the disk of '" + folder_.string() +
-                      "' or give the server's account write access to it (the journal tries again every " +
-                      std::to_string(timing_.retry.count()) + " ms); do not stop the server before it writes again");
+            log_.Line(FailureLine("Журнал прохождений " + Named(file_) + " не записывается", error,
+                                  "Экзаменуемые не переходят на следующие страницы, им сообщается, что ответы еще не "
+                                  "сохранены. Освободите место на диске папки " + Named(folder_) +
+                                  " или дайте учетной записи сервера право записи в нее; журнал повторяет запись "
+                                  "каждые " + std::to_string(timing_.retry.count()) +
+                                  " мс. Не останавливайте сервер, пока запись не возобновится."));
         failing_ = true;
         // Whatever part of the records reached the file goes: they are written again whole.
         if (::ftruncate(fd_, static_cast<off_t>(fileBytes_)) != 0) {
@@ -448,7 +475,8 @@ bool TRunJournal::Write(std::vector<TQueued>& batch)
         return false;
     }
     if (failing_)
-        log_.Line("the run journal '" + file_.string() + "' is written again; the waiting page turns go on");
+        log_.Line("Журнал прохождений " + Named(file_) + " снова записывается: ожидавшие переходы по страницам "
+                  "продолжаются.");
     failing_ = false;
     trouble_.store(0);
     fileBytes_ += data.size();
@@ -547,15 +575,15 @@ void TRunJournal::KeepInPlace()
         Compact();
     } catch (const std::exception& error) {
         if (!gone_)
-            log_.Line("the run journal '" + file_.string() + "' was " + (there ? "replaced" : "removed") +
-                      " while the server ran, and cannot be written anew yet: " + error.what() +
-                      "; the server tries again at every write");
+            log_.Line(FailureLine("Журнал прохождений " + Named(file_) + " " + (there ? "заменен" : "удален") +
+                                      " во время работы сервера, и записать его заново пока не удается",
+                                  error, "Сервер пробует снова при каждой записи."));
         gone_ = true;
         return;
     }
-    log_.Line("the run journal '" + file_.string() + "' was " + (there ? "replaced" : "removed") +
-              " while the server ran: it is written anew with the " + std::to_string(live_.size()) +
-              " runs in progress");
+    log_.Line("Журнал прохождений " + Named(file_) + " " + (there ? "заменен" : "удален") +
+              " во время работы сервера: он записан заново (незавершенных прохождений: " +
+              std::to_string(live_.size()) + ").");
     gone_ = false;
     // Copies of test files removed with it cannot be made again for the runs that began from them.
     const std::lock_guard lock(mutex_);
@@ -565,8 +593,8 @@ void TRunJournal::KeepInPlace()
             ++name;
             continue;
         }
-        log_.Line("the copy '" + TestCopy(*name).string() + "' of a test file was removed: a run begun from it "
-                  "cannot be taken up if the server stops before the run ends");
+        log_.Line("Копия файла теста " + Named(TestCopy(*name)) + " удалена: прохождение, начатое по ней, нельзя "
+                  "будет продолжить, если сервер остановится раньше, чем оно закончится.");
         name = copies_.erase(name);
     }
 }

@@ -437,7 +437,9 @@ TEST_F(AboutFrmTest, TickRecordsTimeOutsAndOneFailingRecordStopsNoOther)
     EXPECT_EQ(spent, 1);
     EXPECT_EQ(limit, 1);
     EXPECT_EQ(ReportCount(refusedUser), 0);
-    EXPECT_THAT(Log(), HasSubstr("relaybrook: cannot record the run of user '" + std::to_string(refusedUser) + "'"));
+    EXPECT_THAT(Log(), HasSubstr("relaybrook: Не удалось записать результат прохождения теста «На время» (№ " +
+                                 std::to_string(timed) + ") пользователем «boris» (№ " + std::to_string(refusedUser) +
+                                 ") (попытка 1). Результат не потерян"));
     EXPECT_EQ(std::distance(fs::directory_iterator(Programs() / "data/Reports"), fs::directory_iterator()), 1)
         << "no report file is left without its row";
 

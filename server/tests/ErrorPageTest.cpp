@@ -70,8 +70,8 @@ TEST_F(ErrorPageTest, AFailureOfItsInnardsShowsAGeneralTextAndLogsTheDetails)
         EXPECT_THAT(response.body, Not(HasSubstr(c.hidden)));
         EXPECT_THAT(response.body, Not(HasSubstr(Programs().string())));
         const std::string path = target.substr(0, target.find('?'));
-        EXPECT_THAT(Log(), HasSubstr("relaybrook: cannot answer request '" + path + "' of user '" +
-                                     std::to_string(userId_) + "': "));
+        EXPECT_THAT(Log(), HasSubstr("relaybrook: Не удалось ответить на запрос «" + path + "» пользователя № " +
+                                     std::to_string(userId_) + ".\n"));
         EXPECT_THAT(Log(), HasSubstr(c.hidden));
     }
 }

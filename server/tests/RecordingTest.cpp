@@ -66,6 +66,13 @@ protected:
         return browser.Post("/testinput", form);
     }
 
+    // How the log names anna's run.
+    std::string AnnasRun() const
+    {
+        return "прохождения теста «Столицы» (№ " + std::to_string(testId_) + ") пользователем «anna» (№ " +
+               std::to_string(userId_) + ")";
+    }
+
     int testId_ = 0;
     int borisId_ = 0;
 };
@@ -82,9 +89,9 @@ TEST_F(RecordingTest, ARunEndedWhileTheDatabaseIsWriteLockedIsStoredOnceTheLockG
     EXPECT_THAT(end.body, HasSubstr("run-end"));
     EXPECT_THAT(end.body, HasSubstr("результат ещё не сохранён"));
     EXPECT_EQ(ReportCount(userId_), 0);
-    EXPECT_TRUE(Eventually([&] { return Log().find("cannot record the run of user '" + std::to_string(userId_)) !=
-                                        std::string::npos; }))
+    EXPECT_TRUE(Eventually([&] { return Log().find("Не удалось записать результат " + AnnasRun()) != std::string::npos; }))
         << Log();
+    EXPECT_THAT(Log(), HasSubstr("файл занят другой программой.")) << "the cause, in the words of the programs";
 
     // Meanwhile the others go on: pages, turns and files.
     EXPECT_EQ(PageKind(boris.Get("/home")), "main-page");
@@ -95,7 +102,7 @@ TEST_F(RecordingTest, ARunEndedWhileTheDatabaseIsWriteLockedIsStoredOnceTheLockG
     lock->Release();
     EXPECT_TRUE(Eventually([&] { return ReportCount(userId_) == 1; })) << Log();
     EXPECT_THAT(anna.Get("/testview").body, Not(HasSubstr("ещё не сохранён"))) << "the page that asks again";
-    EXPECT_THAT(Log(), HasSubstr("recorded the run of user '" + std::to_string(userId_) + "'"));
+    EXPECT_THAT(Log(), HasSubstr("Результат " + AnnasRun() + " записан с попытки"));
     Turn(boris);
     EXPECT_TRUE(Eventually([&] { return ReportCount(borisId_) == 1; })) << Log();
 }
@@ -128,8 +135,9 @@ TEST_F(RecordingTest, ARunThatCannotBeStoredBeforeTheServerStopsIsWrittenToTheLo
     Turn(anna);
     Turn(anna);
     StopServer();
-    EXPECT_THAT(StoppedLog(), HasSubstr("NOT RECORDED YET the run of user '" + std::to_string(userId_) + "'"));
-    EXPECT_THAT(StoppedLog(), HasSubstr("the run journal keeps it for the next start"));
+    EXPECT_THAT(StoppedLog(), HasSubstr("Результат " + AnnasRun() + ", начатого "));
+    EXPECT_THAT(StoppedLog(), HasSubstr("ЕЩЕ НЕ ЗАПИСАН"));
+    EXPECT_THAT(StoppedLog(), HasSubstr("сервер запишет его при следующем запуске"));
     EXPECT_THAT(StoppedLog(), HasSubstr("QANSWERED=2"));
     EXPECT_EQ(ReportCount(userId_), 0);
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -266,7 +267,7 @@ TEST_F(RunJournalTest, TheNextServerFindsTheRunsNotStoredWithTheirTestFiles)
         // Killed here: the next server reads a copy of what is on disk now.
         fs::copy(Folder(), root_.Path() / "killed", fs::copy_options::recursive);
         journal->Stop();
-        EXPECT_THAT(logText_.str(), HasSubstr("the run journal keeps 1 run in progress"));
+        EXPECT_THAT(logText_.str(), HasSubstr("остаются незавершенные прохождения: 1."));
     }
     for (const char* folder : {"killed", "journal"}) {
         SCOPED_TRACE(folder);
@@ -357,7 +358,7 @@ TEST_F(RunJournalTest, ATornLastRecordIsCutOffAndLogged)
     auto next = Open(Folder());
     EXPECT_EQ(next->TakeLeftRuns().size(), 1u);
     EXPECT_EQ(fs::file_size(file), whole);
-    EXPECT_THAT(logText_.str(), HasSubstr("ended in a record not written whole (7 bytes): it is cut off"));
+    EXPECT_THAT(logText_.str(), HasSubstr("кончается недописанной записью (байтов: 7): она отрезана"));
 }
 
 // The next server begins by rewriting the file without the stored runs: what is left reads the
@@ -399,6 +400,99 @@ TEST_F(RunJournalTest, RewritingDropsTheStoredRunsAndKeepsTheOthersWhole)
     ASSERT_EQ(runs[0].Moves.size(), 1u);
     EXPECT_EQ(runs[0].Moves[0].Kind, TMoveKind::Skip);
     EXPECT_EQ(FileText(last->TestCopy(runs[0].Start.TestCopy)), "<kept/>");
+}
+
+// What the journal tells the administrator opens in Russian, naming the journal's file, and keeps
+// its facts (offsets, counts, the file set aside); a system's detail may follow on a line of its own.
+TEST_F(RunJournalTest, WhatTheLogSaysOfTheJournalIsRussianAndNamesItsFacts)
+{
+    struct Case {
+        const char* name;
+        // Brings the journal in the folder to the event; returns the facts the log must hold.
+        std::function<std::vector<std::string>(const fs::path& folder)> happen;
+    };
+    const auto oneRun = [&](const fs::path& folder) {
+        auto journal = Open(folder);
+        journal->Open();
+        TRunStart start = Start(1);
+        journal->Started(start, "/t/Content.xml", [] { return "<test/>"; });
+        EXPECT_TRUE(journal->WaitDurable(journal->Moved(1, Move(TMoveKind::Next, 10)), std::chrono::seconds(10)));
+        // Written after the first rewriting of the file, which follows the first write.
+        EXPECT_TRUE(journal->WaitDurable(journal->Moved(1, Move(TMoveKind::Answers, 15)), std::chrono::seconds(10)));
+        return journal;
+    };
+    const auto file = [](const fs::path& folder) { return (folder / TRunJournal::kFileName).string(); };
+    const std::vector<Case> cases{
+        {"runs kept at the stop",
+         [&](const fs::path& folder) {
+             oneRun(folder)->Stop();
+             return std::vector<std::string>{"В журнале прохождений «" + file(folder) +
+                                             "» остаются незавершенные прохождения: 1."};
+         }},
+        {"another database's journal",
+         [&](const fs::path& folder) {
+             oneRun(folder)->Stop();
+             TRunJournal other(folder, "other.db", log_, [] { return 0; });
+             EXPECT_TRUE(other.TakeLeftRuns().empty());
+             return std::vector<std::string>{"Журнал прохождений «" + file(folder) + "» отложен в файл «" +
+                                                 file(folder) + ".other-",
+                                             "он ведется для базы данных «tsdat.db», а не для «other.db»"};
+         }},
+        {"a start damaged in the middle",
+         [&](const fs::path& folder) {
+             oneRun(folder)->Stop();
+             std::string data = FileText(file(folder));
+             std::size_t whole = 0;
+             std::size_t at = 0;
+             for (const std::string_view frame : JournalFrames::Read(data, whole)) {
+                 const std::optional<TRunRecord> record = TRunRecord::Decode(frame);
+                 if (record && record->RecordType == TRunRecord::Type::Start)
+                     at = static_cast<std::size_t>(frame.data() - data.data()) - 8;
+             }
+             EXPECT_GT(at, 0u);
+             data[at + 12] ^= 0x5A;
+             std::ofstream(file(folder), std::ios::binary | std::ios::trunc) << data;
+             Open(folder);
+             return std::vector<std::string>{"Журнал прохождений «" + file(folder) + "» поврежден: с байта " +
+                                                 std::to_string(at) + " (байтов: ",
+                                             "сохранен как «" + file(folder) + ".damaged-",
+                                             "потеряно начало прохождения № 1:"};
+         }},
+        {"removed while the server runs",
+         [&](const fs::path& folder) {
+             auto journal = oneRun(folder);
+             fs::remove(file(folder));
+             EXPECT_TRUE(journal->WaitDurable(journal->Moved(1, Move(TMoveKind::Next, 20)), std::chrono::seconds(10)));
+             EXPECT_TRUE(testing::Eventually([&] { return fs::exists(file(folder)); }));
+             journal->Stop();
+             return std::vector<std::string>{"Журнал прохождений «" + file(folder) +
+                                             "» удален во время работы сервера: он записан заново (незавершенных "
+                                             "прохождений: 1)"};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logText_.str("");
+        const std::vector<std::string> facts = c.happen(root_.Path() / c.name);
+        const std::string log = logText_.str();
+        for (const std::string& fact : facts)
+            EXPECT_THAT(log, HasSubstr(fact));
+        std::istringstream lines(log);
+        bool detail = false;
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.starts_with("relaybrook: ")) {
+                EXPECT_FALSE(detail) << "one detail line at most after a line of the log: " << line;
+                detail = true;
+                continue;
+            }
+            detail = false;
+            // Cyrillic capitals are 0xD0 0x90 .. 0xD0 0xAF in UTF-8.
+            const std::string text = line.substr(std::string("relaybrook: ").size());
+            EXPECT_TRUE(text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xD0 &&
+                        static_cast<unsigned char>(text[1]) >= 0x90 && static_cast<unsigned char>(text[1]) <= 0xAF)
+                << "opens with a Russian sentence: " << line;
+        }
+    }
 }
 
 }  // namespace

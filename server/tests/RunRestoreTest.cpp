@@ -262,7 +262,9 @@ TEST_F(RunRestoreTest, ARunThatRanOutOfTimeBeforeTheServerDiedIsRecordedAsOutOfT
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].qAnswered, 1);
     EXPECT_EQ(rows[0].timeSpend, 60);
-    EXPECT_THAT(RecorderLog(), HasSubstr("ran out of time before the server stopped"));
+    EXPECT_THAT(RecorderLog(), HasSubstr("Прохождение теста «Демо» (№ " + std::to_string(testId) +
+                                         ") пользователем «anna» (№ " + std::to_string(userId_) +
+                                         "): время теста истекло еще до остановки сервера"));
 }
 
 TEST_F(RunRestoreTest, ARunWhoseTestChangedWhileTheServerWasDownEndsWithWhatWasAnswered)
@@ -281,8 +283,9 @@ TEST_F(RunRestoreTest, ARunWhoseTestChangedWhileTheServerWasDownEndsWithWhatWasA
             std::ofstream(content, std::ios::binary | std::ios::trunc) << ShuffledDemo() << "\n";
         const auto taken = TakeUp(killed, TRunningTest::TRestored::Ended);
         EXPECT_EQ(Reports().back().qAnswered, 2);
-        EXPECT_THAT(RecorderLog(), HasSubstr(removed ? "its test file is gone while the server was down"
-                                                     : "its test file was changed while the server was down"));
+        EXPECT_THAT(RecorderLog(), HasSubstr(std::string("пока сервер не работал, тест в папке «demo") +
+                                             std::to_string(tests_) + "» хранилища тестов был " +
+                                             (removed ? "удален" : "изменен")));
     }
 }
 

@@ -593,7 +593,9 @@ TEST_F(RunningTestTest, ARunThatCannotBeStoredIsKeptAndStoredOnceItCanBe)
         Run().StopByUser();
         EXPECT_FALSE(Run().IsRunning()) << "ended for the examinee all the same";
         ASSERT_TRUE(testing::Eventually([&] { return RecorderLog().find(c.logged) != std::string::npos; })) << RecorderLog();
-        EXPECT_THAT(RecorderLog(), ::testing::HasSubstr("cannot record the run of user '" + std::to_string(userId_) + "'"));
+        const std::string run = "прохождения теста «Столицы» (№ " + std::to_string(testId) + ") пользователем «anna» (№ " +
+                                std::to_string(userId_) + ")";
+        EXPECT_THAT(RecorderLog(), ::testing::HasSubstr("Не удалось записать результат " + run + " (попытка 1)"));
         EXPECT_FALSE(Run().LastRecord()->Saved());
         EXPECT_THAT(xml::Serialize(Run().BuildPageXml().get()), ::testing::HasSubstr("result-saved=\"0\""));
         int rows = -1;
@@ -607,7 +609,7 @@ TEST_F(RunningTestTest, ARunThatCannotBeStoredIsKeptAndStoredOnceItCanBe)
         EXPECT_EQ(ReportFiles().size(), static_cast<std::size_t>(stored));
         EXPECT_TRUE(Run().LastRecord()->Saved());
         EXPECT_THAT(xml::Serialize(Run().BuildPageXml().get()), ::testing::HasSubstr("result-saved=\"1\""));
-        EXPECT_THAT(RecorderLog(), ::testing::HasSubstr("recorded the run of user '" + std::to_string(userId_) + "'"));
+        EXPECT_THAT(RecorderLog(), ::testing::HasSubstr("Результат " + run + " записан с попытки"));
     }
     // Both runs of the test are used up, the second one counted while it still waited.
     EXPECT_THROW(Run().Start(testId), EServerException);

@@ -119,7 +119,12 @@ TEST_F(JournalTroubleTest, APageTurnIsAnsweredOnlyOnceItsAnswersAreOnDisk)
         const TestResponse waiting = browser.Get("/testview");
         EXPECT_EQ(waiting.status, 202);
         EXPECT_THAT(waiting.body, HasSubstr("Ответ ещё не сохранён"));
-        EXPECT_THAT(Log("free space"), HasSubstr("No space left on device"));
+        const std::string full = Log("No space left on device");
+        EXPECT_THAT(full, HasSubstr("Журнал прохождений «" + JournalFile().string() + "» не записывается: нет места на "
+                                    "диске."));
+        EXPECT_THAT(full, HasSubstr("\ncannot write the run journal '" + JournalFile().string() +
+                                    "': No space left on device"))
+            << "the system's words on a line of their own";
 
         std::string shown = first;
         if (c.spaceBeforeKill) {
@@ -127,7 +132,7 @@ TEST_F(JournalTroubleTest, APageTurnIsAnsweredOnlyOnceItsAnswersAreOnDisk)
             ASSERT_TRUE(testing::Eventually([&] { return browser.Get("/testview").status == 200; }));
             shown = browser.Get("/testview").body;
             EXPECT_NE(AsRead(shown), AsRead(first)) << "the next page, once the answers are written";
-            EXPECT_THAT(Log("written again"), HasSubstr("is written again"));
+            EXPECT_THAT(Log("снова записывается"), HasSubstr("«" + JournalFile().string() + "» снова записывается"));
         }
         KillAndLaunch();
         disk.Free();
@@ -149,14 +154,16 @@ TEST_F(JournalTroubleTest, AJournalRemovedOrReplacedIsWrittenAnew)
     struct Case {
         const char* login;
         std::function<void(const fs::path&)> spoil;
+        const char* logged;
     };
     const std::vector<Case> cases{
-        {"removed", [](const fs::path& file) { fs::remove(file); }},
+        {"removed", [](const fs::path& file) { fs::remove(file); }, "удален"},
         {"replaced",
          [](const fs::path& file) {
              std::ofstream(file.string() + ".other") << "an old copy of something else";
              fs::rename(file.string() + ".other", file);
-         }},
+         },
+         "заменен"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.login);
@@ -165,8 +172,8 @@ TEST_F(JournalTroubleTest, AJournalRemovedOrReplacedIsWrittenAnew)
         Browser browser = StartRun(c.login, testId);
         Answer(browser);
         c.spoil(JournalFile());
-        EXPECT_THAT(Log("written anew"),
-                    HasSubstr(std::string("was ") + c.login + " while the server ran: it is written anew with the 1 runs"));
+        EXPECT_THAT(Log("записан заново"), HasSubstr(std::string(c.logged) + " во время работы сервера: он записан "
+                                                                       "заново (незавершенных прохождений: 1)"));
         Answer(browser);
         Answer(browser);
         const std::string page = browser.Get("/testview").body;
@@ -220,9 +227,14 @@ TEST_F(JournalTroubleTest, DamageInTheMiddleCostsOnlyTheRecordsItHits)
     std::ofstream(JournalFile(), std::ios::binary | std::ios::trunc) << data;
 
     Launch();
-    const std::string log = Log("goes on from that move");
-    EXPECT_THAT(log, HasSubstr("is damaged at byte " + std::to_string(hit)));
-    EXPECT_THAT(log, HasSubstr("lost its moves after move 1 in the damaged part of the run journal"));
+    const std::string log = Log("продолжается с этого хода");
+    EXPECT_THAT(log, HasSubstr("поврежден: с байта " + std::to_string(hit) + " ("));
+    int vera = 0;
+    for (const auto& [userId, login] : loginOf)
+        vera = login == "vera" ? userId : vera;
+    EXPECT_THAT(log, HasSubstr("Прохождение теста «demo» (№ " + std::to_string(testId) + ") пользователем «vera» (№ " +
+                               std::to_string(vera) + ") потеряло ходы после хода 1 в поврежденной части журнала "
+                               "прохождений"));
     const std::vector<fs::path> kept = FilesNamed(JournalFile().parent_path(), "runs.journal.damaged-");
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(ReadFileBytes(kept[0]), data);
@@ -260,19 +272,19 @@ TEST_F(JournalTroubleTest, AJournalOfAnotherDatabaseIsSetAside)
              fs::copy(Programs() / "data/journal", other / "data/journal", fs::copy_options::recursive);
              return other;
          },
-         "it belongs to the database"},
+         "он ведется для базы данных"},
         {"renamed",
          [&](int userId) {
              Sql() << "UPDATE Users SET SYSLOGIN='someone' WHERE USER_ID=:u", soci::use(userId, "u");
              return Programs();
          },
-         "is 'renamed' there and 'someone' in the database"},
+         "входит как «renamed», а в базе данных — как «someone»"},
         {"moved",
          [&](int) {
              Sql() << "UPDATE Tests SET TESTFILE='elsewhere' WHERE TEST_ID=:t", soci::use(testId, "t");
              return Programs();
          },
-         "is in the folder 'demo' there and in 'elsewhere' in the database"},
+         "лежит в папке «demo», а в базе данных — в папке «elsewhere»"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.login);
@@ -285,7 +297,7 @@ TEST_F(JournalTroubleTest, AJournalOfAnotherDatabaseIsSetAside)
         server_->ExitStatus();
         const fs::path programs = c.move(userId);
         Launch(programs);
-        EXPECT_THAT(Log("is set aside"), HasSubstr(c.why));
+        EXPECT_THAT(Log("отложен в файл"), HasSubstr(c.why));
         EXPECT_EQ(FilesNamed(programs / "data/journal", "runs.journal.other-").size(), 1u);
         server_->Signal(SIGKILL);
         server_->ExitStatus();
@@ -366,7 +378,9 @@ TEST_F(JournalTroubleTest, ARunNotTakenUpIsChargedNoTimeAndNotOfferedAfresh)
     const fs::path aside = Programs() / "copies";
     fs::rename(copies, aside);
     Launch();
-    EXPECT_THAT(Log("cannot take up"), HasSubstr("cannot take up the run of user '" + std::to_string(userId) + "'"));
+    EXPECT_THAT(Log("Устраните причину"), HasSubstr("Не удалось продолжить прохождение теста «demo» (№ " +
+                                                    std::to_string(testId) + ") пользователем «olga» (№ " +
+                                                    std::to_string(userId) + ")"));
     browser = Open();
     EXPECT_EQ(Location(LogIn(browser, "olga")), "home");
     const TestResponse refused = browser.Get("/home");

@@ -135,7 +135,7 @@ TEST_F(RelaybrookTest, SigtermEndsTheProcessWhileARunawayStyleSheetRenders)
     const int status = server.ExitStatus(std::chrono::seconds(40));
     EXPECT_TRUE(status == 0 || status == 1) << status;
     // The page that gave up is logged as a failed request; nothing else is said but the last resort.
-    std::string said = std::regex_replace(server.RestOf(true), std::regex("relaybrook: cannot answer request '/'[^\n]*\n"), "");
+    std::string said = std::regex_replace(server.RestOf(true), std::regex("relaybrook: Не удалось ответить на запрос «/»[^\n]*\n[^\n]*\n"), "");
     said = std::regex_replace(said, std::regex("relaybrook: told to stop \\(signal 15\\)[^\n]*\n"), "");
     EXPECT_THAT(said, AnyOf("", "relaybrook: cannot stop the server within 15 s; the process ends at once\n"));
     browser.join();

@@ -159,7 +159,7 @@ TEST_F(RunSurvivalTest, ExamineesFindTheirRunsAsTheyLeftThemAfterAKillOrAStop)
         server_->Signal(signal);
         if (signal == SIGTERM) {
             EXPECT_EQ(server_->ExitStatus(std::chrono::seconds(20)), 0);
-            EXPECT_THAT(server_->RestOf(true), HasSubstr("the run journal keeps 4 runs in progress"));
+            EXPECT_THAT(server_->RestOf(true), HasSubstr("остаются незавершенные прохождения: 4."));
         }
         std::this_thread::sleep_for(std::chrono::seconds(3));  // down for a while
         Launch();
@@ -271,7 +271,7 @@ TEST_F(RunSurvivalTest, AFloodOfConnectionsCannotMakeAStoreFail)
     server_->Signal(SIGTERM);
     EXPECT_EQ(server_->ExitStatus(std::chrono::seconds(20)), 0);
     const std::string log = server_->RestOf(true);
-    EXPECT_THAT(log, Not(HasSubstr("cannot record")));
+    EXPECT_THAT(log, Not(HasSubstr("Не удалось записать результат")));
 }
 
 // A database file removed or replaced under the running server is written no more: the finished
@@ -317,7 +317,7 @@ TEST_F(RunSurvivalTest, ADatabaseFileRemovedOrReplacedUnderTheServerGetsNoResult
         const std::string log = server_->RestOf(true);
         EXPECT_THAT(log, HasSubstr(c.logged));
         EXPECT_THAT(log, HasSubstr("tsdat.db-wal"));
-        EXPECT_THAT(log, HasSubstr("is back"));
+        EXPECT_THAT(log, HasSubstr("» снова на месте: ожидавшие результаты в него записаны."));
         EXPECT_EQ(ReportCount(userId), 1);
         EXPECT_EQ(ReportsOf(userId, testId).size(), 1u);
     }
