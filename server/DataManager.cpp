@@ -1,5 +1,7 @@
 #include "server/DataManager.h"
 
+#include "server/DatabaseGone.h"
+
 #include "database/DatabaseCreator.h"
 #include "database/LoginOptions.h"
 #include "database/RegFields.h"
@@ -121,10 +123,7 @@ db::Database TDataManager::OpenOrCreate(const fs::path& file)
     const std::optional<fs::path> marker = TDatabaseCreator::FindMarker(file);
     if (fs::symlink_status(file, error).type() == fs::file_type::not_found) {
         if (marker)
-            throw db::DatabaseError("cannot open database '" + file.string() +
-                                    "': the file is missing (it was there before, as '" + marker->string() +
-                                    "' notes; restore it from a backup, or remove that file to start with an "
-                                    "empty database)");
+            throw EDatabaseGone(file, *marker);
         return TDatabaseCreator().Create(file);
     }
     db::Database database = db::Database::Open(file);

@@ -1,4 +1,5 @@
 #include "server/ServerProgram.h"
+#include "server/DatabaseFailureText.h"
 
 #include "model/kinds/QuestionKinds.h"
 #include "platform/Errors.h"
@@ -44,7 +45,7 @@ void TServerProgram::Start()
         data_ = OpenDatabase(settings_);
         data_->Connection().SetBusyTimeout(kRequestBusyTimeout);
     } catch (const std::exception& error) {
-        log_.Line(std::string(error.what()) + "; every command fails until the server is restarted");
+        log_.Line(DatabaseFailureText(error));
         data_.reset();
         commands_ = std::make_unique<TAboutFrm>(settings_, errors_, transformer_, log_);
         return;

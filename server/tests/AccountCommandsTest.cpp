@@ -234,9 +234,13 @@ TEST_F(AccountCommandsTest, AMissingDatabaseIsShownOnEveryPageAndNeverMadeAfresh
         EXPECT_THAT(response.body, Not(HasSubstr(file.string())));
     }
     EXPECT_FALSE(fs::exists(file));
-    EXPECT_THAT(Log(), HasSubstr("relaybrook: cannot open database '" + file.string() +
-                                 "': the file is missing (it was there before, as '" +
-                                 (file.parent_path() / "database-made.txt").string() +
+    const std::string marker = (file.parent_path() / "database-made.txt").string();
+    EXPECT_THAT(Log(), HasSubstr("relaybrook: Файл базы данных «" + file.string() +
+                                 "» отсутствует, хотя база в этой папке уже была (об этом говорит файл «" + marker +
+                                 "»), и сервер не создает новую. Восстановите файл из резервной копии или, чтобы "
+                                 "начать с пустой базы, удалите файл «" + marker + "» и перезапустите сервер."));
+    EXPECT_THAT(Log(), HasSubstr("\ncannot open database '" + file.string() +
+                                 "': the file is missing (it was there before, as '" + marker +
                                  "' notes; restore it from a backup, or remove that file to start with an empty "
                                  "database)"));
 }
