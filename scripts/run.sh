@@ -15,7 +15,7 @@ prepare=(--from "$(pwd)/build/zelmora")
 echo
 output=$("$programs/zelmora-prepare" "${prepare[@]}" "$folder")
 echo "$output"
-address=$(sed -n 's/^address: //p' <<<"$output")
+address=$(sed -n 's/^Адрес: //p' <<<"$output")
 
 server="$programs/relaybrook"
 if [[ ! -x "$server" ]]; then

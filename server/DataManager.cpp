@@ -133,7 +133,9 @@ db::Database TDataManager::OpenOrCreate(const fs::path& file)
     try {
         TDatabaseCreator::Upgrade(database);
     } catch (const std::exception& error) {
-        throw db::DatabaseError("cannot upgrade database '" + file.string() + "': " + error.what());
+        const auto* caused = dynamic_cast<const ECausedError*>(&error);
+        throw db::DatabaseError("cannot upgrade database '" + file.string() + "': " + error.what(),
+                                caused ? caused->Cause() : TFailureCause::Other, file.string());
     }
     return database;
 }

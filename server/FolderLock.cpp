@@ -1,7 +1,8 @@
 #include "server/FolderLock.h"
 
-#include "platform/Errors.h"
+#include "platform/FileCause.h"
 #include "platform/PrivateAccess.h"
+#include "server/ServerNotStarted.h"
 
 #include <cerrno>
 #include <cstring>
@@ -10,13 +11,23 @@
 
 namespace zelmora {
 
+namespace {
+
+ECausedError LockError(const std::string& verb, const std::filesystem::path& file, int error)
+{
+    return ECausedError(CauseOf(std::error_code(error, std::generic_category())),
+                        "cannot " + verb + " '" + file.string() + "': " + std::strerror(error), file.string());
+}
+
+}  // namespace
+
 TFolderLock::TFolderLock(const std::filesystem::path& dataFolder) : file_(dataFolder / kFileName)
 {
     std::error_code ignored;
     std::filesystem::create_directories(dataFolder, ignored);
     fd_ = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0)
-        throw Error("cannot open '" + file_.string() + "': " + std::strerror(errno));
+        throw LockError("open", file_, errno);
     struct flock lock{};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
@@ -28,10 +39,15 @@ TFolderLock::TFolderLock(const std::filesystem::path& dataFolder) : file_(dataFo
         const bool known = ::fcntl(fd_, F_GETLK, &holder) == 0 && holder.l_type != F_UNLCK;
         ::close(fd_);
         fd_ = -1;
-        if (error == EACCES || error == EAGAIN)
-            throw Error("another server serves the program folder of '" + dataFolder.string() + "'" +
-                        (known ? " (process " + std::to_string(holder.l_pid) + ")" : std::string()));
-        throw Error("cannot lock '" + file_.string() + "': " + std::strerror(error));
+        if (error == EACCES || error == EAGAIN) {
+            const std::string process = known ? " (процесс " + std::to_string(holder.l_pid) + ")" : std::string();
+            throw EServerNotStarted("Сервер не запущен: папку данных «" + dataFolder.string() +
+                                    "» уже обслуживает другой сервер тестирования" + process +
+                                    ". Остановите его или запустите этот сервер для другой папки программы.\n"
+                                    "another server serves the program folder of '" + dataFolder.string() + "'" +
+                                    (known ? " (process " + std::to_string(holder.l_pid) + ")" : std::string()));
+        }
+        throw LockError("lock", file_, error);
     }
     RestrictAccess(file_);
     Write();

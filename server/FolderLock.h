@@ -16,8 +16,9 @@ namespace zelmora {
 // Thread-safe.
 class TFolderLock {
 public:
-    // Takes the lock of the folder's data folder `dataFolder`. Raises Error naming the process
-    // that holds it when another server serves the folder.
+    // Takes the lock of the folder's data folder `dataFolder`. Raises EServerNotStarted naming the
+    // process that holds it when another server serves the folder, ECausedError when the file
+    // cannot be opened or locked.
     explicit TFolderLock(const std::filesystem::path& dataFolder);
     TFolderLock(const TFolderLock&) = delete;
     TFolderLock& operator=(const TFolderLock&) = delete;

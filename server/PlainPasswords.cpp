@@ -1,6 +1,7 @@
 #include "server/PlainPasswords.h"
 
 #include "platform/DatabaseValues.h"
+#include "platform/FileCause.h"
 #include "platform/PasswordHash.h"
 #include "platform/Utf8Text.h"
 #include "server/http/SessionId.h"
@@ -92,11 +93,13 @@ void TPlainPasswords::Run(std::stop_token stop)
         db::Database database = db::Database::Open(file_);
         database.SetBusyTimeout(kBusyTimeout);
         if (const int hashed = Convert(database, stop); hashed > 0)
-            log_.Line("hashed " + std::to_string(hashed) + " passwords that were stored as typed" +
-                      (stop.stop_requested() ? "; the rest is left for the next start" : ""));
+            log_.Line("Пароли, которые хранились в базе данных «" + file_.string() +
+                      "» открытым текстом, заменены их хешами: " + std::to_string(hashed) +
+                      (stop.stop_requested() ? "; остальные будут заменены при следующем запуске сервера." : "."));
     } catch (const std::exception& error) {
-        log_.Line("cannot hash the passwords stored in database '" + file_.string() + "': " + error.what() +
-                  "; they are tried again at the next start");
+        log_.Line(FailureLines("Не удается заменить хешами пароли, которые хранятся в базе данных «" +
+                                   file_.string() + "» открытым текстом",
+                               "Сервер попробует снова при следующем запуске.", error));
     }
     finished_ = true;
 }

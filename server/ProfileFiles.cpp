@@ -2,6 +2,7 @@
 
 #include "model/TestParserObj.h"
 #include "platform/Errors.h"
+#include "platform/FileCause.h"
 #include "platform/FileNames.h"
 #include "server/ServerLog.h"
 
@@ -18,7 +19,10 @@ TViewProfile ReadViewProfile(const std::filesystem::path& folder, std::string_vi
             profile = std::move(loaded);
         } catch (const Error& error) {
             // A file that does not read leaves every default, not half of the file.
-            log.Line("cannot use view profile '" + std::string(name) + "': " + error.what() + "; the defaults stand");
+            log.Line(FailureLines("Не удается прочитать профиль просмотра «" + file->string() + "»",
+                                  "Тест показывается с настройками просмотра по умолчанию, пока файл не исправлен "
+                                  "или профиль не сохранен заново в консоли.",
+                                  error));
         }
     }
     return profile;
@@ -33,7 +37,10 @@ std::unique_ptr<TMarkProfile> ReadMarkProfile(const TTestParserObj& parser, cons
     try {
         return parser.LoadMarkProfile(*file);
     } catch (const Error& error) {
-        log.Line("cannot use mark profile '" + std::string(name) + "': " + error.what() + "; the test gives no mark");
+        log.Line(FailureLines("Не удается прочитать профиль оценок «" + file->string() + "»",
+                              "Тест не выставляет оценку, пока файл не исправлен или профиль не сохранен заново в "
+                              "консоли.",
+                              error));
         return nullptr;
     }
 }

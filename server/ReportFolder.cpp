@@ -1,6 +1,6 @@
 #include "server/ReportFolder.h"
 
-#include "platform/Errors.h"
+#include "platform/FileCause.h"
 #include "platform/FileNames.h"
 #include "platform/PrivateAccess.h"
 #include "platform/Random.h"
@@ -33,19 +33,25 @@ private:
     fs::path path_;
 };
 
+ECausedError ReportError(const fs::path& file, int error)
+{
+    return ECausedError(CauseOf(std::error_code(error, std::generic_category())),
+                        "cannot write report file '" + file.string() + "': " + std::strerror(error), file.string());
+}
+
 // Writes a new file whole, leaving it to the page cache: Sync makes it last.
 void WriteUnsynced(const fs::path& file, std::string_view content)
 {
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
-        throw Error("cannot write report file '" + file.string() + "': " + std::strerror(errno));
+        throw ReportError(file, errno);
     if (!WriteFully(fd, content)) {
         const int error = errno;
         ::close(fd);
-        throw Error("cannot write report file '" + file.string() + "': " + std::strerror(error));
+        throw ReportError(file, error);
     }
     if (::close(fd) != 0)
-        throw Error("cannot write report file '" + file.string() + "': " + std::strerror(errno));
+        throw ReportError(file, errno);
 }
 
 // Whether `file` holds exactly `content`.
@@ -97,7 +103,7 @@ std::string TReportFolder::Write(int userId, int testId, std::string_view runMar
             if (::link(pending.Path().c_str(), file.c_str()) == 0)
                 return name;
             if (errno != EEXIST)
-                throw Error("cannot write report file '" + file.string() + "': " + std::strerror(errno));
+                throw ReportError(file, errno);
             // This run's own report, left by an attempt that never wrote its row: taken as it is.
             if (Holds(file, content) && !named(name))
                 return name;
@@ -117,7 +123,9 @@ void TReportFolder::Sync() const
     if (fd >= 0)
         ::close(fd);
     if (!synced)
-        throw Error("cannot sync report folder '" + folder_.string() + "': " + std::strerror(error));
+        throw ECausedError(CauseOf(std::error_code(error, std::generic_category())),
+                           "cannot sync report folder '" + folder_.string() + "': " + std::strerror(error),
+                           folder_.string());
 }
 
 void TReportFolder::Remove(const std::string& name) const

@@ -1,8 +1,9 @@
 #include "server/ServerProgram.h"
-#include "server/DatabaseFailureText.h"
 
 #include "model/kinds/QuestionKinds.h"
-#include "platform/Errors.h"
+#include "platform/FileCause.h"
+#include "server/DatabaseFailureText.h"
+#include "server/ServerNotStarted.h"
 
 #include <ostream>
 
@@ -40,12 +41,22 @@ void TServerProgram::Start()
 {
     RegisterQuestionKinds();
     const std::filesystem::path dataFolder = settings_.DatabaseFile().parent_path();
-    folderLock_.emplace(dataFolder);
+    try {
+        folderLock_.emplace(dataFolder);
+    } catch (const EServerNotStarted&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw EServerNotStarted(FailureLines(
+            "Сервер не запущен: не удается открыть файл «" + (dataFolder / TFolderLock::kFileName).string() + "»",
+            "Дайте учетной записи сервера право записи в папку данных «" + dataFolder.string() +
+                "» и запустите сервер снова.",
+            error));
+    }
     try {
         data_ = OpenDatabase(settings_);
         data_->Connection().SetBusyTimeout(kRequestBusyTimeout);
     } catch (const std::exception& error) {
-        log_.Line(DatabaseFailureText(error));
+        log_.Line(DatabaseFailureText(settings_.DatabaseFile(), error));
         data_.reset();
         commands_ = std::make_unique<TAboutFrm>(settings_, errors_, transformer_, log_);
         return;
@@ -60,10 +71,13 @@ void TServerProgram::Start()
         journal_ = std::make_unique<journal::TRunJournal>(dataFolder / kJournalFolder, database.string(), log_,
                                                           [this] { return runClock_.NowMillis(); });
     } catch (const std::exception& error) {
-        throw Error(std::string(error.what()) +
-                    "; the server does not start: let the server's account read and write the run journal's folder "
-                    "and file (see their owner, mode and attributes: lsattr, chattr -i), or move the file aside, "
-                    "then start the server again");
+        throw EServerNotStarted(FailureLines(
+            "Сервер не запущен: не удается открыть журнал прохождений в папке «" +
+                (dataFolder / kJournalFolder).string() + "»",
+            "Без журнала сервер не сохранил бы ответы экзаменуемых. Дайте учетной записи сервера право чтения и "
+            "записи в эту папку и ее файлы (проверьте владельца, права и атрибуты: lsattr, chattr -i) или "
+            "переместите испорченный файл журнала в другое место, затем запустите сервер снова.",
+            error));
     }
     passwordCheck_ = TimePasswordCheck();
     plainPasswords_ = std::make_unique<TPlainPasswords>(settings_.DatabaseFile(), log_);

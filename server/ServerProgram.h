@@ -29,7 +29,8 @@ namespace zelmora {
 //
 // A database that cannot be opened or made does not stop the start: the cause is written once to
 // `log`, static files are served, and every command answers with an error page that sends the
-// examinee to the administrator. A folder that another server serves does: the constructor raises.
+// examinee to the administrator. A folder that another server serves does, as does a run journal that
+// cannot be opened: the constructor raises EServerNotStarted, whose text is the administrator's.
 //
 // When the program ends, the runs in progress stay in the journal (the log says how many) and the
 // next start takes them up.

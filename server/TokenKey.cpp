@@ -1,6 +1,6 @@
 #include "server/TokenKey.h"
 
-#include "platform/Errors.h"
+#include "platform/FileCause.h"
 #include "platform/PrivateAccess.h"
 #include "server/http/SessionId.h"
 
@@ -35,12 +35,18 @@ std::string ReadKey(const fs::path& file)
     return text;
 }
 
+ECausedError WriteError(const fs::path& file, int error)
+{
+    return ECausedError(CauseOf(std::error_code(error, std::generic_category())),
+                        "cannot write '" + file.string() + "': " + std::strerror(error), file.string());
+}
+
 void WriteKey(const fs::path& file, const std::string& key)
 {
     const fs::path temporary = file.string() + ".new";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
-        throw Error("cannot write '" + temporary.string() + "': " + std::strerror(errno));
+        throw WriteError(temporary, errno);
     const bool written = ::fchmod(fd, static_cast<mode_t>(PrivateFileMode(file.parent_path()))) == 0 &&
                          ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) &&
                          ::fsync(fd) == 0;
@@ -51,7 +57,7 @@ void WriteKey(const fs::path& file, const std::string& key)
         fs::rename(temporary, file, error);
     if (!written || error) {
         fs::remove(temporary, error);
-        throw Error("cannot write '" + file.string() + "': " + std::strerror(written ? EIO : cause));
+        throw WriteError(file, written ? EIO : cause);
     }
 }
 

@@ -5,6 +5,7 @@
 // The files come from the assembled tree the tool was built into (the folder above its own),
 // unless --from names another one. Running it again on a ready folder changes nothing.
 
+#include "platform/FileCause.h"
 #include "platform/NumberText.h"
 #include "server/SettingsManager.h"
 #include "tools/ProgramFolderPreparer.h"
@@ -21,7 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kUsage =
-    "usage: zelmora-prepare [--port N] [--time-limit SECONDS] [--from ASSEMBLED_FOLDER] PROGRAM_FOLDER\n";
+    "Использование: zelmora-prepare [--port ПОРТ] [--time-limit СЕКУНДЫ] [--from СОБРАННАЯ_ПАПКА] ПАПКА_ПРОГРАММЫ\n"
+    "  готовит папку программы для показа: файлы данных, образец теста, базу данных и порт сервера.\n";
 
 struct UsageError {
     std::string message;
@@ -31,8 +33,8 @@ int ParseNumber(std::string_view option, const std::string& text, int low, int h
 {
     const std::optional<std::int32_t> value = zelmora::TryParseInt(text);
     if (!value || *value < low || *value > high)
-        throw UsageError{std::string(option) + " needs a number from " + std::to_string(low) + " to " +
-                         std::to_string(high) + ", not '" + text + "'"};
+        throw UsageError{"после " + std::string(option) + " нужно число от " + std::to_string(low) + " до " +
+                         std::to_string(high) + ", а не «" + text + "»."};
     return *value;
 }
 
@@ -49,7 +51,7 @@ zelmora::TProgramFolderPreparer::Options ParseArguments(int argc, char** argv)
         const std::string_view argument = argv[i];
         const auto value = [&]() -> std::string {
             if (i + 1 >= argc)
-                throw UsageError{std::string(argument) + " needs a value"};
+                throw UsageError{"после " + std::string(argument) + " нужно значение."};
             return argv[++i];
         };
         if (argument == "--port")
@@ -59,12 +61,12 @@ zelmora::TProgramFolderPreparer::Options ParseArguments(int argc, char** argv)
         else if (argument == "--from")
             from = value();
         else if (argument.starts_with("-") || !options.ProgramFolder.empty())
-            throw UsageError{"unexpected argument '" + std::string(argument) + "'"};
+            throw UsageError{"лишний или неизвестный аргумент «" + std::string(argument) + "»."};
         else
             options.ProgramFolder = argument;
     }
     if (options.ProgramFolder.empty())
-        throw UsageError{"the program folder to prepare is missing"};
+        throw UsageError{"не указана папка программы, которую нужно подготовить."};
     options.ProgramFolder = fs::absolute(options.ProgramFolder).lexically_normal();
     options.SourceRoot = fs::absolute(from ? *from : AssembledTree()).lexically_normal();
     return options;
@@ -74,8 +76,9 @@ zelmora::TProgramFolderPreparer::Options ParseArguments(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    zelmora::TProgramFolderPreparer::Options options;
     try {
-        const zelmora::TProgramFolderPreparer::Options options = ParseArguments(argc, argv);
+        options = ParseArguments(argc, argv);
         fs::create_directories(options.ProgramFolder);
         // The programs find the test file schemas beside the folder they work in.
         ::setenv("ZELMORA_HOME", options.ProgramFolder.c_str(), 1);
@@ -83,16 +86,22 @@ int main(int argc, char** argv)
         for (const std::string& change : changes)
             std::cout << change << '\n';
         if (changes.empty())
-            std::cout << "nothing to change\n";
+            std::cout << "Менять нечего: папка уже была готова.\n";
         const zelmora::TSettingsManager settings(options.ProgramFolder);
-        std::cout << "ready: " << options.ProgramFolder.string() << '\n'
-                  << "address: http://localhost:" << settings.Port() << "/\n";
+        std::cout << "Папка программы готова: " << options.ProgramFolder.string() << '\n'
+                  << "Адрес: http://localhost:" << settings.Port() << "/\n";
         return EXIT_SUCCESS;
     } catch (const UsageError& error) {
         std::cerr << "zelmora-prepare: " << error.message << '\n' << kUsage;
         return 2;
     } catch (const std::exception& error) {
-        std::cerr << "zelmora-prepare: " << error.what() << '\n';
+        std::cerr << "zelmora-prepare: "
+                  << zelmora::FailureLines("Не удалось подготовить папку программы «" + options.ProgramFolder.string() +
+                                               "»",
+                                           "Устраните причину, названную ниже, и запустите zelmora-prepare снова: "
+                                           "то, что уже готово, он не делает заново.",
+                                           error)
+                  << '\n';
         return EXIT_FAILURE;
     }
 }

@@ -144,7 +144,7 @@ void TProgramFolderPreparer::InstallTree(const fs::path& from, const fs::path& t
         ++copied;
     }
     if (copied > 0)
-        changes_.push_back("installed " + std::to_string(copied) + " data files in " + to.string());
+        changes_.push_back("Установлено файлов данных в папку «" + to.string() + "»: " + std::to_string(copied));
 }
 
 void TProgramFolderPreparer::MakeFolders()
@@ -176,7 +176,7 @@ std::string TProgramFolderPreparer::StoreSampleTest()
             for (const auto& [file, bytes] : *files)
                 ReplaceFileAtomically(folder / file, bytes);
             RestrictAccessBelow(folder);
-            changes_.push_back("stored the sample test in " + (fs::path(folders::kCache) / name).string());
+            changes_.push_back("Образец теста сохранен в папку «" + (fs::path(folders::kCache) / name).string() + "»");
             return name;
         }
         if (fs::is_directory(fs::symlink_status(folder, error)) && FlatFiles(folder) == files)
@@ -193,7 +193,8 @@ void TProgramFolderPreparer::AddDemoTests(const std::string& testFolder)
     // Opening the database as the server does makes it when it is missing.
     static_cast<void>(TDataManager(settings));
     if (!existed)
-        changes_.push_back("created the database " + fs::relative(settings.DatabaseFile(), options_.ProgramFolder).string());
+        changes_.push_back("Создана база данных «" +
+                           fs::relative(settings.DatabaseFile(), options_.ProgramFolder).string() + "»");
 
     console::TDataModule2 module(console::TDataPaths::InProgramFolder(options_.ProgramFolder));
     module.Connect();
@@ -202,14 +203,14 @@ void TProgramFolderPreparer::AddDemoTests(const std::string& testFolder)
         std::optional<int> testId = FindTest(module.Connection(), test.TestName, test.TestFile);
         if (!testId) {
             testId = module.AddTest(test);
-            changes_.push_back("added the test " + Quoted(test.TestName));
+            changes_.push_back("Добавлен тест " + Quoted(test.TestName));
         }
         console::TAppointsList participants = module.GetAppointments(*testId);
         console::TAppointInfo& everybody = participants.front();
         if (!everybody.Appointed) {
             everybody.Appointed = true;
             module.SaveAppointments(*testId, participants);
-            changes_.push_back("appointed " + Quoted(test.TestName) + " to everybody");
+            changes_.push_back("Тест " + Quoted(test.TestName) + " назначен всем");
         }
     }
 }
@@ -227,7 +228,7 @@ void TProgramFolderPreparer::WriteSettings()
         return;
     ini.WriteInteger(section, key, port);
     ini.Save();
-    changes_.push_back("set the port " + std::to_string(port) + " in " + ini.File().filename().string());
+    changes_.push_back("Порт " + std::to_string(port) + " записан в файл «" + ini.File().filename().string() + "»");
 }
 
 }  // namespace zelmora

@@ -1,6 +1,7 @@
 #include "server/host/ServiceHost.h"
 
 #include "platform/Errors.h"
+#include "platform/FileCause.h"
 #include "platform/ProgramFolder.h"
 #include "server/host/HostCommand.h"
 #include "server/host/ServiceUnit.h"
@@ -14,6 +15,7 @@
 #include <iostream>
 #include <mutex>
 #include <sys/resource.h>
+#include <system_error>
 #include <thread>
 
 namespace zelmora::host {
@@ -29,6 +31,20 @@ std::filesystem::path RunningExecutable()
     if (error)
         throw Error("cannot find the running program: " + error.message());
     return executable;
+}
+
+// Why the port could not be had and what the administrator does, the system's words on the line after.
+std::string PortFailureText(unsigned short port, const std::filesystem::path& programFolder,
+                            const std::system_error& failure)
+{
+    std::string cause = "ошибка системы";
+    if (failure.code() == std::errc::address_in_use)
+        cause = "его уже занимает другая программа или другой сервер тестирования";
+    else if (failure.code() == std::errc::permission_denied)
+        cause = "порт с номером меньше 1024 может занять только root или служба ZelmoraServer";
+    return "Сервер не запущен: порт " + std::to_string(port) + " недоступен, " + cause +
+           ". Освободите порт или назначьте серверу другой в файле «" + (programFolder / "relaybrook.ini").string() +
+           "» (раздел [TCP_SETTINGS], ключ Port) и запустите сервер снова.\n" + failure.what();
 }
 
 // Each connection takes a descriptor, and another while it sends a file: thousands of idle
@@ -48,8 +64,8 @@ public:
               std::unique_lock lock(mutex_);
               if (stopped_.wait_for(lock, limit, [this] { return done_; }))
                   return;
-              err << kProgram << ": cannot stop the server within " << limit.count() / 1000.0
-                  << " s; the process ends at once" << std::endl;
+              err << kProgram << ": Сервер не остановился за " << limit.count() / 1000.0
+                  << " с: процесс завершается сразу, не дожидаясь запросов, которые не закончились." << std::endl;
               std::_Exit(1);
           })
     {
@@ -107,21 +123,36 @@ int ServiceHost::Run(const std::vector<std::string>& arguments, const std::funct
 
 int ServiceHost::ManageUnit(bool install, const std::function<void()>& prepareFolder)
 {
+    const std::string unit = "(файл службы «" + installer_.UnitFile().string() + "»)";
+    if (!install && !installer_.Installed()) {
+        err_ << kProgram << ": Служба " << kServiceName << " не установлена (файла «" << installer_.UnitFile().string()
+             << "» нет): удалять нечего." << std::endl;
+        return 1;
+    }
     try {
         if (install) {
             if (prepareFolder)
                 prepareFolder();
             installer_.Install(executable_.empty() ? RunningExecutable() : executable_,
                                programFolder_.empty() ? ProgramFolder() : programFolder_);
-            out_ << kProgram << ": service " << kServiceName << " installed and enabled ("
-                 << installer_.UnitFile().string() << ")" << std::endl;
+            out_ << kProgram << ": Служба " << kServiceName << " установлена и включена " << unit
+                 << ": она запустится при загрузке системы, а сейчас ее запустит команда «sudo systemctl start "
+                 << kServiceName << "»." << std::endl;
         } else {
             installer_.Uninstall();
-            out_ << kProgram << ": service " << kServiceName << " disabled and removed" << std::endl;
+            out_ << kProgram << ": Служба " << kServiceName << " отключена и удалена " << unit << "." << std::endl;
         }
         return 0;
     } catch (const std::exception& error) {
-        err_ << kProgram << ": " << error.what() << std::endl;
+        const std::string command = install ? "INSTALL" : "UNINSTALL";
+        err_ << kProgram << ": "
+             << FailureLines(std::string("Не удалось ") + (install ? "установить" : "удалить") + " службу " +
+                                 std::string(kServiceName) + " " + unit,
+                             "Запустите «relaybrook " + command +
+                                 "» от имени root (через sudo) на машине, где работает systemd; что именно не "
+                                 "удалось, сказано в строке ниже.",
+                             error)
+             << std::endl;
         return 1;
     }
 }
@@ -133,14 +164,23 @@ int ServiceHost::ServeUntilStopped(http::RequestHandler& handler, const http::Ht
     http::HttpServer server(handler, options);
     try {
         server.Start();
-    } catch (const Error& error) {
-        err_ << kProgram << ": " << error.what() << std::endl;
+    } catch (const std::system_error& error) {
+        err_ << kProgram << ": "
+             << PortFailureText(options.port, programFolder_.empty() ? ProgramFolder() : programFolder_, error)
+             << std::endl;
+        return 1;
+    } catch (const std::exception& error) {
+        err_ << kProgram << ": "
+             << FailureLines("Сервер не запущен: не удается начать прием запросов",
+                             "Устраните причину, названную ниже, и запустите сервер снова.", error)
+             << std::endl;
         return 1;
     }
-    out_ << kProgram << ": serving HTTP on port " << server.Port() << std::endl;
+    out_ << kProgram << ": Сервер тестирования принимает запросы на порту " << server.Port() << " (HTTP)."
+         << std::endl;
     const int signal = StopSignals::Wait();
-    err_ << kProgram << ": told to stop (signal " << signal
-         << "): no new request is taken, those in flight are finished" << std::endl;
+    err_ << kProgram << ": Сервер останавливается (сигнал " << signal
+         << "): новые запросы не принимаются, начатые будут закончены." << std::endl;
     const StopDeadline deadline(stopLimit_, err_);
     server.Stop();
     return 0;

@@ -53,10 +53,16 @@ void ServiceInstaller::Install(const fs::path& executable, const fs::path& progr
     Run({"systemctl", "enable", std::string(kUnitFileName)});
 }
 
+bool ServiceInstaller::Installed() const
+{
+    std::error_code error;
+    return fs::exists(fs::symlink_status(UnitFile(), error));
+}
+
 void ServiceInstaller::Uninstall()
 {
     std::error_code error;
-    if (!fs::exists(fs::symlink_status(UnitFile(), error)))
+    if (!Installed())
         throw Error("cannot remove the service unit '" + UnitFile().string() + "': it is not installed");
     Run({"systemctl", "disable", std::string(kUnitFileName)});
     if (!fs::remove(UnitFile(), error) || error)

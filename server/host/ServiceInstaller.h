@@ -25,6 +25,8 @@ public:
 
     std::filesystem::path UnitFile() const;
     std::filesystem::path RuleFile() const;
+    // Whether the unit file is there.
+    bool Installed() const;
 
     // Makes (or finds) the account and group, hands them the data and test storage folders of
     // the program folder (made when missing) shared with the group, writes the unit that runs

@@ -26,7 +26,7 @@ namespace zelmora::http {
 //
 //   MyCommands commands;                      // a RequestHandler
 //   HttpServer server(commands, options);
-//   server.Start();                           // Error when the port cannot be had
+//   server.Start();                           // std::system_error when the port cannot be had
 //   ...                                       // until SIGTERM
 //   server.Stop();                            // before `commands` goes
 class HttpServer {

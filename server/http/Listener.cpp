@@ -1,10 +1,11 @@
 #include "server/http/Listener.h"
 
-#include "platform/Errors.h"
 #include "server/http/HttpSession.h"
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/beast/core/bind_handler.hpp>
+
+#include <system_error>
 
 namespace zelmora::http {
 
@@ -27,9 +28,10 @@ Listener::Listener(net::io_context& acceptContext, ServingContexts& serving, Ser
 void Listener::Open(const tcp::endpoint& endpoint)
 {
     beast::error_code error;
+    // The system's code goes with it: the server's host tells a taken port from a forbidden one.
     const auto fail = [&](const char* verb) {
-        throw Error(std::string("cannot ") + verb + " port '" + std::to_string(endpoint.port()) + "': " +
-                    error.message());
+        throw std::system_error(std::error_code(error.value(), std::system_category()),
+                                std::string("cannot ") + verb + " port '" + std::to_string(endpoint.port()) + "'");
     };
     acceptor_.open(endpoint.protocol(), error);
     if (error)

@@ -1,6 +1,8 @@
 // relaybrook, the test server: with INSTALL or UNINSTALL it writes or removes its systemd unit and
 // ends (INSTALL also makes the database when there is none); otherwise it serves in the foreground
 // until SIGTERM or SIGINT.
+#include "platform/FileCause.h"
+#include "server/ServerNotStarted.h"
 #include "server/ServerProgram.h"
 #include "server/host/ServiceHost.h"
 #include "server/host/SystemCommand.h"
@@ -36,8 +38,14 @@ int main(int argc, char** argv)
         try {
             zelmora::TServerProgram program(std::cerr);
             return host.ServeUntilStopped(program.Commands(), program.ServerOptions());
-        } catch (const std::exception& error) {
+        } catch (const zelmora::EServerNotStarted& error) {
             std::cerr << "relaybrook: " << error.what() << std::endl;
+            return 1;
+        } catch (const std::exception& error) {
+            std::cerr << "relaybrook: "
+                      << zelmora::FailureLines("Сервер завершил работу из-за ошибки",
+                                               "Устраните причину, названную ниже, и запустите сервер снова.", error)
+                      << std::endl;
             return 1;
         }
     };

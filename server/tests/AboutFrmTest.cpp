@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::StartsWith;
 using testing::Browser;
 using testing::Eventually;
 using testing::ErrorCode;
@@ -528,8 +530,10 @@ TEST_F(AboutFrmWithoutDatabaseTest, CommandsSendToTheAdministratorAndFilesAreSti
     EXPECT_EQ(Location(browser.Get("/home")), "/index");
     EXPECT_EQ(browser.Get("/default-style.css").status, 200);
     const std::string log = Log();
-    EXPECT_THAT(log, HasSubstr("relaybrook: cannot open database '" + (Programs() / "data/tsdat.db").string()));
-    EXPECT_EQ(log.find('\n'), log.size() - 1) << "said once: " << log;
+    EXPECT_THAT(log, StartsWith("relaybrook: Не удается открыть базу данных «" +
+                                (Programs() / "data/tsdat.db").string() + "». "));
+    EXPECT_THAT(log, HasSubstr("\ncannot open database '" + (Programs() / "data/tsdat.db").string()));
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << "said once: " << log;
 }
 
 }  // namespace

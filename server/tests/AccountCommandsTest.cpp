@@ -245,6 +245,23 @@ TEST_F(AccountCommandsTest, AMissingDatabaseIsShownOnEveryPageAndNeverMadeAfresh
                                  "database)"));
 }
 
+// A database file that is there but does not open is named in the log with what to do; SQLite's own
+// words follow on the next line.
+TEST_F(AccountCommandsTest, ADatabaseThatDoesNotOpenIsNamedInTheLogWithWhatToDo)
+{
+    const fs::path file = Programs() / "data/tsdat.db";
+    data_.reset();
+    testing::RemoveFilesStartingWith(file.parent_path(), "tsdat.db");
+    std::ofstream(file, std::ios::binary) << std::string(4096, 'x');
+    StartServer();
+    ASSERT_FALSE(program_->HasDatabase());
+    EXPECT_THAT(Log(), HasSubstr("relaybrook: Не удается открыть базу данных «" + file.string() +
+                                 "». Проверьте файл базы данных и права учетной записи сервера на него и на его "
+                                 "папку, затем перезапустите сервер. До перезапуска сервер отвечает экзаменуемым, что "
+                                 "база данных недоступна.\n"));
+    EXPECT_THAT(Log(), HasSubstr("file is not a database"));
+}
+
 TEST_F(AccountCommandsTest, TheDatabaseAndTheReportsOfRunsAreReadableByTheServersUserOnly)
 {
     const int testId = AddStoredTest(Test("Столицы").Folder("capitals"));

@@ -75,7 +75,9 @@ TEST_F(PlainPasswordsTest, TheyAreHashedInTheBackgroundAndStillOpenTheirAccounts
     const int hashedBefore = HashedCount();
     StartServer();
     ASSERT_TRUE(testing::Eventually([&] { return HashedCount() == hashedBefore + kUsers; }, 30s));
-    EXPECT_TRUE(testing::Eventually([&] { return Log().find("hashed 150 passwords") != std::string::npos; }))
+    const std::string told = "relaybrook: Пароли, которые хранились в базе данных «" +
+                             (Programs() / "data/tsdat.db").string() + "» открытым текстом, заменены их хешами: 150.";
+    EXPECT_TRUE(testing::Eventually([&] { return Log().find(told) != std::string::npos; }))
         << Log();
     for (const int user : {0, 99, 100, kUsers - 1}) {
         Browser browser = NewBrowser();

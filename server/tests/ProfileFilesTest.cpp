@@ -39,6 +39,14 @@ protected:
 
 TEST_F(ProfileFilesTest, AProfileThatDoesNotReadGivesTheFallbackAndTellsTheLogWhy)
 {
+    // The administrator's line names the file and what the server does without it; the reader's
+    // own words follow on the next.
+    const auto told = [](const std::string& kind, const fs::path& file, const std::string& meanwhile,
+                         const std::string& detail) {
+        return "relaybrook: Не удается прочитать профиль " + kind + " «" + file.string() + "». " + meanwhile +
+               ", пока файл не исправлен или профиль не сохранен заново в консоли.\n" + detail + "\n";
+    };
+    const std::string defaults = "Тест показывается с настройками просмотра по умолчанию";
     const struct {
         const char* name;
         bool skip;
@@ -47,11 +55,10 @@ TEST_F(ProfileFilesTest, AProfileThatDoesNotReadGivesTheFallbackAndTellsTheLogWh
         {"Skip.xml", true, ""},
         {"SKIP.XML", true, ""},
         {"marks.xml", false,
-         "relaybrook: cannot use view profile 'marks.xml': cannot read view profile '" +
-             (Views() / "marks.xml").string() +
-             "': the root element is 'mark-profile', not 'view-profile'; the defaults stand\n"},
-        {"broken.xml", false,
-         "relaybrook: cannot use view profile 'broken.xml': Cannot load Xml File; the defaults stand\n"},
+         told("просмотра", Views() / "marks.xml", defaults,
+              "cannot read view profile '" + (Views() / "marks.xml").string() +
+                  "': the root element is 'mark-profile', not 'view-profile'")},
+        {"broken.xml", false, told("просмотра", Views() / "broken.xml", defaults, "Cannot load Xml File")},
         // No file to read: nothing to tell.
         {"absent.xml", false, ""},
         {"", false, ""},
@@ -73,7 +80,7 @@ TEST_F(ProfileFilesTest, AProfileThatDoesNotReadGivesTheFallbackAndTellsTheLogWh
     } marks[] = {
         {"five.xml", true, ""},
         {"broken.xml", false,
-         "relaybrook: cannot use mark profile 'broken.xml': Cannot load Xml File; the test gives no mark\n"},
+         told("оценок", Marks() / "broken.xml", "Тест не выставляет оценку", "Cannot load Xml File")},
         {"absent.xml", false, ""},
     };
     for (const auto& c : marks) {
@@ -93,8 +100,11 @@ TEST_F(ProfileFilesTest, ARunWithAProfileThatDoesNotReadGoesOnAndTheServerLogSay
     ASSERT_EQ(LogIn(browser, "anna").Header("Location"), "home");
     browser.Get("/runtest?id=" + std::to_string(testId));
     EXPECT_EQ(PageKind(browser.Get("/testview")), "test-page");
-    EXPECT_THAT(Log(), HasSubstr("relaybrook: cannot use view profile 'marks.xml': cannot read view profile '" +
-                                 (Views() / "marks.xml").string() + "': the root element is 'mark-profile'"));
+    EXPECT_THAT(Log(), HasSubstr("relaybrook: Не удается прочитать профиль просмотра «" +
+                                 (Views() / "marks.xml").string() + "». Тест показывается с настройками просмотра по "
+                                 "умолчанию"));
+    EXPECT_THAT(Log(), HasSubstr("\ncannot read view profile '" + (Views() / "marks.xml").string() +
+                                 "': the root element is 'mark-profile'"));
 }
 
 }  // namespace

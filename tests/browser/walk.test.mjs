@@ -307,11 +307,11 @@ else
 it('readies a fresh program folder, and a second time changes nothing', () => {
   const first = prepareProgramFolder({ port: 8080, timeLimitSeconds: kTimeLimitSeconds });
   try {
-    assert.match(first.output, /^stored the sample test in cache\/demo$/m);
-    assert.match(first.output, /^address: http:\/\/localhost:8080\/$/m);
+    assert.match(first.output, /^Образец теста сохранен в папку «cache\/demo»$/m);
+    assert.match(first.output, /^Адрес: http:\/\/localhost:8080\/$/m);
     const listing = folderListing(first.root);
     const again = execFileSync(prepareTool, ['--port', '8080', first.folder], { encoding: 'utf8' });
-    assert.match(again, /^nothing to change$/m);
+    assert.match(again, /^Менять нечего: папка уже была готова\.$/m);
     assert.deepEqual(folderListing(first.root), listing);
   } finally {
     removeFolder(first.root);

@@ -68,7 +68,7 @@ protected:
     // The changes without the counts of installed data files, which grow with the style sheets.
     static std::vector<std::string> WithoutInstalled(std::vector<std::string> changes)
     {
-        std::erase_if(changes, [](const std::string& line) { return line.starts_with("installed "); });
+        std::erase_if(changes, [](const std::string& line) { return line.starts_with("Установлено файлов данных"); });
         return changes;
     }
 
@@ -79,18 +79,18 @@ protected:
 TEST_F(PrepareTest, MakesAReadyFolderAndASecondRunChangesNothing)
 {
     const std::vector<std::string> changes = Prepare();
-    EXPECT_THAT(changes.front(), StartsWith("installed "));
+    EXPECT_THAT(changes.front(), StartsWith("Установлено файлов данных в папку «" + Programs().string() + "»: "));
     EXPECT_THAT(WithoutInstalled(changes),
-                ElementsAre("stored the sample test in cache/demo", "created the database data/tsdat.db",
-                            "added the test «Математика: пошаговый режим»",
-                            "appointed «Математика: пошаговый режим» to everybody",
-                            "added the test «Математика: весь тест на одной странице»",
-                            "appointed «Математика: весь тест на одной странице» to everybody",
-                            "added the test «Математика: пошагово с подсказками»",
-                            "appointed «Математика: пошагово с подсказками» to everybody",
-                            "added the test «Математика: тест на время»",
-                            "appointed «Математика: тест на время» to everybody",
-                            "set the port 8080 in relaybrook.ini"));
+                ElementsAre("Образец теста сохранен в папку «cache/demo»", "Создана база данных «data/tsdat.db»",
+                            "Добавлен тест «Математика: пошаговый режим»",
+                            "Тест «Математика: пошаговый режим» назначен всем",
+                            "Добавлен тест «Математика: весь тест на одной странице»",
+                            "Тест «Математика: весь тест на одной странице» назначен всем",
+                            "Добавлен тест «Математика: пошагово с подсказками»",
+                            "Тест «Математика: пошагово с подсказками» назначен всем",
+                            "Добавлен тест «Математика: тест на время»",
+                            "Тест «Математика: тест на время» назначен всем",
+                            "Порт 8080 записан в файл «relaybrook.ini»"));
 
     EXPECT_THAT(Query("SELECT TEST_ID,DELETED,TESTNAME,TESTTIME,RUNCOUNT,RLEVEL,AUTORUN,MARKPROF,VIEWPROF,TESTFILE "
                       "FROM Tests ORDER BY TEST_ID"),
@@ -130,7 +130,7 @@ TEST_F(PrepareTest, MakesAReadyFolderAndASecondRunChangesNothing)
 TEST_F(PrepareTest, AnotherTestHoldingTheSampleNameKeepsItsFolder)
 {
     const fs::path other = root_.Write("Programs/cache/demo/content.xml", "<test/>");
-    EXPECT_THAT(Prepare(), ::testing::Contains("stored the sample test in cache/demo_1"));
+    EXPECT_THAT(Prepare(), ::testing::Contains("Образец теста сохранен в папку «cache/demo_1»"));
     EXPECT_EQ(ReadFileBytes(other), "<test/>");
     EXPECT_THAT(Query("SELECT DISTINCT TESTFILE FROM Tests"), ElementsAre("demo_1"));
     EXPECT_THAT(Prepare(), IsEmpty());
@@ -161,8 +161,8 @@ TEST_F(PrepareTest, ThePortIsTheOneAskedForElseTheOneSetElse8080)
         TProgramFolderPreparer::Options options = Options();
         options.Port = c.asked;
         const std::vector<std::string> changes = Prepare(options);
-        EXPECT_EQ(std::find(changes.begin(), changes.end(), "set the port " + std::to_string(c.port) +
-                                                                " in relaybrook.ini") != changes.end(),
+        EXPECT_EQ(std::find(changes.begin(), changes.end(), "Порт " + std::to_string(c.port) +
+                                                                " записан в файл «relaybrook.ini»") != changes.end(),
                   c.changed);
         const TSettingsManager settings(Programs());
         EXPECT_EQ(settings.Port(), c.port);
@@ -190,7 +190,7 @@ TEST_F(PrepareTest, InstallsOnlyTheDataFilesOfTheAssembledTree)
     TProgramFolderPreparer::Options options = Options();
     options.SourceRoot = source.Path();
     const std::vector<std::string> changes = Prepare(options);
-    EXPECT_EQ(changes.front(), "installed 2 data files in " + Programs().string());
+    EXPECT_EQ(changes.front(), "Установлено файлов данных в папку «" + Programs().string() + "»: 2");
 
     std::vector<std::string> installed;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Programs())) {

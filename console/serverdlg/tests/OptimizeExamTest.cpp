@@ -120,7 +120,8 @@ private slots:
         const pid_t restarted = ServerOf(folder.Programs());
         QVERIFY(restarted > 0 && restarted != serving);
         QVERIFY(folder.Serving());
-        QVERIFY2(testing::LogOf(folder.Programs()).find("serving HTTP on port " + std::to_string(folder.Port())) !=
+        QVERIFY2(testing::LogOf(folder.Programs()).find("Сервер тестирования принимает запросы на порту " +
+                                                        std::to_string(folder.Port())) !=
                      std::string::npos,
                  testing::LogOf(folder.Programs()).c_str());
 

@@ -1,6 +1,7 @@
 #include "server/host/ServiceHost.h"
 
 #include "platform/Errors.h"
+#include "platform/FileCause.h"
 #include "platform/FileNames.h"
 #include "server/host/ServiceUnit.h"
 #include "server/host/tests/ChildProcess.h"
@@ -23,7 +24,9 @@ namespace zelmora::host {
 namespace {
 
 using namespace std::chrono_literals;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 // A host whose installer writes its unit into a folder of its own for a program in another, and
 // records the systemctl commands instead of running them; the service's account is the test's own.
@@ -59,11 +62,15 @@ TEST(ServiceHostTest, InstallAndUninstallManageTheUnitOfThisProgram)
     EXPECT_EQ(host.Run({"-UNINSTALL"}, serve), 0);
     EXPECT_FALSE(std::filesystem::exists(unit));
     EXPECT_EQ(commands.size(), 4u);
-    EXPECT_EQ(out.str(), "relaybrook: service ZelmoraServer installed and enabled (" + unit.string() +
-                             ")\nrelaybrook: service ZelmoraServer disabled and removed\n");
+    EXPECT_EQ(out.str(), "relaybrook: Служба ZelmoraServer установлена и включена (файл службы «" + unit.string() +
+                             "»): она запустится при загрузке системы, а сейчас ее запустит команда «sudo systemctl "
+                             "start ZelmoraServer».\nrelaybrook: Служба ZelmoraServer отключена и удалена (файл "
+                             "службы «" + unit.string() + "»).\n");
 
     EXPECT_EQ(host.Run({"\\uninstall"}, serve), 1);
-    EXPECT_THAT(err.str(), HasSubstr("relaybrook: cannot remove the service unit"));
+    EXPECT_EQ(err.str(), "relaybrook: Служба ZelmoraServer не установлена (файла «" + unit.string() +
+                             "» нет): удалять нечего.\n");
+    EXPECT_EQ(commands.size(), 4u);
     EXPECT_FALSE(served);
 }
 
@@ -76,12 +83,14 @@ TEST(ServiceHostTest, InstallReadiesTheProgramFolderBeforeTheUnitIsWritten)
         int status;
         int readied;    // how often the folder was readied
         bool unit;      // the unit is there afterwards
-        const char* err;  // empty: not looked at
+        const char* err;  // how the error stream ends; empty: not looked at
     };
     const Case cases[] = {
         {"install", {"/install"}, false, 0, 1, true, ""},
         {"install on a folder that cannot be readied", {"-INSTALL"}, true, 1, 1, false,
-         "relaybrook: cannot create database 'tsdat.db': disk full\n"},
+         "/ZelmoraServer.service»): нет места на диске. Освободите место на диске и повторите операцию. Запустите "
+         "«relaybrook INSTALL» от имени root (через sudo) на машине, где работает systemd; что именно не удалось, "
+         "сказано в строке ниже.\ncannot create database 'tsdat.db': disk full\n"},
         // Nothing to remove, but nothing readied either.
         {"uninstall", {"-uninstall"}, false, 1, 0, false, ""},
         {"an argument it does not know", {"-instal"}, false, 2, 0, false, ""},
@@ -95,13 +104,15 @@ TEST(ServiceHostTest, InstallReadiesTheProgramFolderBeforeTheUnitIsWritten)
             ++readied;
             EXPECT_TRUE(commands.empty()) << "readied after systemd was told";
             if (c.failing)
-                throw Error("cannot create database 'tsdat.db': disk full");
+                throw ECausedError(TFailureCause::NoSpace, "cannot create database 'tsdat.db': disk full");
         };
         EXPECT_EQ(host.Run(c.arguments, [] { return 0; }, prepare), c.status);
         EXPECT_EQ(readied, c.readied);
         EXPECT_EQ(std::filesystem::exists(units.Path() / kUnitFileName), c.unit);
-        if (*c.err != '\0')
-            EXPECT_EQ(err.str(), c.err);
+        if (*c.err != '\0') {
+            EXPECT_THAT(err.str(), StartsWith("relaybrook: Не удалось установить службу ZelmoraServer (файл службы «"));
+            EXPECT_THAT(err.str(), EndsWith(c.err));
+        }
         if (c.failing)
             EXPECT_TRUE(commands.empty());
     }
@@ -118,7 +129,8 @@ public:
 
 unsigned short PortOf(const std::string& started)
 {
-    return static_cast<unsigned short>(std::stoi(started.substr(started.rfind(' ') + 1)));
+    const std::string before = "на порту ";
+    return static_cast<unsigned short>(std::stoi(started.substr(started.find(before) + before.size())));
 }
 
 TEST(ServiceHostTest, StopSignalsEndTheServerCleanly)
@@ -127,7 +139,7 @@ TEST(ServiceHostTest, StopSignalsEndTheServerCleanly)
         SCOPED_TRACE(strsignal(signal));
         Probe probe(0);
         const std::string started = probe.FirstLine();
-        ASSERT_THAT(started, HasSubstr("relaybrook: serving HTTP on port "));
+        ASSERT_THAT(started, HasSubstr("relaybrook: Сервер тестирования принимает запросы на порту "));
         const auto port = PortOf(started);
 
         // A kept-alive connection stays open while the signal arrives.
@@ -136,8 +148,8 @@ TEST(ServiceHostTest, StopSignalsEndTheServerCleanly)
         probe.Signal(signal);
         EXPECT_EQ(probe.ExitStatus(), 0);
         EXPECT_EQ(probe.RestOf(false), "");
-        EXPECT_EQ(probe.RestOf(true), "relaybrook: told to stop (signal " + std::to_string(signal) +
-                                          "): no new request is taken, those in flight are finished\n");
+        EXPECT_EQ(probe.RestOf(true), "relaybrook: Сервер останавливается (сигнал " + std::to_string(signal) +
+                                          "): новые запросы не принимаются, начатые будут закончены.\n");
     }
 }
 
@@ -145,14 +157,14 @@ TEST(ServiceHostTest, ARequestThatNeverEndsCannotKeepAStoppedServerAlive)
 {
     Probe probe(0, {{"HOST_PROBE_STOP_LIMIT_MS", "300"}});
     const std::string started = probe.FirstLine();
-    ASSERT_THAT(started, HasSubstr("relaybrook: serving HTTP on port "));
+    ASSERT_THAT(started, HasSubstr("relaybrook: Сервер тестирования принимает запросы на порту "));
     std::thread browser([port = PortOf(started)] { testing::LoopbackSocket().Ask(port, "/hang", "never"); });
     EXPECT_EQ(probe.FirstLine(), "hang");
     probe.Signal(SIGTERM);
     EXPECT_EQ(probe.ExitStatus(), 1);
-    EXPECT_EQ(probe.RestOf(true), "relaybrook: told to stop (signal 15): no new request is taken, those in flight "
-                                  "are finished\nrelaybrook: cannot stop the server within 0.3 s; the process ends "
-                                  "at once\n");
+    EXPECT_EQ(probe.RestOf(true), "relaybrook: Сервер останавливается (сигнал 15): новые запросы не принимаются, "
+                                  "начатые будут закончены.\nrelaybrook: Сервер не остановился за 0.3 с: процесс "
+                                  "завершается сразу, не дожидаясь запросов, которые не закончились.\n");
     browser.join();
 }
 
@@ -162,8 +174,12 @@ TEST(ServiceHostTest, APortThatCannotBeBoundEndsWithAMessage)
     const unsigned short port = taken.Listen();
     Probe probe(port);
     EXPECT_EQ(probe.ExitStatus(), 1);
-    EXPECT_EQ(probe.RestOf(true),
-              "relaybrook: cannot listen on port '" + std::to_string(port) + "': Address already in use\n");
+    const std::string said = probe.RestOf(true);
+    EXPECT_THAT(said, StartsWith("relaybrook: Сервер не запущен: порт " + std::to_string(port) +
+                                 " недоступен, его уже занимает другая программа или другой сервер тестирования. "
+                                 "Освободите порт или назначьте серверу другой в файле «"));
+    EXPECT_THAT(said, EndsWith("/relaybrook.ini» (раздел [TCP_SETTINGS], ключ Port) и запустите сервер снова.\n"
+                               "cannot listen on port '" + std::to_string(port) + "': Address already in use\n"));
     EXPECT_EQ(probe.RestOf(false), "");
 }
 

@@ -21,6 +21,7 @@
 #include <future>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -592,8 +593,9 @@ TEST_F(HttpServerTest, ATakenPortIsReportedByName)
     try {
         second.Start();
         FAIL() << "the taken port was bound again";
-    } catch (const Error& error) {
+    } catch (const std::system_error& error) {
         EXPECT_THAT(error.what(), HasSubstr("cannot listen on port '" + std::to_string(options_.port) + "': "));
+        EXPECT_EQ(error.code(), std::errc::address_in_use);
     }
     EXPECT_EQ(Connect().Request("GET", "/echo").status, 200);
 }

@@ -24,6 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::StartsWith;
 using testing::AsRead;
 using testing::Browser;
 using testing::FirstChoices;
@@ -346,8 +347,9 @@ TEST_F(JournalTroubleTest, AJournalThatCannotBeOpenedStopsTheStart)
         EXPECT_EQ(server.FirstLine(), "");
         EXPECT_EQ(server.ExitStatus(), 1);
         const std::string log = server.RestOf(true);
-        EXPECT_THAT(log, HasSubstr("cannot open the run journal '" + JournalFile().string() + "': " + c.cause));
-        EXPECT_THAT(log, HasSubstr("the server does not start"));
+        EXPECT_THAT(log, StartsWith("relaybrook: Сервер не запущен: не удается открыть журнал прохождений в папке «" +
+                                    JournalFile().parent_path().string() + "»"));
+        EXPECT_THAT(log, HasSubstr("\ncannot open the run journal '" + JournalFile().string() + "': " + c.cause));
         const int fd = ::open(JournalFile().c_str(), O_RDONLY | O_CLOEXEC);
         int flags = 0;
         if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {

@@ -60,7 +60,8 @@ void RelaybrookRun::Launch(const std::filesystem::path& programs)
     const std::filesystem::path home = programs.empty() ? Programs() : programs;
     server_ = std::make_unique<ChildProcess>(RELAYBROOK, std::vector<std::string>{},
                                              std::map<std::string, std::string>{{"ZELMORA_HOME", home.string()}});
-    ASSERT_EQ(server_->FirstLine(), "relaybrook: serving HTTP on port " + std::to_string(port_));
+    ASSERT_EQ(server_->FirstLine(), "relaybrook: Сервер тестирования принимает запросы на порту " +
+                                        std::to_string(port_) + " (HTTP).");
 }
 
 int RelaybrookRun::AddRunTest(const std::string& folder, TViewRunMode mode, int seconds, const std::string& content)

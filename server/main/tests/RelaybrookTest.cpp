@@ -90,7 +90,8 @@ TEST_F(RelaybrookTest, MakesItsDatabaseServesAndStopsCleanlyOnSigterm)
     }
     SetPort(port);
     ChildProcess server = Start();
-    ASSERT_EQ(server.FirstLine(), "relaybrook: serving HTTP on port " + std::to_string(port));
+    ASSERT_EQ(server.FirstLine(), "relaybrook: Сервер тестирования принимает запросы на порту " + std::to_string(port) +
+                                      " (HTTP).");
     EXPECT_TRUE(fs::is_regular_file(Home() / "data/tsdat.db"));
 
     const std::string login = testing::LoopbackSocket().Ask(port, "/", "</html>");
@@ -101,8 +102,8 @@ TEST_F(RelaybrookTest, MakesItsDatabaseServesAndStopsCleanlyOnSigterm)
 
     server.Signal(SIGTERM);
     EXPECT_EQ(server.ExitStatus(), 0);
-    EXPECT_EQ(server.RestOf(true),
-              "relaybrook: told to stop (signal 15): no new request is taken, those in flight are finished\n");
+    EXPECT_EQ(server.RestOf(true), "relaybrook: Сервер останавливается (сигнал 15): новые запросы не принимаются, "
+                                   "начатые будут закончены.\n");
 }
 
 TEST_F(RelaybrookTest, SigtermEndsTheProcessWhileARunawayStyleSheetRenders)
@@ -124,7 +125,8 @@ TEST_F(RelaybrookTest, SigtermEndsTheProcessWhileARunawayStyleSheetRenders)
     root_.Write("Programs/relaybrook.ini",
                 "[TCP_SETTINGS]\nPort=" + std::to_string(port) + "\n[VIEW]\nCurrentStyle=runaway\\page.xsl\n");
     ChildProcess server = Start();
-    ASSERT_EQ(server.FirstLine(), "relaybrook: serving HTTP on port " + std::to_string(port));
+    ASSERT_EQ(server.FirstLine(), "relaybrook: Сервер тестирования принимает запросы на порту " + std::to_string(port) +
+                                      " (HTTP).");
 
     const long idle = server.CpuTicks();
     std::thread browser([port] { testing::LoopbackSocket().Ask(port, "/", "</html>"); });
@@ -136,20 +138,87 @@ TEST_F(RelaybrookTest, SigtermEndsTheProcessWhileARunawayStyleSheetRenders)
     EXPECT_TRUE(status == 0 || status == 1) << status;
     // The page that gave up is logged as a failed request; nothing else is said but the last resort.
     std::string said = std::regex_replace(server.RestOf(true), std::regex("relaybrook: Не удалось ответить на запрос «/»[^\n]*\n[^\n]*\n"), "");
-    said = std::regex_replace(said, std::regex("relaybrook: told to stop \\(signal 15\\)[^\n]*\n"), "");
-    EXPECT_THAT(said, AnyOf("", "relaybrook: cannot stop the server within 15 s; the process ends at once\n"));
+    said = std::regex_replace(said, std::regex("relaybrook: Сервер останавливается \\(сигнал 15\\)[^\n]*\n"), "");
+    EXPECT_THAT(said, AnyOf("", "relaybrook: Сервер не остановился за 15 с: процесс завершается сразу, не дожидаясь "
+                                "запросов, которые не закончились.\n"));
     browser.join();
 }
 
-TEST_F(RelaybrookTest, APortThatIsTakenEndsWithAMessage)
+// What ends the program at once is told in Russian, naming the file or the port and what to do, the
+// system's own words on the line after.
+TEST_F(RelaybrookTest, WhatEndsTheProgramIsToldInRussianWithTheSystemsWordsAfter)
 {
     testing::LoopbackSocket taken;
     const unsigned short port = taken.Listen();
     SetPort(port);
-    ChildProcess server = Start();
-    EXPECT_EQ(server.ExitStatus(), 1);
-    EXPECT_EQ(server.RestOf(true),
-              "relaybrook: cannot listen on port '" + std::to_string(port) + "': Address already in use\n");
+    const fs::path unit = root_.Path() / "units" / host::kUnitFileName;
+    std::map<std::string, std::string> failingSystemctl = InstallEnvironment();
+    failingSystemctl["PATH"] = root_.Path().string() + "/failing:" + failingSystemctl["PATH"];
+    fs::permissions(root_.Write("failing/systemctl", "#!/bin/sh\necho 'System has not been booted with systemd as "
+                                                      "init system (PID 1). Can'\\''t operate.'\nexit 1\n"),
+                    fs::perms::owner_all);
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::map<std::string, std::string> environment;
+        std::string said;
+    };
+    const std::vector<Case> cases{
+        {"a port another program holds",
+         {},
+         {},
+         "relaybrook: Сервер не запущен: порт " + std::to_string(port) +
+             " недоступен, его уже занимает другая программа или другой сервер тестирования. Освободите порт или "
+             "назначьте серверу другой в файле «" + (Home() / "relaybrook.ini").string() +
+             "» (раздел [TCP_SETTINGS], ключ Port) и запустите сервер снова.\ncannot listen on port '" +
+             std::to_string(port) + "': Address already in use\n"},
+        {"removing a service that is not installed",
+         {"UNINSTALL"},
+         InstallEnvironment(),
+         "relaybrook: Служба ZelmoraServer не установлена (файла «" + unit.string() + "» нет): удалять нечего.\n"},
+        {"installing where systemd does not run",
+         {"INSTALL"},
+         failingSystemctl,
+         "relaybrook: Не удалось установить службу ZelmoraServer (файл службы «" + unit.string() +
+             "»). Запустите «relaybrook INSTALL» от имени root (через sudo) на машине, где работает systemd; что "
+             "именно не удалось, сказано в строке ниже.\ncannot run 'systemctl daemon-reload': exit status 1: System "
+             "has not been booted with systemd as init system (PID 1). Can't operate.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChildProcess ended = Start(c.arguments, c.environment);
+        EXPECT_EQ(ended.ExitStatus(), 1);
+        EXPECT_EQ(ended.RestOf(true), c.said);
+        EXPECT_EQ(ended.RestOf(false), "");
+    }
+}
+
+// A second server on a folder that one serves already does not start, and says which process serves it.
+TEST_F(RelaybrookTest, ASecondServerOnTheSameFolderNamesTheFirst)
+{
+    unsigned short port = 0;
+    {
+        testing::LoopbackSocket free;
+        port = free.Listen();
+    }
+    SetPort(port);
+    ChildProcess first = Start();
+    ASSERT_EQ(first.FirstLine(), "relaybrook: Сервер тестирования принимает запросы на порту " + std::to_string(port) +
+                                     " (HTTP).");
+    const std::string lock = ReadFileBytes(Home() / "data/relaybrook.lock");
+    const std::string process = lock.substr(4, lock.find('\n') - 4);
+
+    ChildProcess second = Start();
+    EXPECT_EQ(second.ExitStatus(), 1);
+    const std::string data = (Home() / "data").string();
+    EXPECT_EQ(second.RestOf(true), "relaybrook: Сервер не запущен: папку данных «" + data +
+                                       "» уже обслуживает другой сервер тестирования (процесс " + process +
+                                       "). Остановите его или запустите этот сервер для другой папки программы.\n"
+                                       "another server serves the program folder of '" + data + "' (process " +
+                                       process + ")\n");
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.ExitStatus(), 0);
 }
 
 TEST_F(RelaybrookTest, InstallAndUninstallManageTheUnitAndServeNothing)
@@ -162,7 +231,9 @@ TEST_F(RelaybrookTest, InstallAndUninstallManageTheUnitAndServeNothing)
     ChildProcess install = Start({"/install"}, environment);
     EXPECT_EQ(install.ExitStatus(), 0);
     EXPECT_EQ(install.RestOf(false),
-              "relaybrook: service ZelmoraServer installed and enabled (" + unit.string() + ")\n");
+              "relaybrook: Служба ZelmoraServer установлена и включена (файл службы «" + unit.string() +
+                  "»): она запустится при загрузке системы, а сейчас ее запустит команда «sudo systemctl start "
+                  "ZelmoraServer».\n");
     EXPECT_EQ(host::UnitExecutable(ReadFileBytes(unit)), fs::path(RELAYBROOK));
     EXPECT_THAT(ReadFileBytes(unit), HasSubstr("User=zelmora\n"));
     EXPECT_THAT(ReadFileBytes(unit), HasSubstr("Environment=\"ZELMORA_HOME=" + Home().string() + "\"\n"));

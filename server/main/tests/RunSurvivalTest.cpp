@@ -84,7 +84,8 @@ protected:
             "/bin/sh",
             std::vector<std::string>{"-c", "ulimit -n " + std::to_string(openFiles) + " && exec \"$0\"", RELAYBROOK},
             std::map<std::string, std::string>{{"ZELMORA_HOME", Programs().string()}});
-        ASSERT_EQ(server_->FirstLine(), "relaybrook: serving HTTP on port " + std::to_string(port_));
+        ASSERT_EQ(server_->FirstLine(), "relaybrook: Сервер тестирования принимает запросы на порту " +
+                                            std::to_string(port_) + " (HTTP).");
     }
     // The report files of a user's runs in a test.
     std::vector<std::string> ReportsOf(int userId, int testId) const
