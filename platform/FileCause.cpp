@@ -93,22 +93,6 @@ std::string FailureMessage(const std::string& what, const std::exception& failur
     return what + ".\r\n" + detail;
 }
 
-std::string FailureLines(const std::string& what, const std::string& next, const std::exception& failure)
-{
-    std::string text = what;
-    if (const auto* caused = dynamic_cast<const ECausedError*>(&failure);
-        caused && caused->Cause() != TFailureCause::Other)
-        text += ": " + CauseText(caused->Cause()) + ". " + CauseAdvice(caused->Cause());
-    else
-        text += ".";
-    if (!next.empty())
-        text += " " + next;
-    std::string detail = failure.what();
-    for (std::size_t at = detail.find("\r\n"); at != std::string::npos; at = detail.find("\r\n", at))
-        detail.replace(at, 2, "\n");
-    return text + "\n" + detail;
-}
-
 std::string UserText(const std::exception& failure)
 {
     const auto* caused = dynamic_cast<const ECausedError*>(&failure);

@@ -46,10 +46,6 @@ private:
 // cause and the advice when the failure carries a known one, then its technical text on a line of
 // its own; any other failure's text follows on the next line as it is.
 std::string FailureMessage(const std::string& what, const std::exception& failure);
-// The same for a terminal or the server's log: one line saying `what` happened, its cause and the
-// advice when the failure carries a known one, then `next` (what the program does now, what the
-// administrator does); the failure's own technical text follows on a line of its own.
-std::string FailureLines(const std::string& what, const std::string& next, const std::exception& failure);
 // What a window shows for a failure: FailureMessage naming the failure's file when it carries a
 // known cause, else the failure's own text, which is then the user's already.
 std::string UserText(const std::exception& failure);

@@ -1,7 +1,7 @@
 #include "server/DatabaseFailureText.h"
 
-#include "platform/FileCause.h"
 #include "server/DatabaseGone.h"
+#include "server/FailureLine.h"
 
 namespace zelmora {
 
@@ -15,10 +15,9 @@ std::string DatabaseFailureText(const std::filesystem::path& file, const std::ex
                "удалите файл «" + gone->Marker().string() + "» и перезапустите сервер. " + meanwhile + "\n" +
                failure.what();
     }
-    return FailureLines("Не удается открыть базу данных «" + file.string() + "»",
-                        "Проверьте файл базы данных и права учетной записи сервера на него и на его папку, затем "
-                        "перезапустите сервер. " + meanwhile,
-                        failure);
+    return FailureLine("Не удается открыть базу данных «" + file.string() + "»", failure,
+                       "Проверьте файл базы данных и права учетной записи сервера на него и на его папку, затем "
+                       "перезапустите сервер. " + meanwhile);
 }
 
 }  // namespace zelmora

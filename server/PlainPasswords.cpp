@@ -1,10 +1,10 @@
 #include "server/PlainPasswords.h"
 
 #include "platform/DatabaseValues.h"
-#include "platform/FileCause.h"
 #include "platform/PasswordHash.h"
 #include "platform/Utf8Text.h"
 #include "server/http/SessionId.h"
+#include "server/FailureLine.h"
 #include "server/ServerLog.h"
 
 #include <string>
@@ -97,9 +97,9 @@ void TPlainPasswords::Run(std::stop_token stop)
                       "» открытым текстом, заменены их хешами: " + std::to_string(hashed) +
                       (stop.stop_requested() ? "; остальные будут заменены при следующем запуске сервера." : "."));
     } catch (const std::exception& error) {
-        log_.Line(FailureLines("Не удается заменить хешами пароли, которые хранятся в базе данных «" +
-                                   file_.string() + "» открытым текстом",
-                               "Сервер попробует снова при следующем запуске.", error));
+        log_.Line(FailureLine("Не удается заменить хешами пароли, которые хранятся в базе данных «" + file_.string() +
+                                  "» открытым текстом",
+                              error, "Сервер попробует снова при следующем запуске."));
     }
     finished_ = true;
 }

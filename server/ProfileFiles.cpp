@@ -2,8 +2,8 @@
 
 #include "model/TestParserObj.h"
 #include "platform/Errors.h"
-#include "platform/FileCause.h"
 #include "platform/FileNames.h"
+#include "server/FailureLine.h"
 #include "server/ServerLog.h"
 
 
@@ -19,10 +19,9 @@ TViewProfile ReadViewProfile(const std::filesystem::path& folder, std::string_vi
             profile = std::move(loaded);
         } catch (const Error& error) {
             // A file that does not read leaves every default, not half of the file.
-            log.Line(FailureLines("Не удается прочитать профиль просмотра «" + file->string() + "»",
-                                  "Тест показывается с настройками просмотра по умолчанию, пока файл не исправлен "
-                                  "или профиль не сохранен заново в консоли.",
-                                  error));
+            log.Line(FailureLine("Не удается прочитать профиль просмотра «" + file->string() + "»", error,
+                                 "Тест показывается с настройками просмотра по умолчанию, пока файл не исправлен "
+                                 "или профиль не сохранен заново в консоли."));
         }
     }
     return profile;
@@ -37,10 +36,9 @@ std::unique_ptr<TMarkProfile> ReadMarkProfile(const TTestParserObj& parser, cons
     try {
         return parser.LoadMarkProfile(*file);
     } catch (const Error& error) {
-        log.Line(FailureLines("Не удается прочитать профиль оценок «" + file->string() + "»",
-                              "Тест не выставляет оценку, пока файл не исправлен или профиль не сохранен заново в "
-                              "консоли.",
-                              error));
+        log.Line(FailureLine("Не удается прочитать профиль оценок «" + file->string() + "»", error,
+                             "Тест не выставляет оценку, пока файл не исправлен или профиль не сохранен заново в "
+                             "консоли."));
         return nullptr;
     }
 }

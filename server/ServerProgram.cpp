@@ -1,8 +1,8 @@
 #include "server/ServerProgram.h"
 
 #include "model/kinds/QuestionKinds.h"
-#include "platform/FileCause.h"
 #include "server/DatabaseFailureText.h"
+#include "server/FailureLine.h"
 #include "server/ServerNotStarted.h"
 
 #include <ostream>
@@ -46,11 +46,11 @@ void TServerProgram::Start()
     } catch (const EServerNotStarted&) {
         throw;
     } catch (const std::exception& error) {
-        throw EServerNotStarted(FailureLines(
+        throw EServerNotStarted(FailureLine(
             "Сервер не запущен: не удается открыть файл «" + (dataFolder / TFolderLock::kFileName).string() + "»",
+            error,
             "Дайте учетной записи сервера право записи в папку данных «" + dataFolder.string() +
-                "» и запустите сервер снова.",
-            error));
+                "» и запустите сервер снова."));
     }
     try {
         data_ = OpenDatabase(settings_);
@@ -71,13 +71,13 @@ void TServerProgram::Start()
         journal_ = std::make_unique<journal::TRunJournal>(dataFolder / kJournalFolder, database.string(), log_,
                                                           [this] { return runClock_.NowMillis(); });
     } catch (const std::exception& error) {
-        throw EServerNotStarted(FailureLines(
+        throw EServerNotStarted(FailureLine(
             "Сервер не запущен: не удается открыть журнал прохождений в папке «" +
                 (dataFolder / kJournalFolder).string() + "»",
+            error,
             "Без журнала сервер не сохранил бы ответы экзаменуемых. Дайте учетной записи сервера право чтения и "
             "записи в эту папку и ее файлы (проверьте владельца, права и атрибуты: lsattr, chattr -i) или "
-            "переместите испорченный файл журнала в другое место, затем запустите сервер снова.",
-            error));
+            "переместите испорченный файл журнала в другое место, затем запустите сервер снова."));
     }
     passwordCheck_ = TimePasswordCheck();
     plainPasswords_ = std::make_unique<TPlainPasswords>(settings_.DatabaseFile(), log_);

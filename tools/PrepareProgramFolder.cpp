@@ -5,8 +5,8 @@
 // The files come from the assembled tree the tool was built into (the folder above its own),
 // unless --from names another one. Running it again on a ready folder changes nothing.
 
-#include "platform/FileCause.h"
 #include "platform/NumberText.h"
+#include "server/FailureLine.h"
 #include "server/SettingsManager.h"
 #include "tools/ProgramFolderPreparer.h"
 
@@ -96,11 +96,11 @@ int main(int argc, char** argv)
         return 2;
     } catch (const std::exception& error) {
         std::cerr << "zelmora-prepare: "
-                  << zelmora::FailureLines("Не удалось подготовить папку программы «" + options.ProgramFolder.string() +
-                                               "»",
-                                           "Устраните причину, названную ниже, и запустите zelmora-prepare снова: "
-                                           "то, что уже готово, он не делает заново.",
-                                           error)
+                  << zelmora::FailureLine("Не удалось подготовить папку программы «" + options.ProgramFolder.string() +
+                                              "»",
+                                          error,
+                                          "Устраните причину, названную ниже, и запустите zelmora-prepare снова: "
+                                          "то, что уже готово, он не делает заново.")
                   << '\n';
         return EXIT_FAILURE;
     }

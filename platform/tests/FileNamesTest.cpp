@@ -82,27 +82,5 @@ TEST(FileNames, TheCauseOfAFailureIsToldInRussian)
         EXPECT_EQ(FileCauseText(std::error_code(c.code, std::generic_category())), c.words) << c.code;
 }
 
-// What a terminal or the server's log says: one Russian line with the cause and its advice when the
-// failure carries a known one, then what follows; the technical text on lines of its own.
-TEST(FileNames, AFailureForTheAdministratorLeadsInRussianAndEndsWithTheSystemsWords)
-{
-    const struct {
-        const char* name;
-        ECausedError failure;
-        const char* lines;
-    } cases[] = {
-        {"known cause", ECausedError(TFailureCause::NoSpace, "cannot write 'a.xml': No space left on device", "a.xml"),
-         "Не удалось записать «a.xml»: нет места на диске. Освободите место на диске и повторите операцию. Сервер "
-         "попробует снова.\ncannot write 'a.xml': No space left on device"},
-        {"no known cause", ECausedError(TFailureCause::Other, "cannot write 'a.xml': Input/output error"),
-         "Не удалось записать «a.xml». Сервер попробует снова.\ncannot write 'a.xml': Input/output error"},
-        {"a message of several lines",
-         ECausedError(TFailureCause::Other, "Файл поврежден.\r\nline 2: parser error"),
-         "Не удалось записать «a.xml». Сервер попробует снова.\nФайл поврежден.\nline 2: parser error"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(FailureLines("Не удалось записать «a.xml»", "Сервер попробует снова.", c.failure), c.lines) << c.name;
-}
-
 }  // namespace
 }  // namespace zelmora

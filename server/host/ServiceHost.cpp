@@ -1,8 +1,8 @@
 #include "server/host/ServiceHost.h"
 
 #include "platform/Errors.h"
-#include "platform/FileCause.h"
 #include "platform/ProgramFolder.h"
+#include "server/FailureLine.h"
 #include "server/host/HostCommand.h"
 #include "server/host/ServiceUnit.h"
 #include "server/host/StopSignals.h"
@@ -146,12 +146,12 @@ int ServiceHost::ManageUnit(bool install, const std::function<void()>& prepareFo
     } catch (const std::exception& error) {
         const std::string command = install ? "INSTALL" : "UNINSTALL";
         err_ << kProgram << ": "
-             << FailureLines(std::string("Не удалось ") + (install ? "установить" : "удалить") + " службу " +
-                                 std::string(kServiceName) + " " + unit,
-                             "Запустите «relaybrook " + command +
-                                 "» от имени root (через sudo) на машине, где работает systemd; что именно не "
-                                 "удалось, сказано в строке ниже.",
-                             error)
+             << FailureLine(std::string("Не удалось ") + (install ? "установить" : "удалить") + " службу " +
+                                std::string(kServiceName) + " " + unit,
+                            error,
+                            "Запустите «relaybrook " + command +
+                                "» от имени root (через sudo) на машине, где работает systemd; что именно не "
+                                "удалось, сказано в строке ниже.")
              << std::endl;
         return 1;
     }
@@ -171,8 +171,8 @@ int ServiceHost::ServeUntilStopped(http::RequestHandler& handler, const http::Ht
         return 1;
     } catch (const std::exception& error) {
         err_ << kProgram << ": "
-             << FailureLines("Сервер не запущен: не удается начать прием запросов",
-                             "Устраните причину, названную ниже, и запустите сервер снова.", error)
+             << FailureLine("Сервер не запущен: не удается начать прием запросов", error,
+                            "Устраните причину, названную ниже, и запустите сервер снова.")
              << std::endl;
         return 1;
     }

@@ -1,7 +1,7 @@
 // relaybrook, the test server: with INSTALL or UNINSTALL it writes or removes its systemd unit and
 // ends (INSTALL also makes the database when there is none); otherwise it serves in the foreground
 // until SIGTERM or SIGINT.
-#include "platform/FileCause.h"
+#include "server/FailureLine.h"
 #include "server/ServerNotStarted.h"
 #include "server/ServerProgram.h"
 #include "server/host/ServiceHost.h"
@@ -43,8 +43,8 @@ int main(int argc, char** argv)
             return 1;
         } catch (const std::exception& error) {
             std::cerr << "relaybrook: "
-                      << zelmora::FailureLines("Сервер завершил работу из-за ошибки",
-                                               "Устраните причину, названную ниже, и запустите сервер снова.", error)
+                      << zelmora::FailureLine("Сервер завершил работу из-за ошибки", error,
+                                              "Устраните причину, названную ниже, и запустите сервер снова.")
                       << std::endl;
             return 1;
         }

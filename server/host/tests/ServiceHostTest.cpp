@@ -88,9 +88,9 @@ TEST(ServiceHostTest, InstallReadiesTheProgramFolderBeforeTheUnitIsWritten)
     const Case cases[] = {
         {"install", {"/install"}, false, 0, 1, true, ""},
         {"install on a folder that cannot be readied", {"-INSTALL"}, true, 1, 1, false,
-         "/ZelmoraServer.service»): нет места на диске. Освободите место на диске и повторите операцию. Запустите "
-         "«relaybrook INSTALL» от имени root (через sudo) на машине, где работает systemd; что именно не удалось, "
-         "сказано в строке ниже.\ncannot create database 'tsdat.db': disk full\n"},
+         "/ZelmoraServer.service»): нет места на диске. Запустите «relaybrook INSTALL» от имени root (через sudo) "
+         "на машине, где работает systemd; что именно не удалось, сказано в строке ниже.\ncannot create database "
+         "'tsdat.db': disk full\n"},
         // Nothing to remove, but nothing readied either.
         {"uninstall", {"-uninstall"}, false, 1, 0, false, ""},
         {"an argument it does not know", {"-instal"}, false, 2, 0, false, ""},
