@@ -127,15 +127,18 @@ TDatabaseCreator::TDatabaseCreator(TableObserver afterTable) : afterTable_(std::
 
 db::Database TDatabaseCreator::Create(const fs::path& file) const
 {
-    const auto fail = [&](const std::string& cause) {
-        return db::DatabaseError("cannot create database '" + file.string() + "': " + cause);
+    // The cause goes with it: a full disk is told as one.
+    const auto fail = [&](const std::exception& error) {
+        const auto* caused = dynamic_cast<const ECausedError*>(&error);
+        return db::DatabaseError("cannot create database '" + file.string() + "': " + error.what(),
+                                 caused ? caused->Cause() : TFailureCause::Other, file.string());
     };
     db::Database database = [&] {
         try {
             return db::Database::Create(file);
         } catch (const db::DatabaseError& error) {
             // Whatever is at that path was not made here and stays.
-            throw fail(error.what());
+            throw fail(error);
         }
     }();
     try {
@@ -146,7 +149,7 @@ db::Database TDatabaseCreator::Create(const fs::path& file) const
     } catch (const std::exception& error) {
         database.Close();
         db::Database::RemoveFiles(file);
-        throw fail(error.what());
+        throw fail(error);
     }
     return database;
 }

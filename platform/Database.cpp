@@ -57,14 +57,18 @@ Database Database::Create(const fs::path& file)
     // others, not even empty; SQLite gives its journal files the same mode.
     const auto mode = static_cast<mode_t>(PrivateFileMode(file.parent_path()));
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        throw DatabaseError("cannot create database '" + file.string() + "': " + std::strerror(errno));
+    if (fd < 0) {
+        const int cause = errno;
+        throw DatabaseError("cannot create database '" + file.string() + "': " + std::strerror(cause),
+                            CauseOf(std::error_code(cause, std::generic_category())), file.string());
+    }
     const bool restricted = ::fchmod(fd, mode) == 0;
     const int cause = errno;
     ::close(fd);
     if (!restricted) {
         RemoveFiles(file);
-        throw DatabaseError("cannot create database '" + file.string() + "': " + std::strerror(cause));
+        throw DatabaseError("cannot create database '" + file.string() + "': " + std::strerror(cause),
+                            CauseOf(std::error_code(cause, std::generic_category())), file.string());
     }
     Database database(file, std::make_unique<SqliteDialect>());
     try {
@@ -83,7 +87,8 @@ void Database::Connect()
         dialect_->PrepareConnection(*session_);
     } catch (const soci::soci_error& error) {
         session_.reset();
-        throw DatabaseError("cannot open database '" + file_.string() + "': " + error.get_error_message());
+        throw DatabaseError("cannot open database '" + file_.string() + "': " + error.get_error_message(),
+                            CauseOfBackEndError(error), file_.string());
     }
 }
 

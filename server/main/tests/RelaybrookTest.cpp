@@ -5,6 +5,7 @@
 #include "server/host/tests/ChildProcess.h"
 #include "server/host/tests/LoopbackSocket.h"
 #include "server/tests/ServerFixture.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestSupport.h"
 
 #include <gmock/gmock.h>
@@ -21,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::AnyOf;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 using testing::ChildProcess;
 
 // Every row of every table of a database, as "table: value|value|...".
@@ -192,6 +194,33 @@ TEST_F(RelaybrookTest, WhatEndsTheProgramIsToldInRussianWithTheSystemsWordsAfter
         EXPECT_EQ(ended.RestOf(true), c.said);
         EXPECT_EQ(ended.RestOf(false), "");
     }
+}
+
+// A database that cannot be made on a full disk is told with its cause; the server serves on
+// without it, and the examinees are sent to the administrator.
+TEST_F(RelaybrookTest, ADatabaseThatCannotBeMadeOnAFullDiskIsToldWithItsCause)
+{
+    testing::SmallDisk disk;
+    if (const std::string why = disk.Mount(Home() / "data", "1m"); !why.empty())
+        GTEST_SKIP() << why;
+    unsigned short port = 0;
+    {
+        testing::LoopbackSocket free;
+        port = free.Listen();
+    }
+    SetPort(port);
+    disk.Fill();
+    ChildProcess server = Start();
+    ASSERT_EQ(server.FirstLine(), "relaybrook: Сервер тестирования принимает запросы на порту " + std::to_string(port) +
+                                      " (HTTP).");
+    const std::string file = (Home() / "data/tsdat.db").string();
+    const std::string said = server.ErrorsUntil("\n", std::chrono::seconds(10));
+    EXPECT_THAT(said, StartsWith("relaybrook: Не удается открыть базу данных «" + file +
+                                 "»: нет места на диске. Проверьте файл базы данных и права учетной записи сервера на "
+                                 "него и на его папку, затем перезапустите сервер."));
+    EXPECT_FALSE(fs::exists(file)) << "no half-made database is left";
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.ExitStatus(), 0);
 }
 
 // A second server on a folder that one serves already does not start, and says which process serves it.
