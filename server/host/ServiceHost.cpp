@@ -37,14 +37,16 @@ std::filesystem::path RunningExecutable()
 std::string PortFailureText(unsigned short port, const std::filesystem::path& programFolder,
                             const std::system_error& failure)
 {
-    std::string cause = "ошибка системы";
+    const std::string setting = " в файле «" + (programFolder / "relaybrook.ini").string() +
+                                "» (раздел [TCP_SETTINGS], ключ Port) и запустите сервер снова.";
+    std::string told = "ошибка системы. Назначьте серверу другой порт" + setting;
     if (failure.code() == std::errc::address_in_use)
-        cause = "его уже занимает другая программа или другой сервер тестирования";
+        told = "его уже занимает другая программа или другой сервер тестирования. Остановите ту программу или "
+               "назначьте серверу другой порт" + setting;
     else if (failure.code() == std::errc::permission_denied)
-        cause = "порт с номером меньше 1024 может занять только root или служба ZelmoraServer";
-    return "Сервер не запущен: порт " + std::to_string(port) + " недоступен, " + cause +
-           ". Освободите порт или назначьте серверу другой в файле «" + (programFolder / "relaybrook.ini").string() +
-           "» (раздел [TCP_SETTINGS], ключ Port) и запустите сервер снова.\n" + failure.what();
+        told = "порт с номером меньше 1024 может занять только root или служба ZelmoraServer. Установите службу "
+               "(sudo relaybrook INSTALL) или назначьте серверу порт от 1024" + setting;
+    return "Сервер не запущен: порт " + std::to_string(port) + " недоступен, " + told + "\n" + failure.what();
 }
 
 // Each connection takes a descriptor, and another while it sends a file: thousands of idle

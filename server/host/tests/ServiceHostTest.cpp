@@ -177,7 +177,7 @@ TEST(ServiceHostTest, APortThatCannotBeBoundEndsWithAMessage)
     const std::string said = probe.RestOf(true);
     EXPECT_THAT(said, StartsWith("relaybrook: Сервер не запущен: порт " + std::to_string(port) +
                                  " недоступен, его уже занимает другая программа или другой сервер тестирования. "
-                                 "Освободите порт или назначьте серверу другой в файле «"));
+                                 "Остановите ту программу или назначьте серверу другой порт в файле «"));
     EXPECT_THAT(said, EndsWith("/relaybrook.ini» (раздел [TCP_SETTINGS], ключ Port) и запустите сервер снова.\n"
                                "cannot listen on port '" + std::to_string(port) + "': Address already in use\n"));
     EXPECT_EQ(probe.RestOf(false), "");

@@ -171,8 +171,8 @@ TEST_F(RelaybrookTest, WhatEndsTheProgramIsToldInRussianWithTheSystemsWordsAfter
          {},
          {},
          "relaybrook: Сервер не запущен: порт " + std::to_string(port) +
-             " недоступен, его уже занимает другая программа или другой сервер тестирования. Освободите порт или "
-             "назначьте серверу другой в файле «" + (Home() / "relaybrook.ini").string() +
+             " недоступен, его уже занимает другая программа или другой сервер тестирования. Остановите ту "
+             "программу или назначьте серверу другой порт в файле «" + (Home() / "relaybrook.ini").string() +
              "» (раздел [TCP_SETTINGS], ключ Port) и запустите сервер снова.\ncannot listen on port '" +
              std::to_string(port) + "': Address already in use\n"},
         {"removing a service that is not installed",
