@@ -5,7 +5,7 @@
 #include "platform/Processors.h"
 #include "server/DataManager.h"
 #include "server/ErrorManager.h"
-#include "server/FailureLine.h"
+#include "platform/FailureLine.h"
 #include "server/RunTitle.h"
 #include "server/ServerException.h"
 #include "server/SettingsManager.h"

@@ -1,7 +1,7 @@
 #include "server/DatabaseFailureText.h"
 
 #include "server/DatabaseGone.h"
-#include "server/FailureLine.h"
+#include "platform/FailureLine.h"
 
 namespace zelmora {
 

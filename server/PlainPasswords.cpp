@@ -4,7 +4,7 @@
 #include "platform/PasswordHash.h"
 #include "platform/Utf8Text.h"
 #include "server/http/SessionId.h"
-#include "server/FailureLine.h"
+#include "platform/FailureLine.h"
 #include "server/ServerLog.h"
 
 #include <string>

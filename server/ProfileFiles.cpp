@@ -3,7 +3,7 @@
 #include "model/TestParserObj.h"
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
-#include "server/FailureLine.h"
+#include "platform/FailureLine.h"
 #include "server/ServerLog.h"
 
 

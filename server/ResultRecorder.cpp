@@ -2,7 +2,7 @@
 
 #include "server/ReportFolder.h"
 #include "database/ReportRows.h"
-#include "server/FailureLine.h"
+#include "platform/FailureLine.h"
 #include "server/RunTitle.h"
 #include "server/ServerLog.h"
 

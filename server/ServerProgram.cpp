@@ -2,7 +2,7 @@
 
 #include "model/kinds/QuestionKinds.h"
 #include "server/DatabaseFailureText.h"
-#include "server/FailureLine.h"
+#include "platform/FailureLine.h"
 #include "server/ServerNotStarted.h"
 
 #include <ostream>

@@ -6,7 +6,7 @@
 // unless --from names another one. Running it again on a ready folder changes nothing.
 
 #include "platform/NumberText.h"
-#include "server/FailureLine.h"
+#include "platform/FailureLine.h"
 #include "server/SettingsManager.h"
 #include "tools/ProgramFolderPreparer.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/ProgramFolder.h"
-#include "server/FailureLine.h"
+#include "platform/FailureLine.h"
 #include "server/host/HostCommand.h"
 #include "server/host/ServiceUnit.h"
 #include "server/host/StopSignals.h"

@@ -4,7 +4,7 @@
 #include "platform/FileCause.h"
 #include "platform/FileNames.h"
 #include "platform/PrivateAccess.h"
-#include "server/FailureLine.h"
+#include "platform/FailureLine.h"
 #include "server/ServerLog.h"
 #include "server/journal/JournalFrames.h"
 

@@ -1,7 +1,7 @@
 // relaybrook, the test server: with INSTALL or UNINSTALL it writes or removes its systemd unit and
 // ends (INSTALL also makes the database when there is none); otherwise it serves in the foreground
 // until SIGTERM or SIGINT.
-#include "server/FailureLine.h"
+#include "platform/FailureLine.h"
 #include "server/ServerNotStarted.h"
 #include "server/ServerProgram.h"
 #include "server/host/ServiceHost.h"

@@ -1,4 +1,4 @@
-#include "server/FailureLine.h"
+#include "platform/FailureLine.h"
 
 #include "platform/FileCause.h"
 
