@@ -7,12 +7,36 @@
 
 namespace zelmora::http {
 
-HttpResponse HttpResponse::Plain(int status, std::string_view text)
+namespace {
+
+std::string_view PlainText(int status)
+{
+    switch (status) {
+    case 400:
+        return "Сервер не понял запрос. Откройте страницу заново.";
+    case 404:
+        return "Файл не найден.";
+    case 405:
+        return "Сервер не выполняет такие запросы.";
+    case 413:
+        return "Запрос слишком велик.";
+    case 431:
+        return "Заголовки запроса слишком велики.";
+    case 503:
+        return "Сервер перегружен. Повторите попытку через минуту.";
+    default:
+        return "Внутренняя ошибка сервера. Обновите страницу; если ошибка повторится, сообщите администратору.";
+    }
+}
+
+}  // namespace
+
+HttpResponse HttpResponse::Plain(int status)
 {
     HttpResponse response;
     response.SetStatus(status);
     response.SetHeader("Content-Type", "text/plain; charset=utf-8");
-    response.SetBody(std::to_string(status) + " " + std::string(text) + "\n");
+    response.SetBody(std::to_string(status) + " " + std::string(PlainText(status)) + "\n");
     return response;
 }
 

@@ -20,8 +20,9 @@ public:
     // What a body without a Content-Type of its own is sent as: the pages are UTF-8 HTML.
     static constexpr std::string_view kPageType = "text/html; charset=utf-8";
 
-    // A bare answer of the server itself ("413 Payload Too Large"), in plain text.
-    static HttpResponse Plain(int status, std::string_view text);
+    // A bare answer of the server itself, in plain text: the status and what it means to the
+    // examinee, in his words ("500 Внутренняя ошибка сервера. …").
+    static HttpResponse Plain(int status);
 
     int Status() const { return status_; }
     void SetStatus(int status) { status_ = status; }

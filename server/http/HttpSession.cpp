@@ -133,12 +133,12 @@ std::chrono::steady_clock::time_point HttpSession::ReadDeadline() const
 void HttpSession::OnRead(beast::error_code error)
 {
     if (error == wire::error::header_limit)
-        return Refuse(431, "Request Header Fields Too Large");
+        return Refuse(431);
     if (error == wire::error::body_limit)
-        return Refuse(413, "Payload Too Large", state_.processor.RefusalPage(413));
+        return Refuse(413, state_.processor.RefusalPage(413));
     // Any other failure of the parser is a malformed request, which still gets an answer.
     if (error)
-        return Refuse(400, "Bad Request");
+        return Refuse(400);
     if (!place_->Handling())
         return Close();
     Answer(parser_->release());
@@ -159,7 +159,7 @@ void HttpSession::Answer(WireRequest&& request)
     const unsigned version = request.version();
     const bool keepAlive = request.keep_alive();
     if (!IsServedMethod(request.method())) {
-        HttpResponse refusal = HttpResponse::Plain(405, "Method Not Allowed");
+        HttpResponse refusal = HttpResponse::Plain(405);
         refusal.SetHeader("Allow", "GET, POST, HEAD");
         return Send(ToWireResponse(refusal, version, keepAlive));
     }
@@ -285,9 +285,9 @@ void HttpSession::Deliver(HttpResponse&& response, unsigned version, bool keepAl
         bool outOfDescriptors = false;
         auto file = OpenResponseFile(response, state_.descriptors, outOfDescriptors);
         if (!file && outOfDescriptors)
-            response = HttpResponse::Plain(503, "Service Unavailable");
+            response = HttpResponse::Plain(503);
         else if (!file)
-            response = HttpResponse::Plain(404, "Not Found");
+            response = HttpResponse::Plain(404);
         else if (head)
             return Send(ToHeadResponse(response, version, keepAlive, file->size()));
         else
@@ -298,9 +298,9 @@ void HttpSession::Deliver(HttpResponse&& response, unsigned version, bool keepAl
     Send(ToWireResponse(response, version, keepAlive));
 }
 
-void HttpSession::Refuse(int status, std::string_view text, std::string page)
+void HttpSession::Refuse(int status, std::string page)
 {
-    HttpResponse refusal = HttpResponse::Plain(status, text);
+    HttpResponse refusal = HttpResponse::Plain(status);
     if (!page.empty()) {
         refusal.SetHeader("Content-Type", HttpResponse::kPageType);
         refusal.SetBody(std::move(page));

@@ -64,7 +64,7 @@ private:
     void LookAtHeld(bool atDeadline);
     void WaitForHeldDeadline();
     void Deliver(HttpResponse&& response, unsigned version, bool keepAlive, bool head);
-    void Refuse(int status, std::string_view text, std::string page = {});
+    void Refuse(int status, std::string page = {});
     template <class Message>
     void Send(Message&& message);
     void OnWrite(bool close, boost::beast::error_code error, std::size_t bytes);

@@ -60,13 +60,13 @@ HttpResponse RequestProcessor::Process(const HttpRequest& request, std::shared_p
             try {
                 handler_.HandleRequest(context);
             } catch (...) {
-                response = HttpResponse::Plain(500, "Internal Server Error");
+                response = HttpResponse::Plain(500);
             }
             EndSessions(context.EndedSessions());
             if (SendsCookie(context))
                 cookieSession = context.SessionId();
         } catch (...) {
-            return HttpResponse::Plain(500, "Internal Server Error");
+            return HttpResponse::Plain(500);
         }
     }
     // Rendering runs here, on this thread, while other requests are served; an answer that awaits
@@ -84,7 +84,7 @@ void RequestProcessor::Complete(HttpResponse& response)
     try {
         response.Complete();
     } catch (...) {
-        response = HttpResponse::Plain(500, "Internal Server Error");
+        response = HttpResponse::Plain(500);
     }
     if (cookie)
         response.SetHeader("Set-Cookie", *cookie);

@@ -113,7 +113,7 @@ TEST_F(AwaitedAnswerTest, AWaitThatEndsWithoutTheWorkStillAnswers)
     } cases[] = {
         {"the time passes", false, false, 200, "not done"},
         {"the readiness check fails", true, false, 200, "not done"},
-        {"the completion fails", false, true, 500, "500 Internal Server Error\n"},
+        {"the completion fails", false, true, 500, testing::kServerFailure},
     };
     server_.Start();
     for (const auto& c : cases) {

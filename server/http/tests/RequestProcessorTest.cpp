@@ -179,7 +179,7 @@ TEST_F(RequestProcessorTest, AFailingCompletionGivesABare500AndAFailingHandlersC
     };
     const HttpResponse failed = processor_.Process(HttpRequest::FromWire("GET", "/", {}, {}));
     EXPECT_EQ(failed.Status(), 500);
-    EXPECT_EQ(failed.Body(), "500 Internal Server Error\n");
+    EXPECT_EQ(failed.Body(), testing::kServerFailure);
     EXPECT_TRUE(failed.HeaderValue("Set-Cookie"));
 
     bool ran = false;
@@ -200,7 +200,7 @@ TEST_F(RequestProcessorTest, AnAnswerThatAwaitsIsCompletedLaterAndKeepsItsSessio
         const char* body;
     } cases[] = {
         {"rendered", [](HttpResponse& response) { response.SetBody("page"); }, 200, "page"},
-        {"failing", [](HttpResponse&) { throw std::runtime_error("no style"); }, 500, "500 Internal Server Error\n"},
+        {"failing", [](HttpResponse&) { throw std::runtime_error("no style"); }, 500, testing::kServerFailure},
         {"setting a cookie of its own",
          [](HttpResponse& response) {
              response.SetHeader("Set-Cookie", "ZelmoraSession=forged");
@@ -268,7 +268,7 @@ TEST_F(RequestProcessorTest, AFailingHandlerGivesABare500)
     };
     const HttpResponse response = processor_.Process(HttpRequest::FromWire("GET", "/", {}, {}));
     EXPECT_EQ(response.Status(), 500);
-    EXPECT_EQ(response.Body(), "500 Internal Server Error\n");
+    EXPECT_EQ(response.Body(), testing::kServerFailure);
     EXPECT_TRUE(response.HeaderValue("Set-Cookie"));
 }
 

@@ -12,6 +12,10 @@
 
 namespace zelmora::http::testing {
 
+// What the examinee reads when the handling of his request fails.
+inline constexpr const char* kServerFailure =
+    "500 Внутренняя ошибка сервера. Обновите страницу; если ошибка повторится, сообщите администратору.\n";
+
 // A request handler whose answers a test writes as a function; it counts ticks and remembers
 // the sessions it was told have ended. Read `ended` under `lock`.
 class StubHandler : public RequestHandler {
