@@ -18,16 +18,8 @@ echo "$output"
 address=$(sed -n 's/^Адрес: //p' <<<"$output")
 
 server="$programs/relaybrook"
-if [[ ! -x "$server" ]]; then
-  echo
-  echo "The test server relaybrook is not part of this build yet; once it is, this script runs"
-  echo "  cd $folder && ZELMORA_HOME=$folder $server"
-  echo "and the tests are open at $address"
-  exit 0
-fi
-
 echo
-echo "Open $address in a web browser and register as a new examinee: the four demonstration"
-echo "tests are appointed to everybody. Ctrl+C stops the server."
+echo "Откройте $address в браузере и зарегистрируйтесь как новый экзаменуемый: четыре"
+echo "демонстрационных теста назначены всем. Ctrl+C останавливает сервер."
 cd "$folder"
 exec env ZELMORA_HOME="$folder" "$server"
