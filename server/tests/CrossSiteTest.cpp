@@ -1,3 +1,4 @@
+#include "server/SessionTokens.h"
 #include "server/http/UrlEncoding.h"
 #include "server/tests/CommandServer.h"
 
@@ -136,8 +137,10 @@ TEST_F(CrossSiteTest, EveryCommandThatChangesStateRefusesARequestFromAnotherSite
         SiteBrowser attacked(server_->Port(), origin.headers);
         attacked.Use().UseSession(anna.Session());
         attacked.Use().SendToken(knowsToken);
+        // The token of a page of anna's session while she is logged in, as her own pages carry it
+        // (it names the second its page was made, so it need not be the very token of her page).
         if (knowsToken)
-            ASSERT_EQ(attacked.Use().Token(), anna.Token());
+            ASSERT_TRUE(TSessionTokens::SignedIn(attacked.Use().Token())) << attacked.Use().Token();
         for (const Command& command : commands) {
             for (const char* method : {"GET", "POST"}) {
                 SCOPED_TRACE(std::string(origin.name) + (knowsToken ? " with" : " without") + " the token, " +
