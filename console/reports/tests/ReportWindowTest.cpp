@@ -88,7 +88,7 @@ QVariant Evaluate(TRepViewDlg& viewer, const QString& script)
     std::optional<QVariant> answer;
     viewer.Browser().page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
                                            [&](const QVariant& value) { answer = value; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000)) << "the page never answered";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 60000)) << "the page never answered";
     return answer.value_or(QVariant());
 }
 
@@ -110,7 +110,7 @@ QString PageText(TRepViewDlg& viewer)
         text = value;
         answered = true;
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000)) << "the view's text never came";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 60000)) << "the view's text never came";
     return text;
 }
 
@@ -205,7 +205,8 @@ private slots:
         const fs::path pdf = f.WorkFolder() / "table.pdf";
         std::optional<fs::path> page;
         WhenVisible(viewer, [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(viewer.PageLoaded(), 20000);
+            // Ten thousand rows load in a few seconds alone, in nearly a minute beside other test programs.
+            QTRY_VERIFY_WITH_TIMEOUT(viewer.PageLoaded(), 180000);
             QCOMPARE(viewer.windowTitle(), QString("Таблица результатов"));
             page = viewer.PageFile();
             const QString text = PageText(viewer);
@@ -297,7 +298,7 @@ private slots:
         delete watch.data();
         frm.Steps().OnStep = nullptr;
         WhenVisible(frm.Viewer(), [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(frm.Viewer().PageLoaded(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(frm.Viewer().PageLoaded(), 180000);
             viewerShown = true;
         });
         frm.MakeResultsTable(true);
@@ -335,7 +336,8 @@ private slots:
         bool shown = false;
         WhenVisible(viewer, [&] {
             shown = true;
-            QTRY_VERIFY_WITH_TIMEOUT(viewer.PageLoaded(), 20000);
+            // Ten thousand rows load in a few seconds alone, in nearly a minute beside other test programs.
+            QTRY_VERIFY_WITH_TIMEOUT(viewer.PageLoaded(), 180000);
             const QPoint offset = viewer.frameGeometry().center() - main.frameGeometry().center();
             QVERIFY2(offset.manhattanLength() < 10, qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
             QPrinter printer(QPrinter::HighResolution);
@@ -384,7 +386,8 @@ private slots:
         QVERIFY(Flag().save(QString::fromStdString((f.StoreFolder() / "capitals" / "флаг 1.gif").string()), "PNG"));
         TRepViewDlg& viewer = f.frm->Viewer();
         WhenVisible(viewer, [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(viewer.PageLoaded(), 20000);
+            // Ten thousand rows load in a few seconds alone, in nearly a minute beside other test programs.
+            QTRY_VERIFY_WITH_TIMEOUT(viewer.PageLoaded(), 180000);
             QCOMPARE(viewer.windowTitle(), QString("Протокол тестирования"));
             QCOMPARE(viewer.ReportKind(), TReportKind::Protocol);
             const QString text = PageText(viewer);
@@ -461,7 +464,8 @@ private slots:
         }
         TRepViewDlg& viewer = f.frm->Viewer();
         WhenVisible(viewer, [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(viewer.PageLoaded(), 20000);
+            // Ten thousand rows load in a few seconds alone, in nearly a minute beside other test programs.
+            QTRY_VERIFY_WITH_TIMEOUT(viewer.PageLoaded(), 180000);
             QTRY_VERIFY(Evaluate(viewer, "Array.from(document.images).every((i) => i.complete)").toBool());
             QCOMPARE(Evaluate(viewer, "document.body.getAttribute('data-ran')"), QVariant());
             QVERIFY(Evaluate(viewer, "getComputedStyle(document.body).backgroundColor").toString() !=
@@ -498,7 +502,8 @@ private slots:
                          "<TABLE border=\"1\" formaction=\"x\"><tr><td align=\"center\">ячейка</td></tr></TABLE>");
         TRepViewDlg& viewer = f.frm->Viewer();
         WhenVisible(viewer, [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(viewer.PageLoaded(), 20000);
+            // Ten thousand rows load in a few seconds alone, in nearly a minute beside other test programs.
+            QTRY_VERIFY_WITH_TIMEOUT(viewer.PageLoaded(), 180000);
             QTRY_VERIFY(Evaluate(viewer, "Array.from(document.images).every((i) => i.complete)").toBool());
             QCOMPARE(Evaluate(viewer, "document.querySelectorAll('form, input, button, select, textarea, label, a, "
                                       "frame, frameset, iframe, object, embed, link').length")
