@@ -1,5 +1,7 @@
 #include "ServerProcess.h"
 
+#include "server/host/ServiceHost.h"
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
@@ -156,7 +158,8 @@ int ServerProcess::Stop()
         return -1;
     ::kill(pid, SIGTERM);
     int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // The server's own limit for a stop, and a little more: a kill would pass for a failed stop.
+    const auto deadline = std::chrono::steady_clock::now() + host::ServiceHost::kStopLimit + std::chrono::seconds(5);
     while (::waitpid(pid, &status, WNOHANG) != pid) {
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(pid, SIGKILL);
