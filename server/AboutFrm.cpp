@@ -2,10 +2,10 @@
 
 #include "platform/Clock.h"
 #include "platform/Errors.h"
+#include "platform/FailureLine.h"
 #include "platform/Processors.h"
 #include "server/DataManager.h"
 #include "server/ErrorManager.h"
-#include "platform/FailureLine.h"
 #include "server/RunTitle.h"
 #include "server/ServerException.h"
 #include "server/SettingsManager.h"

@@ -1,7 +1,7 @@
 #include "server/DatabaseFailureText.h"
 
-#include "server/DatabaseGone.h"
 #include "platform/FailureLine.h"
+#include "server/DatabaseGone.h"
 
 namespace zelmora {
 

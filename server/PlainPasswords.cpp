@@ -1,10 +1,10 @@
 #include "server/PlainPasswords.h"
 
 #include "platform/DatabaseValues.h"
+#include "platform/FailureLine.h"
 #include "platform/PasswordHash.h"
 #include "platform/Utf8Text.h"
 #include "server/http/SessionId.h"
-#include "platform/FailureLine.h"
 #include "server/ServerLog.h"
 
 #include <string>

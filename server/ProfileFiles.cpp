@@ -2,8 +2,8 @@
 
 #include "model/TestParserObj.h"
 #include "platform/Errors.h"
-#include "platform/FileNames.h"
 #include "platform/FailureLine.h"
+#include "platform/FileNames.h"
 #include "server/ServerLog.h"
 
 

@@ -1,8 +1,8 @@
 #include "server/ResultRecorder.h"
 
+#include "platform/FailureLine.h"
 #include "server/ReportFolder.h"
 #include "database/ReportRows.h"
-#include "platform/FailureLine.h"
 #include "server/RunTitle.h"
 #include "server/ServerLog.h"
 

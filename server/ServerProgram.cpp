@@ -1,8 +1,8 @@
 #include "server/ServerProgram.h"
 
 #include "model/kinds/QuestionKinds.h"
-#include "server/DatabaseFailureText.h"
 #include "platform/FailureLine.h"
+#include "server/DatabaseFailureText.h"
 #include "server/ServerNotStarted.h"
 
 #include <ostream>

@@ -5,8 +5,8 @@
 // The files come from the assembled tree the tool was built into (the folder above its own),
 // unless --from names another one. Running it again on a ready folder changes nothing.
 
-#include "platform/NumberText.h"
 #include "platform/FailureLine.h"
+#include "platform/NumberText.h"
 #include "server/SettingsManager.h"
 #include "tools/ProgramFolderPreparer.h"
 

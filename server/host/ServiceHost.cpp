@@ -1,8 +1,8 @@
 #include "server/host/ServiceHost.h"
 
 #include "platform/Errors.h"
-#include "platform/ProgramFolder.h"
 #include "platform/FailureLine.h"
+#include "platform/ProgramFolder.h"
 #include "server/host/HostCommand.h"
 #include "server/host/ServiceUnit.h"
 #include "server/host/StopSignals.h"

@@ -1,10 +1,10 @@
 #include "server/journal/RunJournal.h"
 
 #include "platform/Errors.h"
+#include "platform/FailureLine.h"
 #include "platform/FileCause.h"
 #include "platform/FileNames.h"
 #include "platform/PrivateAccess.h"
-#include "platform/FailureLine.h"
 #include "server/ServerLog.h"
 #include "server/journal/JournalFrames.h"
 
