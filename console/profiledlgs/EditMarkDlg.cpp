@@ -1,9 +1,5 @@
 #include "console/profiledlgs/EditMarkDlg.h"
-#include "console/recorddlgs/RecordChangedDlg.h"
-
-#include "desktop/Dialogs.h"
-#include "platform/Errors.h"
-#include "platform/FileCause.h"
+#include "console/profiledlgs/ProfileDialogSteps.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -25,12 +21,6 @@ namespace {
 QString ToQ(const std::string& text)
 {
     return QString::fromStdString(text);
-}
-
-void ShowError(QWidget* parent, const std::string& message)
-{
-    desktop::TDialogs::Instance().Message(parent, parent->windowTitle(), ToQ(message), QMessageBox::Ok,
-                                          QMessageBox::Warning);
 }
 
 }  // namespace
@@ -131,14 +121,8 @@ TEditMarkDlg::TEditMarkDlg(TDataModule2& data, QWidget* parent)
 
 std::optional<std::string> TEditMarkDlg::LoadProfile(const std::string& fileName, bool copy)
 {
-    try {
-        edit_.LoadProfile(fileName, copy);
-    } catch (const ERecordGone&) {
-        throw;
-    } catch (const Error& error) {
-        ShowError(this, UserText(error));
+    if (!LoadProfileInto(*this, edit_, fileName, copy))
         return std::nullopt;
-    }
     ShowProfile();
     edit1_->setFocus();
     const int result = exec();
@@ -152,26 +136,7 @@ void TEditMarkDlg::accept()
 {
     edit_.SetName(edit2_->text().toStdString());
     edit_.SetDefaultMark(edit1_->text().toStdString());
-    bool saved = false;
-    try {
-        // A profile file removed meanwhile closes the dialog; LoadProfile raises it then.
-        if (!gone_.Run([&] {
-                saved = SaveOrOfferReload(
-                    this, [&] { edit_.Save(); },
-                    [&] {
-                        edit_.LoadProfile(edit_.FileName(), false);
-                        ShowProfile();
-                    },
-                    [&](const ERecordChanged& changed) { edit_.KeepOwnInput(changed); });
-            })) {
-            reject();
-            return;
-        }
-    } catch (const Error& error) {
-        ShowError(this, UserText(error));
-        return;
-    }
-    if (saved)
+    if (SaveProfile(*this, gone_, edit_, [this] { ShowProfile(); }))
         QDialog::accept();
 }
 

@@ -1,9 +1,5 @@
 #include "console/profiledlgs/EditViewProfDlg.h"
-#include "console/recorddlgs/RecordChangedDlg.h"
-
-#include "desktop/Dialogs.h"
-#include "platform/Errors.h"
-#include "platform/FileCause.h"
+#include "console/profiledlgs/ProfileDialogSteps.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -120,15 +116,8 @@ TEditViewProfDlg::TEditViewProfDlg(TDataModule2& data, QWidget* parent)
 
 std::optional<std::string> TEditViewProfDlg::LoadProfile(const std::string& fileName, bool copy)
 {
-    try {
-        edit_.LoadProfile(fileName, copy);
-    } catch (const ERecordGone&) {
-        throw;
-    } catch (const Error& error) {
-        desktop::TDialogs::Instance().Message(this, windowTitle(), ToQ(UserText(error)), QMessageBox::Ok,
-                                              QMessageBox::Warning);
+    if (!LoadProfileInto(*this, edit_, fileName, copy))
         return std::nullopt;
-    }
     pageControl1_->setCurrentIndex(0);
     {
         const QSignalBlocker blocker(treeView1_);
@@ -145,27 +134,7 @@ std::optional<std::string> TEditViewProfDlg::LoadProfile(const std::string& file
 void TEditViewProfDlg::accept()
 {
     edit_.SetName(edit1_->text().toStdString());
-    bool saved = false;
-    try {
-        // A profile file removed meanwhile closes the dialog; LoadProfile raises it then.
-        if (!gone_.Run([&] {
-                saved = SaveOrOfferReload(
-                    this, [&] { edit_.Save(); },
-                    [&] {
-                        edit_.LoadProfile(edit_.FileName(), false);
-                        ShowProfile();
-                    },
-                    [&](const ERecordChanged& changed) { edit_.KeepOwnInput(changed); });
-            })) {
-            reject();
-            return;
-        }
-    } catch (const Error& error) {
-        desktop::TDialogs::Instance().Message(this, windowTitle(), ToQ(UserText(error)), QMessageBox::Ok,
-                                              QMessageBox::Warning);
-        return;
-    }
-    if (saved)
+    if (SaveProfile(*this, gone_, edit_, [this] { ShowProfile(); }))
         QDialog::accept();
 }
 

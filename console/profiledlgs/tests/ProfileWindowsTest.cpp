@@ -189,6 +189,50 @@ private slots:
         QCOMPARE(ReadFileBytes(program.Mark("Зачёт3.XML")), original);
     }
 
+    // Another console saves the profile while this one has it open: OK writes nothing, "Да" shows
+    // the file as it is now and the next OK saves onto it. A file removed meanwhile closes the
+    // dialog, and nothing brings it back.
+    void AProfileChangedOrRemovedMeanwhileIsNeverOverwritten()
+    {
+        ProgramFolder program;
+        TMarkProfile stored;
+        stored.DefaultMark = "неуд";
+        stored.Elements.Add(60, "уд");
+        fs::create_directories(program.Mark("").parent_path());
+        const fs::path file = program.Mark("Зачёт.XML");
+        SaveMarkProfile(stored, file);
+        TMarkProfile other = stored;
+        other.DefaultMark = "два";
+        TEditMarkDlg dialog(program.Module());
+        auto& dialogs = desktop::TDialogs::Instance();
+
+        bool offered = false;
+        WhenShown(dialog, [&] {
+            Retype(Find<QLineEdit>(dialog, "Edit1"), "плохо");
+            SaveMarkProfile(other, file);
+            dialogs.SetNextAnswer(QMessageBox::Yes);
+            PressOk(dialog);
+            offered = dialog.isVisible() && Find<QLineEdit>(dialog, "Edit1")->text() == "два";
+            SetMark(dialog, [&] { Find<QPushButton>(dialog, "Button1")->click(); }, 85, "отл");
+            PressOk(dialog);
+        });
+        QCOMPARE(dialog.LoadProfile("Зачёт.XML", false), std::optional<std::string>("Зачёт.XML"));
+        QVERIFY(offered);
+        QCOMPARE(dialogs.AskedMessages().size(), 1);
+        const QString asked = dialogs.AskedMessages().front();
+        QVERIFY2(asked.contains("в другой консоли"), qPrintable(asked));
+        const auto saved = LoadMarkProfile(file);
+        QCOMPARE(saved->DefaultMark, std::string("два"));
+        QVERIFY(Elements(*saved) == (std::vector<TMarkElement>{{60, "уд"}, {85, "отл"}}));
+
+        WhenShown(dialog, [&] {
+            fs::remove(file);
+            PressOk(dialog);
+        });
+        QVERIFY_THROWS_EXCEPTION(ERecordGone, dialog.LoadProfile("Зачёт.XML", false));
+        QVERIFY(!fs::exists(file));
+    }
+
     void ARefusedNameKeepsTheDialogOpenWithItsInputAndTheMessage()
     {
         ProgramFolder program;
